@@ -1,0 +1,31 @@
+#pragma once
+// Logging with three levels. Every line goes to stderr (and to the --log file
+// when one is set) and to any capture sinks, which tests install.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { info, warning, error };
+
+const char* LogLevelName(LogLevel level);
+
+// Thread-safe; may be called from any thread and during callbacks.
+void Log(LogLevel level, std::string_view text);
+inline void LogInfo(std::string_view text) { Log(LogLevel::info, text); }
+inline void LogWarning(std::string_view text) { Log(LogLevel::warning, text); }
+inline void LogError(std::string_view text) { Log(LogLevel::error, text); }
+
+// Writes every further line as "level<TAB>text" to the file; false if it cannot be opened.
+bool SetLogFile(const std::string& path);
+// Lines below this level are not printed to stderr (sinks and the file still get them).
+void SetConsoleLevel(LogLevel minimum);
+void SetConsoleEnabled(bool enabled);
+
+using LogSink = std::function<void(LogLevel, const std::string&)>;
+// Returns a handle for RemoveLogSink. Sinks are called under the log lock.
+int AddLogSink(LogSink sink);
+void RemoveLogSink(int handle);
+
+} // namespace engine

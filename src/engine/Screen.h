@@ -1,0 +1,37 @@
+#pragma once
+// Facts about the screen the game is drawn on, in pixels. Set by the engine from the
+// window (or the headless configuration); read by the camera, the UI and layouts.
+#include "engine/Math.h"
+
+namespace engine {
+
+enum class ScreenOrientation { portrait, landscape };
+
+class Screen {
+public:
+    static int width() { return _width; }
+    static int height() { return _height; }
+    static float dpi() { return _dpi; }
+    // Safe area in pixels, origin at the bottom left (as phones report it).
+    static Rect safeArea() { return _safeArea; }
+    static ScreenOrientation orientation() {
+        return _width > _height ? ScreenOrientation::landscape : ScreenOrientation::portrait;
+    }
+    // Sets size and dpi; a safe area with zero size means the whole screen.
+    static void Set(int width, int height, float dpi, Rect safeArea = {}) {
+        _width = width > 0 ? width : 1;
+        _height = height > 0 ? height : 1;
+        _dpi = dpi > 0 ? dpi : 160;
+        _safeArea = (safeArea.width > 0 && safeArea.height > 0)
+                        ? safeArea
+                        : Rect{0, 0, static_cast<float>(_width), static_cast<float>(_height)};
+    }
+
+private:
+    static inline int _width = 1080;
+    static inline int _height = 1920;
+    static inline float _dpi = 420;
+    static inline Rect _safeArea{0, 0, 1080, 1920};
+};
+
+} // namespace engine

@@ -1,0 +1,161 @@
+#include "engine/runtime/Engine.h"
+
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/runtime/MainThreadQueue.h"
+#include "engine/time/Time.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace engine {
+
+namespace {
+Engine* g_engine = nullptr;
+constexpr float MAX_STEP = 1.0f / 3.0f;
+
+uint64_t NowMicros() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+} // namespace
+
+Engine* Engine::Current() { return g_engine; }
+
+Engine::Engine(EngineConfig config) : _config(config) {
+    if (g_engine) LogWarning("A second engine was created; the first one is no longer current");
+    g_engine = this;
+    Time::Reset();
+    Time::SetFixedDeltaTime(_config.fixedStep);
+    Input::Reset();
+    Screen::Set(_config.screenWidth, _config.screenHeight, _config.dpi, _config.safeArea);
+    _tasks = std::make_unique<TaskScheduler>();
+    TaskScheduler::SetCurrent(_tasks.get());
+    _physics = std::make_unique<PhysicsWorld>();
+    _scene = std::make_unique<Scene>();
+    Scene::SetCurrent(_scene.get());
+}
+
+Engine::~Engine() {
+    _scene->Clear();
+    _tasks->StopAll();
+    _presenter.reset();
+    _scene.reset();
+    _physics.reset();
+    _tasks.reset();
+    ClearMainThreadQueue();
+    if (g_engine == this) g_engine = nullptr;
+}
+
+void Engine::SetPresenter(std::unique_ptr<Presenter> presenter) { _presenter = std::move(presenter); }
+
+void Engine::SetPaused(bool paused) {
+    if (_paused == paused) return;
+    _paused = paused;
+    _scene->BroadcastAppPause(paused);
+    if (paused && onFlush) onFlush();
+}
+
+void Engine::SetFocused(bool focused) {
+    if (_focused == focused) return;
+    _focused = focused;
+    _scene->BroadcastAppFocus(focused);
+}
+
+void Engine::Quit() {
+    if (_quit) return;
+    _quit = true;
+    _scene->BroadcastAppQuit();
+    if (onFlush) onFlush();
+}
+
+void Engine::Step() {
+    float step = _config.headlessStep;
+    if (_presenter && _presenter->isWindowed()) {
+        uint64_t now = NowMicros();
+        step = _lastTicks ? static_cast<float>(now - _lastTicks) / 1e6f : 1.0f / 60.0f;
+        _lastTicks = now;
+    }
+    RunFrame(std::min(step, MAX_STEP));
+}
+
+void Engine::StepFrames(int frames) {
+    for (int i = 0; i < frames && !_quit; ++i) Step();
+}
+
+void Engine::RunFrame(float step) {
+    // 1. input and lifecycle events; work handed over by other threads.
+    if (_presenter) _presenter->PollEvents(*this);
+    if (_quit) return;
+    if (_paused || !_focused) {
+        // A backgrounded app does not advance; keep the window responsive.
+        Input::Sample();
+        if (!_screenshotPath.empty() && _presenter) {
+            _lastScreenshotOk = _presenter->DrawFrame(*_scene, _screenshotPath);
+            _screenshotPath.clear();
+        }
+        return;
+    }
+    Input::Sample();
+    Time::_unscaledDeltaTime = step;
+    Time::_deltaTime = step * Time::_timeScale;
+    _tasks->BeginFrame(Time::_frameCount, Time::_time, Time::_realTime);
+    DrainMainThreadQueue();
+
+    // 2. physics at a fixed step, on game time.
+    _accumulator += Time::_deltaTime;
+    const float fixed = _config.fixedStep;
+    while (_accumulator >= fixed - 1e-7f) {
+        _accumulator -= fixed;
+        Time::_inPhysicsStep = true;
+        _scene->RunPhysicsStep();
+        _physics->Step(fixed);
+        Time::_inPhysicsStep = false;
+        _tasks->ResumePhysicsStep();
+    }
+    if (_accumulator < 0) _accumulator = 0;
+
+    // 3. start, frame, tasks, late frame.
+    _scene->RunStart();
+    _scene->RunFrame();
+    _tasks->ResumeUpdate();
+    _scene->RunLateFrame();
+
+    // 4. deferred destruction and scene loads.
+    _scene->FlushDestroyed();
+    _scene->ProcessSceneLoads();
+
+    // 5. drawing.
+    if (_presenter && (_presenter->isWindowed() || !_screenshotPath.empty())) {
+        _lastScreenshotOk = _presenter->DrawFrame(*_scene, _screenshotPath);
+        _screenshotPath.clear();
+    }
+
+    // 6. end-of-frame tasks.
+    _tasks->ResumeEndOfFrame();
+    _scene->FlushDestroyed();
+
+    // 7. clocks.
+    Time::_realTime += step;
+    Time::_time += static_cast<double>(step) * Time::_timeScale;
+    ++Time::_frameCount;
+    if (onFrameEnd) onFrameEnd();
+}
+
+void Engine::Run() {
+    _lastTicks = 0;
+    while (!_quit) {
+        uint64_t begin = NowMicros();
+        Step();
+        int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
+        bool idle = _paused || !_focused;
+        uint64_t budget = static_cast<uint64_t>(1e6 / (idle ? 20 : fps));
+        uint64_t spent = NowMicros() - begin;
+        if (spent < budget) std::this_thread::sleep_for(std::chrono::microseconds(budget - spent));
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,95 @@
+#pragma once
+// The engine: owns the scene, the task scheduler, the physics world and the
+// presenter, and runs frames in the order DESIGN.md fixes:
+//   1 input  2 physics steps  3 start/frame/tasks/late  4 destruction + scene loads
+//   5 draw  6 end-of-frame tasks  7 clocks advance.
+// One engine at a time per process (Current()). Main thread only.
+#include "engine/Math.h"
+#include "engine/runtime/Presenter.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/TaskScheduler.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct EngineConfig {
+    bool headless = true;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    float dpi = 420;
+    Rect safeArea{};              // zero size: the whole screen
+    float fixedStep = 1.0f / 60;  // physics step, seconds
+    float headlessStep = 1.0f / 60;
+    uint64_t seed = 1;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current();
+
+    Scene& scene() { return *_scene; }
+    TaskScheduler& tasks() { return *_tasks; }
+    PhysicsWorld& physics() { return *_physics; }
+    const EngineConfig& config() const { return _config; }
+
+    // Takes the presentation backend (window or off-screen). Without one nothing is drawn.
+    void SetPresenter(std::unique_ptr<Presenter> presenter);
+    Presenter* presenter() const { return _presenter.get(); }
+
+    // Runs one frame. Headless frames are headlessStep long; windowed ones measure real
+    // time (capped at 1/3 s). While paused or unfocused the scene is not updated.
+    void Step();
+    void StepFrames(int frames);
+    // Windowed loop until Quit(); paces frames to Time::targetFrameRate.
+    void Run();
+
+    // Application lifecycle (the window's events and the script's commands).
+    void SetPaused(bool paused);
+    void SetFocused(bool focused);
+    bool isPaused() const { return _paused; }
+    bool isFocused() const { return _focused; }
+    // Raises OnAppQuit once, then the loop ends.
+    void Quit();
+    bool quitRequested() const { return _quit; }
+
+    // The next drawn frame is also written to this PNG file.
+    void RequestScreenshot(const std::string& path) { _screenshotPath = path; }
+    bool lastScreenshotOk() const { return _lastScreenshotOk; }
+
+    // Fraction of a physics step the clock is past the last step (for drawing).
+    float physicsAlpha() const { return _accumulator / _config.fixedStep; }
+    uint64_t seed() const { return _config.seed; }
+
+    // Called after each frame's clocks advanced (tools, the script runner).
+    std::function<void()> onFrameEnd;
+    // Called when the engine flushes persistent state (pause, quit).
+    std::function<void()> onFlush;
+
+private:
+    void RunFrame(float step);
+
+    EngineConfig _config;
+    std::unique_ptr<TaskScheduler> _tasks;
+    std::unique_ptr<PhysicsWorld> _physics;
+    std::unique_ptr<Scene> _scene;
+    std::unique_ptr<Presenter> _presenter;
+    float _accumulator = 0;
+    bool _paused = false;
+    bool _focused = true;
+    bool _quit = false;
+    std::string _screenshotPath;
+    bool _lastScreenshotOk = true;
+    uint64_t _lastTicks = 0;
+};
+
+} // namespace engine

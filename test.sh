@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds Zentrix with its tests and runs every test with CTest.
+#   ZENTRIX_SANITIZE=address ./test.sh   ASan + UBSan build (build/asan)
+#   ZENTRIX_SANITIZE=thread  ./test.sh   ThreadSanitizer build (build/tsan)
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+SAN="${ZENTRIX_SANITIZE:-}"
+case "$SAN" in
+  "") BUILD=build/test ;;
+  address) BUILD=build/asan ;;
+  thread) BUILD=build/tsan ;;
+  *) echo "test.sh: ZENTRIX_SANITIZE must be empty, 'address' or 'thread'" >&2; exit 2 ;;
+esac
+WERROR=OFF
+[[ -n "${CI:-}" ]] && WERROR=ON
+JOBS=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTRIX_WERROR=$WERROR \
+  -DZENTRIX_SANITIZE="$SAN" -DZENTRIX_BENCH=$([[ -z "$SAN" ]] && echo ON || echo OFF) >/dev/null
+cmake --build "$BUILD" -j "$JOBS"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+export SDL_AUDIODRIVER=dummy
+ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
