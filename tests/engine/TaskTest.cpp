@@ -70,12 +70,28 @@ TEST(Tasks, ZeroWaitAndNextFrameLastOneFrame) {
     HeadlessEngine h;
     auto* r = h.scene().CreateObject("r")->AddComponent<Runner>();
     int a = 0, b = 0;
+    // Started between frames: they resume in the next frame.
     r->StartTask(WaitThen(Wait(0), &a));
     r->StartTask(WaitThen(NextFrame(), &b));
-    h.Frames(1);  // the frame in which they were started ends without them
     EXPECT_EQ(a + b, 0);
     h.Frames(1);
     EXPECT_EQ(a + b, 2);
+    // Started inside a frame: not in that frame, in the one after.
+    struct Starter : ComponentT<Starter> {
+        int* out = nullptr;
+        bool started = false;
+        void OnFrame() override {
+            if (!started) StartTask(WaitThen(NextFrame(), out));
+            started = true;
+        }
+    };
+    int c = 0;
+    auto* st = h.scene().CreateObject("s")->AddComponent<Starter>();
+    st->out = &c;
+    h.Frames(1);
+    EXPECT_EQ(c, 0);
+    h.Frames(1);
+    EXPECT_EQ(c, 1);
 }
 
 TEST(Tasks, NestedTaskRunsToItsEndBeforeTheOuterGoesOn) {
@@ -84,7 +100,7 @@ TEST(Tasks, NestedTaskRunsToItsEndBeforeTheOuterGoesOn) {
     int steps = 0;
     bool done = false;
     r->StartTask(Outer(&steps, &done));
-    h.Frames(2);
+    h.Frames(1);
     EXPECT_EQ(steps, 1);
     EXPECT_FALSE(done);
     h.Frames(1);
@@ -101,11 +117,20 @@ TEST(Tasks, OwnerGoneStopsAndFreesTasks) {
         void (*end)(HeadlessEngine&, SceneObject*, Runner*, TaskHandle);
     };
     const Case cases[] = {
-        {"destroy object", [](HeadlessEngine& h, SceneObject* o, Runner*, TaskHandle) { h.scene().Destroy(o); }},
+        // Destruction is deferred: run the frame's fixed point right away.
+        {"destroy object",
+         [](HeadlessEngine& h, SceneObject* o, Runner*, TaskHandle) {
+             h.scene().Destroy(o);
+             h.scene().FlushDestroyed();
+         }},
         {"deactivate object", [](HeadlessEngine&, SceneObject* o, Runner*, TaskHandle) { o->SetActive(false); }},
         {"deactivate parent",
          [](HeadlessEngine&, SceneObject* o, Runner*, TaskHandle) { o->parent()->SetActive(false); }},
-        {"destroy component", [](HeadlessEngine& h, SceneObject*, Runner* r, TaskHandle) { h.scene().Destroy(r); }},
+        {"destroy component",
+         [](HeadlessEngine& h, SceneObject*, Runner* r, TaskHandle) {
+             h.scene().Destroy(r);
+             h.scene().FlushDestroyed();
+         }},
         {"StopTask", [](HeadlessEngine&, SceneObject*, Runner* r, TaskHandle t) { r->StopTask(t); }},
         {"StopAllTasks", [](HeadlessEngine&, SceneObject*, Runner* r, TaskHandle) { r->StopAllTasks(); }},
     };

@@ -1,6 +1,7 @@
 #include "engine/tasks/TaskScheduler.h"
 
 #include "engine/Log.h"
+#include "engine/time/Time.h"
 
 #include <algorithm>
 
@@ -41,11 +42,11 @@ void TaskScheduler::Park(TaskRecord* r, std::coroutine_handle<> h, WaitKind kind
     r->kind = kind;
     switch (kind) {
     case WaitKind::gameTime:
-        r->until = _gameTime + seconds;
+        r->until = Time::timeAsDouble() + seconds;
         r->epoch = _frame;
         break;
     case WaitKind::realTime:
-        r->until = _realTime + seconds;
+        r->until = Time::realTimeAsDouble() + seconds;
         r->epoch = _frame;
         break;
     case WaitKind::nextFrame: r->epoch = _frame; break;
@@ -94,7 +95,8 @@ void TaskScheduler::Compact() {
 }
 
 void TaskScheduler::BeginFrame(uint64_t frame, double gameTime, double realTime) {
-    _frame = frame;
+    // Counted from 1, so that a task parked before the first frame (epoch 0) resumes in it.
+    _frame = frame + 1;
     _gameTime = gameTime;
     _realTime = realTime;
 }

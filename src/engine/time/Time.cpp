@@ -12,6 +12,7 @@ void Time::Reset() {
     _frameCount = 0;
     _targetFrameRate = -1;
     _inPhysicsStep = false;
+    ++_generation;
 }
 
 } // namespace engine

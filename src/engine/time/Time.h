@@ -26,6 +26,9 @@ public:
     // True while the engine is inside a physics step or its contact callbacks.
     static bool inPhysicsStep() { return _inPhysicsStep; }
 
+    // Counts engines started in this process: clocks of different engines never compare equal.
+    static uint64_t generation() { return _generation; }
+
     // Engine use: resets every clock (a new engine starts at 0).
     static void Reset();
 
@@ -40,6 +43,7 @@ private:
     static inline uint64_t _frameCount = 0;
     static inline int _targetFrameRate = -1;
     static inline bool _inPhysicsStep = false;
+    static inline uint64_t _generation = 0;
 };
 
 } // namespace engine
