@@ -1,0 +1,159 @@
+#include "app/App.h"
+
+#include "app/CommandLine.h"
+#include "app/Settings.h"
+#include "engine/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/ScriptRunner.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+extern "C" void OnSignal(int) { g_stop = true; }
+
+int Fail(const std::string& message) {
+    std::cerr << "zentrix: " << message << "\n";
+    return 2;
+}
+
+fs::path DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "zentrix";
+    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local" / "share" / "zentrix";
+    return fs::path(".zentrix");
+}
+
+// Creates the directory and proves it can be written.
+bool PrepareDataDir(const fs::path& dir, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        error = "the data directory '" + dir.string() + "' cannot be created" + (ec ? ": " + ec.message() : "");
+        return false;
+    }
+    fs::path probe = dir / ".write-test";
+    {
+        std::ofstream f(probe);
+        f << "ok";
+        if (!f) {
+            error = "the data directory '" + dir.string() + "' cannot be written";
+            return false;
+        }
+    }
+    fs::remove(probe, ec);
+    return true;
+}
+
+bool HasDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (d && *d) || (w && *w);
+}
+
+} // namespace
+
+int RunZentrix(const std::vector<std::string>& args) {
+    CommandLine cl;
+    std::string error;
+    if (!CommandLine::Parse(args, cl, error)) return Fail(error);
+    if (cl.help) {
+        std::cout << CommandLine::Usage();
+        return 0;
+    }
+
+    auto settings = Settings::Load(cl.settingsFiles, cl.overrides, error);
+    if (!settings) return Fail(error);
+    Settings::SetCurrent(&*settings);
+
+    if (!cl.logFile.empty() && !engine::SetLogFile(cl.logFile))
+        return Fail("the log file '" + cl.logFile + "' cannot be written");
+
+    fs::path dataDir = cl.dataDir.empty() ? DefaultDataDir() : fs::path(cl.dataDir);
+    if (!PrepareDataDir(dataDir, error)) return Fail(error);
+
+    engine::PrefsStore prefs;
+    engine::PrefsOpenResult opened = prefs.Open(dataDir);
+    if (!opened.ok) return Fail(opened.message);
+    engine::PrefsStore::SetCurrent(&prefs);
+
+    bool headless = cl.headless || !HasDisplay();
+    if (!cl.headless && !HasDisplay() && !cl.script.empty() && !cl.autoplayGames && !cl.frames)
+        engine::LogInfo("No display found: running headless");
+
+    engine::EngineConfig config;
+    config.headless = headless;
+    if (headless) {
+        config.screenWidth = settings->GetInt("screen.width", 1080);
+        config.screenHeight = settings->GetInt("screen.height", 1920);
+    } else {
+        config.screenWidth = settings->GetInt("window.width", 450);
+        config.screenHeight = settings->GetInt("window.height", 800);
+    }
+    if (cl.screen) {
+        config.screenWidth = cl.screen->first;
+        config.screenHeight = cl.screen->second;
+    }
+    config.dpi = cl.dpi ? *cl.dpi : settings->GetFloat("screen.dpi", 420);
+    config.fixedStep = settings->GetFloat("physics.fixedStep", 1.0f / 60.0f);
+    config.seed = cl.seed ? *cl.seed : 1;
+
+    engine::PlatformConfig platform;
+    platform.packageIdentifier = settings->GetString("app.packageIdentifier", "com.zentrix.game");
+    platform.installedPackages = settings->GetStringList("platform.installedPackages");
+    platform.openUrlsInBrowser = !headless;
+    engine::Platform::Configure(platform);
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    int status = 0;
+    {
+        engine::Engine eng(config);
+        eng.onFlush = [&prefs] { prefs.Save(); };
+        eng.onFrameEnd = [&eng] {
+            if (g_stop || engine::Platform::IsQuitRequested()) eng.Quit();
+        };
+
+        if (!cl.script.empty()) {
+            engine::ScriptRunner::Hooks hooks;
+            engine::ScriptRunner runner(eng, hooks, std::cout);
+            bool ok;
+            if (cl.script == "-") {
+                ok = runner.Run(std::cin, "<stdin>", error);
+            } else {
+                std::ifstream in(cl.script);
+                if (!in) return Fail("the script '" + cl.script + "' cannot be read");
+                ok = runner.Run(in, cl.script, error);
+            }
+            if (!ok) status = Fail(error);
+        } else if (cl.frames) {
+            eng.StepFrames(static_cast<int>(*cl.frames));
+        } else if (cl.autoplayGames) {
+            engine::LogInfo("The bot cannot play yet in this build; running the scene for 10 seconds instead");
+            eng.StepFrames(600);
+        } else if (headless) {
+            status = Fail("a headless run needs --frames, --script or --autoplay");
+        } else {
+            eng.Run();
+        }
+        if (!cl.screenshot.empty() && eng.presenter()) {
+            if (!eng.presenter()->DrawFrame(eng.scene(), cl.screenshot) && status == 0)
+                status = Fail("the screenshot '" + cl.screenshot + "' cannot be written");
+        }
+        eng.Quit();
+    }
+    if (!prefs.Save()) engine::LogError("The preference store could not be saved");
+    engine::PrefsStore::SetCurrent(nullptr);
+    return status;
+}

@@ -1,0 +1,158 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+template <class T> bool ParseNumber(const std::string& s, T& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto r = std::from_chars(b, e, out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == e;
+}
+
+} // namespace
+
+bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size() || (args[i + 1].rfind("--", 0) == 0 && args[i + 1] != "-")) {
+                error = a + " expects " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--data-dir") {
+            auto v = value("a directory");
+            if (!v) return false;
+            out.dataDir = *v;
+        } else if (a == "--settings") {
+            auto v = value("a settings file");
+            if (!v) return false;
+            out.settingsFiles.push_back(*v);
+        } else if (a == "--set") {
+            auto v = value("KEY=VALUE");
+            if (!v) return false;
+            auto eq = v->find('=');
+            if (eq == std::string::npos || eq == 0) {
+                error = "--set expects KEY=VALUE, got '" + *v + "'";
+                return false;
+            }
+            out.overrides.push_back(*v);
+        } else if (a == "--seed") {
+            auto v = value("a whole number");
+            if (!v) return false;
+            unsigned long long s;
+            if (!ParseNumber(*v, s)) {
+                error = "--seed expects a whole number >= 0, got '" + *v + "'";
+                return false;
+            }
+            out.seed = s;
+        } else if (a == "--screen") {
+            auto v = value("WIDTHxHEIGHT");
+            if (!v) return false;
+            auto x = v->find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) || !ParseNumber(v->substr(x + 1), h) ||
+                w < 64 || h < 64 || w > 8192 || h > 8192) {
+                error = "--screen expects WIDTHxHEIGHT in pixels (64 to 8192 each), got '" + *v + "'";
+                return false;
+            }
+            out.screen = std::make_pair(w, h);
+        } else if (a == "--dpi") {
+            auto v = value("a number");
+            if (!v) return false;
+            float d;
+            if (!ParseNumber(*v, d) || !std::isfinite(d) || d < 30 || d > 2000) {
+                error = "--dpi expects a number from 30 to 2000, got '" + *v + "'";
+                return false;
+            }
+            out.dpi = d;
+        } else if (a == "--log") {
+            auto v = value("a file");
+            if (!v) return false;
+            out.logFile = *v;
+        } else if (a == "--frames") {
+            auto v = value("a frame count");
+            if (!v) return false;
+            long n;
+            if (!ParseNumber(*v, n) || n < 0) {
+                error = "--frames expects a whole number >= 0, got '" + *v + "'";
+                return false;
+            }
+            out.frames = n;
+        } else if (a == "--script") {
+            auto v = value("a script file or -");
+            if (!v) return false;
+            out.script = *v;
+        } else if (a == "--autoplay") {
+            int games = 0;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                if (!ParseNumber(args[i + 1], games) || games < 1) {
+                    error = "--autoplay expects a number of games >= 1, got '" + args[i + 1] + "'";
+                    return false;
+                }
+                ++i;
+            }
+            out.autoplayGames = games;
+        } else if (a == "--screenshot") {
+            auto v = value("a PNG file");
+            if (!v) return false;
+            out.screenshot = *v;
+        } else {
+            error = "unknown option '" + a + "' (see --help)";
+            return false;
+        }
+    }
+    if (!out.script.empty() && out.autoplayGames) {
+        error = "--script and --autoplay cannot be combined";
+        return false;
+    }
+    return true;
+}
+
+std::string CommandLine::Usage() {
+    return R"(Usage: zentrix [options]
+
+Zentrix: drag to aim, release to fire a volley of balls at numbered bricks.
+
+Options:
+  --headless            run without a window (1080x1920 off-screen, fixed 1/60 s frames)
+  --data-dir DIR        where progress is kept (default $XDG_DATA_HOME/zentrix,
+                        else ~/.local/share/zentrix)
+  --settings FILE       layer a settings file over data/settings.json (repeatable)
+  --set KEY=VALUE       override one setting by its dotted path; VALUE is JSON or a
+                        plain string (repeatable), e.g. --set standins.ads.fillRate=0.5
+  --seed N              random seed (same seed and input: same game, frame by frame)
+  --screen WxH          screen size in pixels (window default 450x800)
+  --dpi N               screen density (dots per inch)
+  --log FILE            also write every log line as "level<TAB>text" to FILE
+  --frames N            run N frames, then quit
+  --script FILE|-       run an automation script (from standard input with -), then quit
+  --autoplay [GAMES]    let the bot play GAMES games (default: until stopped); one JSON
+                        line per game: score, turns, maxBalls, frames, cpuMsPerFrame
+  --screenshot FILE     write the last frame as a PNG when the run ends
+  --help                show this text
+
+Script commands (one a line, '#' starts a comment):
+  frames N | seconds S          advance N frames, or S seconds (60 frames a second headless)
+  press X Y | move X Y | release X Y | tap X Y
+                                primary pointer in screen pixels, origin top left
+  aim DEG                       press above the launch point DEG degrees from straight up
+                                (positive = left), release on the next frame
+  click NAME                    press and release on the active button of object NAME
+  key escape | key space        key down this frame, up the next
+  pause | resume | focus on | focus off | quit
+                                application lifecycle events
+  state                         print one JSON line describing the game
+  screenshot FILE               write the current frame as PNG
+
+Exit status: 0 on success, 2 for bad options, settings, scripts or data directory.
+)";
+}

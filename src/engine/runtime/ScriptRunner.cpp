@@ -1,0 +1,202 @@
+#include "engine/runtime/ScriptRunner.h"
+
+#include "engine/input/Input.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/StateReport.h"
+#include "engine/time/Time.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+std::vector<std::string> Split(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    std::string w;
+    while (in >> w) words.push_back(w);
+    return words;
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+}
+
+bool ParseLong(const std::string& s, long& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e;
+}
+
+} // namespace
+
+std::string StateLine() {
+    nlohmann::ordered_json state = nlohmann::ordered_json::object();
+    state["frame"] = Time::frameCount();
+    state["time"] = std::round(Time::timeAsDouble() * 1e6) / 1e6;
+    state["timeScale"] = Time::timeScale();
+    nlohmann::ordered_json reported = StateReport::Collect();
+    for (auto& [k, v] : reported.items()) state[k] = v;
+    return state.dump();
+}
+
+ScriptRunner::ScriptRunner(Engine& engine, Hooks hooks, std::ostream& out)
+    : _engine(engine), _hooks(std::move(hooks)), _out(out) {}
+
+void ScriptRunner::StepFrames(long frames) {
+    for (long i = 0; i < frames && !_engine.quitRequested(); ++i) _engine.Step();
+}
+
+bool ScriptRunner::Run(std::istream& script, const std::string& sourceName, std::string& error) {
+    std::string line;
+    int number = 0;
+    while (!_quit && !_engine.quitRequested() && std::getline(script, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::string message;
+        if (!RunLine(line, message)) {
+            error = sourceName + ":" + std::to_string(number) + ": " + message;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
+    auto w = Split(line);
+    if (w.empty()) return true;
+    const std::string& cmd = w[0];
+    auto want = [&](size_t n, const char* usage) {
+        if (w.size() == n + 1) return true;
+        error = std::string("'") + cmd + "' expects " + usage;
+        return false;
+    };
+    auto point = [&](Vector2& p) {
+        if (!ParseFloat(w[1], p.x) || !ParseFloat(w[2], p.y)) {
+            error = "'" + cmd + "' expects two numbers (screen pixels), got '" + w[1] + " " + w[2] + "'";
+            return false;
+        }
+        return true;
+    };
+    auto pointer = [](InputEvent::Type t, Vector2 p) {
+        InputEvent e{t};
+        e.position = p;
+        Input::Push(e);
+    };
+
+    if (cmd == "frames") {
+        long n;
+        if (!want(1, "a frame count")) return false;
+        if (!ParseLong(w[1], n) || n < 0) {
+            error = "'frames' expects a whole number >= 0, got '" + w[1] + "'";
+            return false;
+        }
+        StepFrames(n);
+    } else if (cmd == "seconds") {
+        float s;
+        if (!want(1, "a number of seconds")) return false;
+        if (!ParseFloat(w[1], s) || s < 0) {
+            error = "'seconds' expects a number >= 0, got '" + w[1] + "'";
+            return false;
+        }
+        StepFrames(std::lround(s * framesPerSecond));
+    } else if (cmd == "press" || cmd == "move" || cmd == "release" || cmd == "tap") {
+        Vector2 p;
+        if (!want(2, "X Y in screen pixels") || !point(p)) return false;
+        if (cmd == "press") pointer(InputEvent::Type::pointerDown, p);
+        if (cmd == "move") pointer(InputEvent::Type::pointerMove, p);
+        if (cmd == "release") pointer(InputEvent::Type::pointerUp, p);
+        if (cmd == "tap") {
+            pointer(InputEvent::Type::pointerDown, p);
+            StepFrames(1);
+            pointer(InputEvent::Type::pointerUp, p);
+            StepFrames(1);
+        }
+    } else if (cmd == "aim") {
+        float deg;
+        if (!want(1, "an angle in degrees")) return false;
+        if (!ParseFloat(w[1], deg)) {
+            error = "'aim' expects an angle in degrees, got '" + w[1] + "'";
+            return false;
+        }
+        std::optional<Vector2> p = _hooks.aimPoint ? _hooks.aimPoint(deg) : std::nullopt;
+        if (!p) {
+            error = "'aim': there is no launch point to aim from now";
+            return false;
+        }
+        pointer(InputEvent::Type::pointerDown, *p);
+        StepFrames(1);
+        pointer(InputEvent::Type::pointerUp, *p);
+        StepFrames(1);
+    } else if (cmd == "click") {
+        if (!want(1, "a button object name")) return false;
+        std::optional<Vector2> p = _hooks.findButton ? _hooks.findButton(w[1]) : std::nullopt;
+        if (!p) {
+            error = "'click': no active, visible, interactable button named '" + w[1] + "'";
+            return false;
+        }
+        pointer(InputEvent::Type::pointerDown, *p);
+        StepFrames(1);
+        pointer(InputEvent::Type::pointerUp, *p);
+        StepFrames(1);
+    } else if (cmd == "key") {
+        if (!want(1, "'escape' or 'space'")) return false;
+        Key k;
+        if (w[1] == "escape") k = Key::escape;
+        else if (w[1] == "space") k = Key::space;
+        else {
+            error = "'key' expects 'escape' or 'space', got '" + w[1] + "'";
+            return false;
+        }
+        InputEvent down{InputEvent::Type::keyDown};
+        down.key = k;
+        Input::Push(down);
+        StepFrames(1);
+        InputEvent up{InputEvent::Type::keyUp};
+        up.key = k;
+        Input::Push(up);
+    } else if (cmd == "pause" || cmd == "resume") {
+        if (!want(0, "no arguments")) return false;
+        _engine.SetPaused(cmd == "pause");
+    } else if (cmd == "focus") {
+        if (!want(1, "'on' or 'off'")) return false;
+        if (w[1] != "on" && w[1] != "off") {
+            error = "'focus' expects 'on' or 'off', got '" + w[1] + "'";
+            return false;
+        }
+        _engine.SetFocused(w[1] == "on");
+    } else if (cmd == "quit") {
+        if (!want(0, "no arguments")) return false;
+        _quit = true;
+        _engine.Quit();
+    } else if (cmd == "state") {
+        if (!want(0, "no arguments")) return false;
+        _out << StateLine() << std::endl;
+    } else if (cmd == "screenshot") {
+        if (!want(1, "a PNG file name")) return false;
+        // Draws the current frame as it stands, without advancing the game.
+        if (!_engine.presenter()) {
+            error = "'screenshot': nothing can be drawn in this run";
+            return false;
+        }
+        if (!_engine.presenter()->DrawFrame(_engine.scene(), w[1])) {
+            error = "'screenshot': could not write '" + w[1] + "'";
+            return false;
+        }
+    } else {
+        error = "unknown command '" + cmd + "'";
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,85 @@
+#include "TestEngine.h"
+
+#include "engine/input/Input.h"
+#include "engine/runtime/ScriptRunner.h"
+#include "engine/runtime/StateReport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+using namespace engine;
+using testing_support::HeadlessEngine;
+
+namespace {
+// Records what the pointer did each frame.
+struct PointerProbe : ComponentT<PointerProbe> {
+    std::vector<std::string> seen;
+    void OnFrame() override {
+        if (Input::GetPointerDown()) seen.push_back("down@" + std::to_string(Time::frameCount()));
+        if (Input::GetPointerUp()) seen.push_back("up@" + std::to_string(Time::frameCount()));
+        if (Input::GetKeyDown(Key::escape)) seen.push_back("esc@" + std::to_string(Time::frameCount()));
+    }
+};
+} // namespace
+
+TEST(ScriptRunner, CommandsDriveFramesInputAndState) {
+    HeadlessEngine h;
+    auto* probe = h.scene().CreateObject("probe")->AddComponent<PointerProbe>();
+    int id = StateReport::Add("test", [](nlohmann::ordered_json& s) { s["probe"] = 7; });
+    std::ostringstream out;
+    ScriptRunner::Hooks hooks;
+    hooks.findButton = [](const std::string& n) -> std::optional<Vector2> {
+        if (n == "PlayButton") return Vector2{10, 20};
+        return std::nullopt;
+    };
+    ScriptRunner runner(h.engine, hooks, out);
+    std::istringstream script("frames 2   # comment\n\ntap 5 5\nclick PlayButton\nkey escape\nseconds 0.5\nstate\n");
+    std::string error;
+    ASSERT_TRUE(runner.Run(script, "t.txt", error)) << error;
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"down@2", "up@3", "down@4", "up@5", "esc@6"}));
+    auto state = nlohmann::json::parse(out.str());
+    EXPECT_EQ(state["frame"], 2 + 2 + 2 + 1 + 30);
+    EXPECT_EQ(state["timeScale"], 1.0);
+    EXPECT_EQ(state["probe"], 7);
+    StateReport::Remove(id);
+}
+
+TEST(ScriptRunner, ErrorsNameTheLine) {
+    HeadlessEngine h;
+    std::ostringstream out;
+    ScriptRunner runner(h.engine, {}, out);
+    const std::pair<std::string, std::string> cases[] = {
+        {"frames 1\njump\n", "t.txt:2: unknown command 'jump'"},
+        {"frames x\n", "t.txt:1: 'frames' expects a whole number >= 0, got 'x'"},
+        {"press 1\n", "t.txt:1: 'press' expects X Y in screen pixels"},
+        {"click Nope\n", "t.txt:1: 'click': no active, visible, interactable button named 'Nope'"},
+        {"aim 10\n", "t.txt:1: 'aim': there is no launch point"},
+        {"focus maybe\n", "t.txt:1: 'focus' expects 'on' or 'off'"},
+    };
+    for (auto& [text, expect] : cases) {
+        std::istringstream in(text);
+        std::string error;
+        EXPECT_FALSE(runner.Run(in, "t.txt", error));
+        EXPECT_EQ(error.rfind(expect, 0), 0u) << error;
+    }
+}
+
+TEST(ScriptRunner, PauseStopsTheSceneFromAdvancing) {
+    HeadlessEngine h;
+    struct Pauser : ComponentT<Pauser> {
+        std::vector<bool> events;
+        int frames = 0;
+        void OnAppPause(bool p) override { events.push_back(p); }
+        void OnFrame() override { ++frames; }
+    };
+    auto* p = h.scene().CreateObject("p")->AddComponent<Pauser>();
+    std::ostringstream out;
+    ScriptRunner runner(h.engine, {}, out);
+    std::istringstream in("frames 1\npause\nframes 10\nresume\nframes 1\n");
+    std::string error;
+    ASSERT_TRUE(runner.Run(in, "t", error)) << error;
+    EXPECT_EQ(p->events, (std::vector<bool>{true, false}));
+    EXPECT_EQ(p->frames, 2);
+}
