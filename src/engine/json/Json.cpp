@@ -1,0 +1,97 @@
+#include "engine/json/Json.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+std::optional<Json> ParseJson(std::string_view text, std::string* error) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<Json> ParseJsonFile(const std::filesystem::path& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot be read";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        if (error) *error = "cannot be read";
+        return std::nullopt;
+    }
+    return ParseJson(text.str(), error);
+}
+
+std::string DumpJson(const Json& value, int indent) {
+    return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+const Json* FindJsonPath(const Json& root, std::string_view dottedPath) {
+    const Json* node = &root;
+    while (true) {
+        auto dot = dottedPath.find('.');
+        std::string_view part = dottedPath.substr(0, dot);
+        if (!node->is_object()) return nullptr;
+        auto it = node->find(std::string(part));
+        if (it == node->end()) return nullptr;
+        node = &*it;
+        if (dot == std::string_view::npos) return node;
+        dottedPath.remove_prefix(dot + 1);
+    }
+}
+
+std::optional<std::int64_t> JsonToInt64(const Json& value) {
+    if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
+    if (value.is_number_unsigned()) {
+        auto u = value.get<std::uint64_t>();
+        if (!std::in_range<std::int64_t>(u)) return std::nullopt;
+        return static_cast<std::int64_t>(u);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> JsonToDouble(const Json& value) {
+    if (!value.is_number()) return std::nullopt;
+    return value.get<double>();
+}
+
+std::optional<bool> JsonToBool(const Json& value) {
+    if (!value.is_boolean()) return std::nullopt;
+    return value.get<bool>();
+}
+
+std::optional<std::string> JsonToString(const Json& value) {
+    if (!value.is_string()) return std::nullopt;
+    return value.get<std::string>();
+}
+
+const char* JsonTypeName(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::object:
+        return "an object";
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::boolean:
+        return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+        return "an integer";
+    case Json::value_t::number_float:
+        return "a number";
+    default:
+        return "an unsupported value";
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// HTTP GET with request headers, on libcurl. Transfers run on worker threads;
+// the asynchronous form completes on the main thread, through the main-thread
+// queue, so callbacks may touch game state.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// Sent in order; names and values may not contain CR or LF.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpResponse {
+    // HTTP status, or 0 when no response arrived (refused, timed out, bad address...).
+    long status = 0;
+    std::string body;
+    // Empty on a 1xx-3xx answer; the transport error, or "HTTP <status>" for 4xx/5xx.
+    std::string error;
+
+    bool IsNetworkError() const { return status == 0; }
+    bool IsHttpError() const { return status >= 400; }
+    bool Ok() const { return error.empty() && status != 0; }
+};
+
+// A transfer never outlives `total`; `connect` bounds the connection phase.
+struct HttpTimeouts {
+    std::chrono::milliseconds connect{5000};
+    std::chrono::milliseconds total{15000};
+};
+
+class HttpClient {
+  public:
+    using Callback = std::function<void(const HttpResponse&)>;
+
+    // Thread-safe. Queues the transfer for a worker thread and returns at once;
+    // `callback` runs later on the main thread, in a drain of the main-thread queue.
+    // Transfers still running at Shutdown() are aborted and their callbacks dropped.
+    static void Get(std::string url, HttpHeaders headers, Callback callback);
+    static void Get(std::string url, HttpHeaders headers, Callback callback, HttpTimeouts timeouts);
+    // Blocking form for tools and tests; runs on the calling thread.
+    static HttpResponse GetSync(const std::string& url, const HttpHeaders& headers = {});
+    static HttpResponse GetSync(const std::string& url, const HttpHeaders& headers, HttpTimeouts timeouts);
+
+    // Timeouts for calls that give none (normally from the settings: net.*).
+    static void SetDefaultTimeouts(HttpTimeouts timeouts);
+    static HttpTimeouts DefaultTimeouts();
+
+    // Transfers queued or running.
+    static int PendingCount();
+    // Aborts running transfers, drops queued ones, joins the workers. Later Get calls
+    // start new workers. Called by the engine at exit; safe to call more than once.
+    static void Shutdown();
+};
+
+} // namespace engine

@@ -1,0 +1,70 @@
+#include "engine/net/Network.h"
+
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <ifaddrs.h>
+#include <mutex>
+
+namespace engine {
+namespace {
+struct NetworkState {
+    std::mutex mutex;
+    bool reachable = true;
+    std::vector<std::string> extraInterfaces;
+    std::function<std::chrono::system_clock::time_point()> clock;
+};
+NetworkState& State() {
+    static NetworkState s;
+    return s;
+}
+} // namespace
+
+void Network::Configure(bool reachable, std::vector<std::string> extraInterfaces) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.reachable = reachable;
+    s.extraInterfaces = std::move(extraInterfaces);
+}
+
+NetworkReachability Network::Reachability() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.reachable ? NetworkReachability::viaLocalAreaNetwork : NetworkReachability::notReachable;
+}
+
+std::vector<std::string> Network::NetworkInterfaces() {
+    std::vector<std::string> names;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) == 0) {
+        for (ifaddrs* it = list; it; it = it->ifa_next)
+            if (it->ifa_name && std::find(names.begin(), names.end(), it->ifa_name) == names.end())
+                names.emplace_back(it->ifa_name);
+        freeifaddrs(list);
+    } else {
+        LogWarning("Network: cannot list the network interfaces");
+    }
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    for (const auto& extra : s.extraInterfaces)
+        if (std::find(names.begin(), names.end(), extra) == names.end()) names.push_back(extra);
+    return names;
+}
+
+std::chrono::system_clock::time_point Network::UtcNow() {
+    std::function<std::chrono::system_clock::time_point()> clock;
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        clock = s.clock;
+    }
+    return clock ? clock() : std::chrono::system_clock::now();
+}
+
+void Network::SetUtcClock(std::function<std::chrono::system_clock::time_point()> clock) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.clock = std::move(clock);
+}
+
+} // namespace engine

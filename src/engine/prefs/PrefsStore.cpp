@@ -1,0 +1,459 @@
+#include "engine/prefs/PrefsStore.h"
+
+#include "engine/Log.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <limits>
+#include <unistd.h>
+#include <utility>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* LOG_PREFIX = "PrefsStore: ";
+
+PrefsStore* g_current = nullptr;
+
+// One prepared statement, finalized on scope exit.
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) { _rc = sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr); }
+    ~Statement() { sqlite3_finalize(_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool Ok() const { return _rc == SQLITE_OK; }
+    int Rc() const { return _rc; }
+    sqlite3_stmt* Get() const { return _stmt; }
+    void BindText(int index, const std::string& text) {
+        sqlite3_bind_text(_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+
+  private:
+    sqlite3_stmt* _stmt = nullptr;
+    int _rc = SQLITE_OK;
+};
+
+bool IsCorruptCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    if (!text) return {};
+    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+fs::path WithSuffix(const fs::path& p, const std::string& suffix) {
+    return fs::path(p.string() + suffix);
+}
+
+// Checks that new files can be made in `dir` (a permission bit check would not
+// hold for root or read-only mounts).
+bool ProbeWritable(const fs::path& dir, std::string& error) {
+    fs::path probe = dir / (".prefs-write-check-" + std::to_string(::getpid()));
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+// Renames the database and its -wal/-shm companions to "<file>.corrupt-<stamp>".
+// Returns the new path of the main file, or nullopt when a rename failed.
+std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
+    std::string base = file.string() + ".corrupt-" + UtcStamp();
+    fs::path target = base;
+    for (int n = 1; fs::exists(target) || fs::exists(WithSuffix(target, "-wal")); ++n)
+        target = base + "-" + std::to_string(n);
+    std::error_code ec;
+    bool any = false;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::path from = WithSuffix(file, suffix);
+        if (!fs::exists(from, ec)) continue;
+        fs::rename(from, WithSuffix(target, suffix), ec);
+        if (ec) {
+            error = "cannot rename " + from.string() + ": " + ec.message();
+            return std::nullopt;
+        }
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    return target;
+}
+
+} // namespace
+
+PrefsStore::PrefsStore() = default;
+
+PrefsStore::~PrefsStore() {
+    Close();
+    if (g_current == this) g_current = nullptr;
+}
+
+void PrefsStore::Close() {
+    if (_db) sqlite3_close_v2(_db);
+    _db = nullptr;
+}
+
+PrefsOpenResult PrefsStore::Open(const fs::path& dataDir) {
+    Close();
+    _values.clear();
+    _dirty.clear();
+    _clearAll = false;
+    _filePath.clear();
+
+    PrefsOpenResult result;
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec || !fs::is_directory(dataDir, ec)) {
+        result.message = "cannot create the data directory " + dataDir.string() + ": " +
+                         (ec ? ec.message() : std::string("a file of that name exists"));
+        return result;
+    }
+    std::string error;
+    if (!ProbeWritable(dataDir, error)) {
+        result.message = "the data directory " + dataDir.string() + " is not writable: " + error;
+        return result;
+    }
+
+    fs::path file = dataDir / FILE_NAME;
+    _filePath = file;
+
+    // A journal without its database belongs to nothing we can read; replaying
+    // it into a fresh file would mix unrelated pages in.
+    if (!fs::exists(file, ec) && fs::exists(WithSuffix(file, "-wal"), ec)) {
+        std::string moveError;
+        auto aside = MoveAside(file, moveError);
+        if (!aside) {
+            result.message = moveError;
+            _filePath.clear();
+            return result;
+        }
+        LogWarning(std::string(LOG_PREFIX) + "found " + file.string() +
+                   "-wal without its database; moved it to " + aside->string() + "-wal");
+    }
+
+    bool corrupt = false;
+    if (!_OpenFile(error, corrupt)) {
+        Close();
+        _values.clear();
+        if (!corrupt) {
+            result.message = "cannot open " + file.string() + ": " + error;
+            _filePath.clear();
+            return result;
+        }
+        std::string moveError;
+        auto aside = MoveAside(file, moveError);
+        if (!aside) {
+            result.message =
+                file.string() + " is unreadable (" + error + ") and could not be moved aside: " + moveError;
+            _filePath.clear();
+            return result;
+        }
+        LogError(std::string(LOG_PREFIX) + file.string() + " is not a readable preference database (" +
+                 error + "); moved it to " + aside->string() + " and starting from defaults");
+        result.movedAside = aside;
+        corrupt = false;
+        if (!_OpenFile(error, corrupt)) {
+            Close();
+            _values.clear();
+            result.message = "cannot create " + file.string() + ": " + error;
+            _filePath.clear();
+            return result;
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+bool PrefsStore::_Exec(const char* sql, std::string& error) {
+    char* message = nullptr;
+    int rc = sqlite3_exec(_db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        error = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+bool PrefsStore::_OpenFile(std::string& error, bool& corrupt) {
+    corrupt = false;
+    int rc = sqlite3_open_v2(_filePath.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        error = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
+        corrupt = IsCorruptCode(rc);
+        return false;
+    }
+    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_busy_timeout(_db, 2000);
+
+    // Look before writing anything: a file that is not ours must leave unchanged.
+    bool hasPrefs = false;
+    int objects = 0;
+    {
+        Statement schema(_db, "SELECT type, name FROM sqlite_master");
+        if (!schema.Ok()) {
+            error = sqlite3_errmsg(_db);
+            corrupt = IsCorruptCode(schema.Rc());
+            return false;
+        }
+        while ((rc = sqlite3_step(schema.Get())) == SQLITE_ROW) {
+            ++objects;
+            if (ColumnText(schema.Get(), 0) == "table" && ColumnText(schema.Get(), 1) == "prefs")
+                hasPrefs = true;
+        }
+        if (rc != SQLITE_DONE) {
+            error = sqlite3_errmsg(_db);
+            corrupt = IsCorruptCode(rc);
+            return false;
+        }
+    }
+    if (objects > 0 && !hasPrefs) {
+        error = "it holds other tables and no prefs table";
+        corrupt = true;
+        return false;
+    }
+    if (hasPrefs) {
+        Statement columns(_db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid");
+        std::map<std::string, int> found;
+        if (columns.Ok())
+            while (sqlite3_step(columns.Get()) == SQLITE_ROW)
+                found[ColumnText(columns.Get(), 0)] = sqlite3_column_int(columns.Get(), 1);
+        const std::map<std::string, int> expected{{"key", 1}, {"kind", 0}, {"value", 0}};
+        if (found != expected) {
+            error = "its prefs table has other columns";
+            corrupt = true;
+            return false;
+        }
+        Statement check(_db, "PRAGMA quick_check");
+        rc = check.Ok() ? sqlite3_step(check.Get()) : check.Rc();
+        if (rc != SQLITE_ROW) {
+            error = sqlite3_errmsg(_db);
+            corrupt = IsCorruptCode(rc);
+            return false;
+        }
+        std::string verdict = ColumnText(check.Get(), 0);
+        if (verdict != "ok") {
+            error = "integrity check: " + verdict;
+            corrupt = true;
+            return false;
+        }
+    }
+
+    if (!_Exec("PRAGMA journal_mode=WAL", error) || !_Exec("PRAGMA synchronous=FULL", error) ||
+        !_Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK(kind IN "
+               "('int','float','string')), value)",
+               error)) {
+        corrupt = IsCorruptCode(sqlite3_extended_errcode(_db));
+        return false;
+    }
+    return _Load(error, corrupt);
+}
+
+bool PrefsStore::_Load(std::string& error, bool& corrupt) {
+    Statement rows(_db, "SELECT key, kind, value, typeof(value) FROM prefs");
+    if (!rows.Ok()) {
+        error = sqlite3_errmsg(_db);
+        corrupt = IsCorruptCode(rows.Rc());
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(rows.Get())) == SQLITE_ROW) {
+        sqlite3_stmt* s = rows.Get();
+        std::string key = ColumnText(s, 0);
+        std::string kind = ColumnText(s, 1);
+        std::string type = ColumnText(s, 3);
+        if (kind == "int" && type == "integer") {
+            sqlite3_int64 v = sqlite3_column_int64(s, 2);
+            if (std::in_range<std::int32_t>(v)) {
+                _values[key] = static_cast<std::int32_t>(v);
+                continue;
+            }
+        } else if (kind == "float" && (type == "real" || type == "integer")) {
+            _values[key] = static_cast<float>(sqlite3_column_double(s, 2));
+            continue;
+        } else if (kind == "float" && type == "null") {
+            // SQLite keeps no NaN in a REAL; it is written as NULL.
+            _values[key] = std::numeric_limits<float>::quiet_NaN();
+            continue;
+        } else if (kind == "string" && type == "text") {
+            _values[key] = ColumnText(s, 2);
+            continue;
+        }
+        LogWarning(std::string(LOG_PREFIX) + "ignoring the stored value of a key whose kind '" + kind +
+                   "' does not match its " + type + " value (" + std::to_string(key.size()) + "-byte key)");
+    }
+    if (rc != SQLITE_DONE) {
+        error = sqlite3_errmsg(_db);
+        corrupt = IsCorruptCode(rc);
+        _values.clear();
+        return false;
+    }
+    return true;
+}
+
+void PrefsStore::_MarkDirty(const std::string& key) {
+    if (!_clearAll) _dirty.insert(key);
+}
+
+void PrefsStore::SetInt(const std::string& key, std::int32_t value) {
+    _values[key] = value;
+    _MarkDirty(key);
+}
+
+std::int32_t PrefsStore::GetInt(const std::string& key, std::int32_t defaultValue) const {
+    auto it = _values.find(key);
+    if (it == _values.end()) return defaultValue;
+    if (const auto* v = std::get_if<std::int32_t>(&it->second)) return *v;
+    return defaultValue;
+}
+
+void PrefsStore::SetFloat(const std::string& key, float value) {
+    _values[key] = value;
+    _MarkDirty(key);
+}
+
+float PrefsStore::GetFloat(const std::string& key, float defaultValue) const {
+    auto it = _values.find(key);
+    if (it == _values.end()) return defaultValue;
+    if (const auto* v = std::get_if<float>(&it->second)) return *v;
+    return defaultValue;
+}
+
+void PrefsStore::SetString(const std::string& key, const std::string& value) {
+    _values[key] = value;
+    _MarkDirty(key);
+}
+
+std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    auto it = _values.find(key);
+    if (it == _values.end()) return defaultValue;
+    if (const auto* v = std::get_if<std::string>(&it->second)) return *v;
+    return defaultValue;
+}
+
+bool PrefsStore::HasKey(const std::string& key) const {
+    return _values.count(key) != 0;
+}
+
+void PrefsStore::DeleteKey(const std::string& key) {
+    if (_values.erase(key) != 0) _MarkDirty(key);
+}
+
+void PrefsStore::DeleteAll() {
+    _values.clear();
+    _dirty.clear();
+    _clearAll = true;
+}
+
+bool PrefsStore::_WriteChanges(std::string& error) {
+    Statement upsert(_db, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+    Statement erase(_db, "DELETE FROM prefs WHERE key = ?1");
+    if (!upsert.Ok() || !erase.Ok()) {
+        error = sqlite3_errmsg(_db);
+        return false;
+    }
+    auto write = [&](const std::string& key, const Value& value) {
+        sqlite3_stmt* s = upsert.Get();
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        upsert.BindText(1, key);
+        if (const auto* i = std::get_if<std::int32_t>(&value)) {
+            sqlite3_bind_text(s, 2, "int", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(s, 3, *i);
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            sqlite3_bind_text(s, 2, "float", -1, SQLITE_STATIC);
+            if (std::isnan(*f))
+                sqlite3_bind_null(s, 3);
+            else
+                sqlite3_bind_double(s, 3, static_cast<double>(*f));
+        } else {
+            sqlite3_bind_text(s, 2, "string", -1, SQLITE_STATIC);
+            upsert.BindText(3, std::get<std::string>(value));
+        }
+        return sqlite3_step(s) == SQLITE_DONE;
+    };
+
+    if (_clearAll) {
+        if (!_Exec("DELETE FROM prefs", error)) return false;
+        for (const auto& [key, value] : _values)
+            if (!write(key, value)) {
+                error = sqlite3_errmsg(_db);
+                return false;
+            }
+        return true;
+    }
+    for (const auto& key : _dirty) {
+        auto it = _values.find(key);
+        bool ok;
+        if (it != _values.end()) {
+            ok = write(key, it->second);
+        } else {
+            sqlite3_reset(erase.Get());
+            erase.BindText(1, key);
+            ok = sqlite3_step(erase.Get()) == SQLITE_DONE;
+        }
+        if (!ok) {
+            error = sqlite3_errmsg(_db);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PrefsStore::Save() {
+    if (!_db) {
+        _dirty.clear();
+        _clearAll = false;
+        return true;
+    }
+    if (!HasUnsavedChanges()) return true;
+    std::string error;
+    if (!_Exec("BEGIN IMMEDIATE", error)) {
+        LogError(std::string(LOG_PREFIX) + "cannot save " + _filePath.string() + ": " + error);
+        return false;
+    }
+    if (!_WriteChanges(error) || !_Exec("COMMIT", error)) {
+        std::string ignored;
+        _Exec("ROLLBACK", ignored);
+        LogError(std::string(LOG_PREFIX) + "cannot save " + _filePath.string() + ": " + error);
+        return false;
+    }
+    _dirty.clear();
+    _clearAll = false;
+    return true;
+}
+
+PrefsStore& PrefsStore::Current() {
+    static PrefsStore fallback;
+    return g_current ? *g_current : fallback;
+}
+
+void PrefsStore::SetCurrent(PrefsStore* store) {
+    g_current = store;
+}
+
+} // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// The persistent key-value preference store: 32-bit integers, 32-bit floats and
+// strings under string keys. Reads and writes touch an in-memory map; Save()
+// writes the keys changed since the last save to one SQLite file,
+// "prefs.sqlite3" in the data directory, in one transaction.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+
+struct sqlite3;
+
+namespace engine {
+
+// Outcome of PrefsStore::Open. `ok` false means the data directory cannot be used;
+// `message` then says which path and why. A corrupt file is not a failure: it is
+// moved aside and `movedAside` names where it went.
+struct PrefsOpenResult {
+    bool ok = false;
+    std::string message;
+    std::optional<std::filesystem::path> movedAside;
+};
+
+class PrefsStore {
+  public:
+    static constexpr const char* FILE_NAME = "prefs.sqlite3";
+
+    // A store without a file: values live until the process ends; Save() does nothing.
+    PrefsStore();
+    // Closes the file without saving: unsaved changes are dropped.
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    // Creates `dataDir` if needed and loads its prefs.sqlite3 (creating it when
+    // missing). A file that is not a readable preference database is renamed to
+    // "prefs.sqlite3.corrupt-<UTC time>" (with its -wal/-shm), logged, and the store
+    // starts empty. Replaces whatever the store held before.
+    PrefsOpenResult Open(const std::filesystem::path& dataDir);
+    // Closes the file (without saving); the values stay in memory.
+    void Close();
+    bool IsOpen() const { return _db != nullptr; }
+    // The database file, or empty for an in-memory store.
+    const std::filesystem::path& FilePath() const { return _filePath; }
+
+    // Reading a missing key, or a key that holds another kind, returns `defaultValue`.
+    void SetInt(const std::string& key, std::int32_t value);
+    std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) const;
+    void SetFloat(const std::string& key, float value);
+    float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    void SetString(const std::string& key, const std::string& value);
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    // Writes every change since the last successful save in one transaction
+    // (WAL journal, synchronous FULL). False (and logged) when the write failed;
+    // the changes stay pending and the next Save() tries again.
+    bool Save();
+    bool HasUnsavedChanges() const { return _clearAll || !_dirty.empty(); }
+
+    // The store the game's static preference wrappers use. Until SetCurrent is
+    // called (and after SetCurrent(nullptr)) it is a process-wide in-memory store.
+    // The caller keeps a store passed to SetCurrent alive while it is current.
+    // Main thread only, like every operation of the store.
+    static PrefsStore& Current();
+    static void SetCurrent(PrefsStore* store);
+
+  private:
+    using Value = std::variant<std::int32_t, float, std::string>;
+
+    bool _OpenFile(std::string& error, bool& corrupt);
+    bool _Exec(const char* sql, std::string& error);
+    bool _Load(std::string& error, bool& corrupt);
+    bool _WriteChanges(std::string& error);
+    void _MarkDirty(const std::string& key);
+
+    std::map<std::string, Value> _values;
+    std::set<std::string> _dirty;
+    bool _clearAll = false;
+    std::filesystem::path _filePath;
+    sqlite3* _db = nullptr;
+};
+
+} // namespace engine
