@@ -2,11 +2,16 @@
 
 #include "app/CommandLine.h"
 #include "app/Settings.h"
+#include "app/StandIns.h"
 #include "engine/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/ScriptRunner.h"
+#include "engine/runtime/StateReport.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 
 #include <atomic>
 #include <csignal>
@@ -76,6 +81,8 @@ int RunZentrix(const std::vector<std::string>& args) {
     if (!settings) return Fail(error);
     Settings::SetCurrent(&*settings);
 
+    if (!ConfigureStandIns(*settings, error)) return Fail(error);
+
     if (!cl.logFile.empty() && !engine::SetLogFile(cl.logFile))
         return Fail("the log file '" + cl.logFile + "' cannot be written");
 
@@ -108,11 +115,7 @@ int RunZentrix(const std::vector<std::string>& args) {
     config.fixedStep = settings->GetFloat("physics.fixedStep", 1.0f / 60.0f);
     config.seed = cl.seed ? *cl.seed : 1;
 
-    engine::PlatformConfig platform;
-    platform.packageIdentifier = settings->GetString("app.packageIdentifier", "com.zentrix.game");
-    platform.installedPackages = settings->GetStringList("platform.installedPackages");
-    platform.openUrlsInBrowser = !headless;
-    engine::Platform::Configure(platform);
+    ConfigureEngineServices(*settings, headless);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -121,12 +124,19 @@ int RunZentrix(const std::vector<std::string>& args) {
     {
         engine::Engine eng(config);
         eng.onFlush = [&prefs] { prefs.Save(); };
+        int buttonsKey = engine::StateReport::Add("ui", [](nlohmann::ordered_json& state) {
+            state["buttons"] = engine::ui::EventSystem::VisibleButtonNames();
+        });
         eng.onFrameEnd = [&eng] {
             if (g_stop || engine::Platform::IsQuitRequested()) eng.Quit();
         };
 
         if (!cl.script.empty()) {
             engine::ScriptRunner::Hooks hooks;
+            hooks.findButton = [](const std::string& name) -> std::optional<engine::Vector2> {
+                if (auto* b = engine::ui::EventSystem::FindActiveButton(name)) return b->screenCenter();
+                return std::nullopt;
+            };
             engine::ScriptRunner runner(eng, hooks, std::cout);
             bool ok;
             if (cl.script == "-") {
@@ -152,7 +162,10 @@ int RunZentrix(const std::vector<std::string>& args) {
                 status = Fail("the screenshot '" + cl.screenshot + "' cannot be written");
         }
         eng.Quit();
+        engine::StateReport::Remove(buttonsKey);
+        engine::HttpClient::Shutdown();
     }
+    ShutdownStandIns();
     if (!prefs.Save()) engine::LogError("The preference store could not be saved");
     engine::PrefsStore::SetCurrent(nullptr);
     return status;

@@ -1,0 +1,10 @@
+#pragma once
+// Configures the SDK stand-ins from the settings (standins.*). False with a message
+// naming the key and what was expected when a value is not usable.
+#include <string>
+
+class Settings;
+
+bool ConfigureStandIns(const Settings& settings, std::string& error);
+// Stops the stand-ins' own threads (end of the program).
+void ShutdownStandIns();

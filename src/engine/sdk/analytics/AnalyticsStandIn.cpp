@@ -1,0 +1,103 @@
+#include "engine/sdk/analytics/AnalyticsStandIn.h"
+
+#include "engine/Log.h"
+#include "engine/sdk/analytics/BackendThread.h"
+
+#include <array>
+#include <utility>
+
+namespace engine::sdk {
+namespace {
+
+constexpr std::array<std::pair<DependencyStatus, const char*>, 8> STATUS_NAMES{{
+    {DependencyStatus::available, "available"},
+    {DependencyStatus::unavailableDisabled, "unavailableDisabled"},
+    {DependencyStatus::unavailableInvalid, "unavailableInvalid"},
+    {DependencyStatus::unavailableMissing, "unavailableMissing"},
+    {DependencyStatus::unavailablePermission, "unavailablePermission"},
+    {DependencyStatus::unavailableUpdateRequired, "unavailableUpdateRequired"},
+    {DependencyStatus::unavailableUpdating, "unavailableUpdating"},
+    {DependencyStatus::unavailableOther, "unavailableOther"},
+}};
+
+// Event lines kept at most; older ones are dropped.
+constexpr std::size_t MAX_KEPT_EVENTS = 1000;
+
+} // namespace
+
+const char* DependencyStatusName(DependencyStatus status) {
+    for (auto& [s, name] : STATUS_NAMES)
+        if (s == status) return name;
+    return "unavailableOther";
+}
+
+std::optional<DependencyStatus> ParseDependencyStatus(std::string_view name) {
+    for (auto& [s, n] : STATUS_NAMES)
+        if (name == n) return s;
+    return std::nullopt;
+}
+
+IAnalytics& Analytics() {
+    return AnalyticsStandIn::Instance();
+}
+
+AnalyticsStandIn& AnalyticsStandIn::Instance() {
+    static AnalyticsStandIn standIn;
+    return standIn;
+}
+
+void AnalyticsStandIn::Configure(const AnalyticsStandInConfig& config) {
+    std::lock_guard lock(_mutex);
+    _config = config;
+    _checks = 0;
+}
+
+void AnalyticsStandIn::Reset() {
+    std::lock_guard lock(_mutex);
+    _config = {};
+    _checks = 0;
+    _events.clear();
+}
+
+void AnalyticsStandIn::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onComplete) {
+    DependencyStatus status;
+    double seconds;
+    {
+        std::lock_guard lock(_mutex);
+        status = _checks < _config.dependencyFailures ? _config.failureStatus : _config.finalStatus;
+        ++_checks;
+        seconds = _config.checkSeconds;
+    }
+    BackendThread::Post(
+        [status, onComplete = std::move(onComplete)] {
+            if (onComplete) onComplete(status);
+        },
+        seconds);
+}
+
+void AnalyticsStandIn::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
+    std::string line = "Analytics SDK: event " + name;
+    for (auto& p : parameters) {
+        line += " " + p.name + "=";
+        if (auto* text = std::get_if<std::string>(&p.value))
+            line += *text;
+        else
+            line += std::to_string(std::get<std::int64_t>(p.value));
+    }
+    engine::LogInfo(line);
+    std::lock_guard lock(_mutex);
+    if (_events.size() >= MAX_KEPT_EVENTS) _events.erase(_events.begin());
+    _events.push_back({name, parameters});
+}
+
+int AnalyticsStandIn::checkCount() const {
+    std::lock_guard lock(_mutex);
+    return _checks;
+}
+
+std::vector<LoggedAnalyticsEvent> AnalyticsStandIn::Events() const {
+    std::lock_guard lock(_mutex);
+    return _events;
+}
+
+} // namespace engine::sdk

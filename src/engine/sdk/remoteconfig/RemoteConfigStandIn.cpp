@@ -1,0 +1,260 @@
+#include "engine/sdk/remoteconfig/RemoteConfigStandIn.h"
+
+#include "engine/Log.h"
+#include "engine/json/Json.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/Network.h"
+#include "engine/sdk/analytics/BackendThread.h"
+
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace engine::sdk {
+namespace {
+
+constexpr const char* LOG_PREFIX = "RemoteConfig SDK: ";
+
+constexpr std::array<std::pair<FetchOutcome, const char*>, 4> OUTCOME_NAMES{{
+    {FetchOutcome::success, "success"},
+    {FetchOutcome::failure, "failure"},
+    {FetchOutcome::throttled, "throttled"},
+    {FetchOutcome::pending, "pending"},
+}};
+
+bool IsHttpSource(std::string_view source) {
+    return source.starts_with("http://") || source.starts_with("https://");
+}
+
+std::string ValueText(const Json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+    return DumpJson(value);
+}
+
+std::string Resolve(const RemoteConfigStandInConfig& config) {
+    if (IsHttpSource(config.source) || config.baseFolder.empty() ||
+        std::filesystem::path(config.source).is_absolute())
+        return config.source;
+    return (config.baseFolder / config.source).string();
+}
+
+std::string DefaultText(const RemoteDefault& value) {
+    if (auto* text = std::get_if<std::string>(&value)) return *text;
+    return std::get<bool>(value) ? "true" : "false";
+}
+
+} // namespace
+
+const char* FetchOutcomeName(FetchOutcome outcome) {
+    for (auto& [o, name] : OUTCOME_NAMES)
+        if (o == outcome) return name;
+    return "success";
+}
+
+std::optional<FetchOutcome> ParseFetchOutcome(std::string_view name) {
+    for (auto& [o, n] : OUTCOME_NAMES)
+        if (name == n) return o;
+    return std::nullopt;
+}
+
+RemoteConfigStandIn& RemoteConfigStandIn::Instance() {
+    static RemoteConfigStandIn standIn;
+    return standIn;
+}
+
+void RemoteConfigStandIn::Configure(const RemoteConfigStandInConfig& config) {
+    std::lock_guard lock(_mutex);
+    _config = config;
+}
+
+void RemoteConfigStandIn::Reset() {
+    std::lock_guard lock(_mutex);
+    _config = {};
+    _defaults.clear();
+    _fetched.reset();
+    _active.clear();
+    _info = {};
+    _lastSuccess.reset();
+    _fetches = 0;
+}
+
+void RemoteConfigStandIn::SetDefaults(const std::map<std::string, RemoteDefault>& defaults) {
+    Values texts;
+    for (auto& [key, value] : defaults)
+        texts.emplace(key, DefaultText(value));
+    std::lock_guard lock(_mutex);
+    _defaults = std::move(texts);
+}
+
+void RemoteConfigStandIn::FetchAsync(double cacheExpirationSeconds,
+                                     std::function<void(AsyncOutcome)> onComplete) {
+    double seconds;
+    {
+        std::lock_guard lock(_mutex);
+        ++_fetches;
+        seconds = _config.fetchSeconds;
+    }
+    BackendThread::Post(
+        [this, cacheExpirationSeconds, onComplete = std::move(onComplete)] {
+            RunFetch(cacheExpirationSeconds, onComplete);
+        },
+        seconds);
+}
+
+void RemoteConfigStandIn::RunFetch(double cacheExpirationSeconds,
+                                   const std::function<void(AsyncOutcome)>& onComplete) {
+    auto complete = [&](AsyncOutcome outcome) {
+        if (onComplete) onComplete(outcome);
+    };
+    RemoteConfigStandInConfig config;
+    bool cached = false;
+    {
+        std::lock_guard lock(_mutex);
+        config = _config;
+        cached = cacheExpirationSeconds > 0 && _lastSuccess &&
+                 std::chrono::steady_clock::now() - *_lastSuccess <
+                     std::chrono::duration<double>(cacheExpirationSeconds);
+        if (cached) {
+            _info.lastFetchStatus = LastFetchStatus::success;
+            _info.lastFetchFailureReason = FetchFailureReason::none;
+        }
+    }
+    if (cached) {
+        complete(AsyncOutcome::completed);
+        return;
+    }
+    auto fail = [&](FetchFailureReason reason) {
+        {
+            std::lock_guard lock(_mutex);
+            _info.lastFetchStatus = LastFetchStatus::failure;
+            _info.lastFetchFailureReason = reason;
+            if (reason == FetchFailureReason::throttled)
+                _info.throttledEndTime =
+                    Network::UtcNow() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                            std::chrono::duration<double>(config.throttleSeconds));
+        }
+        complete(AsyncOutcome::faulted);
+    };
+    switch (config.outcome) {
+    case FetchOutcome::pending: {
+        {
+            std::lock_guard lock(_mutex);
+            _info.lastFetchStatus = LastFetchStatus::pending;
+            _info.lastFetchFailureReason = FetchFailureReason::none;
+        }
+        complete(AsyncOutcome::canceled);
+        return;
+    }
+    case FetchOutcome::throttled:
+        fail(FetchFailureReason::throttled);
+        return;
+    case FetchOutcome::failure:
+        fail(FetchFailureReason::error);
+        return;
+    case FetchOutcome::success:
+        break;
+    }
+    std::string resolved = Resolve(config);
+    std::string error;
+    std::optional<Values> values = ReadSource(resolved, error);
+    if (!values) {
+        engine::LogWarning(std::string(LOG_PREFIX) + "fetch from " + resolved + " failed: " + error);
+        fail(FetchFailureReason::error);
+        return;
+    }
+    {
+        std::lock_guard lock(_mutex);
+        _fetched = std::move(*values);
+        _info.lastFetchStatus = LastFetchStatus::success;
+        _info.lastFetchFailureReason = FetchFailureReason::none;
+        _info.fetchTime = Network::UtcNow();
+        _lastSuccess = std::chrono::steady_clock::now();
+    }
+    complete(AsyncOutcome::completed);
+}
+
+std::optional<RemoteConfigStandIn::Values> RemoteConfigStandIn::ReadSource(const std::string& resolved,
+                                                                           std::string& error) {
+    std::string text;
+    if (IsHttpSource(resolved)) {
+        HttpResponse response = HttpClient::GetSync(resolved);
+        if (!response.Ok()) {
+            error = response.error.empty() ? "no response" : response.error;
+            return std::nullopt;
+        }
+        text = std::move(response.body);
+    } else {
+        std::ifstream in(resolved, std::ios::binary);
+        if (!in) {
+            error = "cannot open the file";
+            return std::nullopt;
+        }
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        if (in.bad()) {
+            error = "cannot read the file";
+            return std::nullopt;
+        }
+        text = buffer.str();
+    }
+    std::string parseError;
+    std::optional<Json> json = ParseJson(text, &parseError);
+    if (!json) {
+        error = "not JSON (" + parseError + ")";
+        return std::nullopt;
+    }
+    if (!json->is_object()) {
+        error = std::string("expected an object of keys, found ") + JsonTypeName(*json);
+        return std::nullopt;
+    }
+    Values values;
+    for (auto it = json->begin(); it != json->end(); ++it)
+        values.emplace(it.key(), ValueText(it.value()));
+    return values;
+}
+
+bool RemoteConfigStandIn::ActivateAsync() {
+    std::lock_guard lock(_mutex);
+    if (!_fetched) return false;
+    _active = std::move(*_fetched);
+    _fetched.reset();
+    return true;
+}
+
+ConfigInfo RemoteConfigStandIn::Info() const {
+    std::lock_guard lock(_mutex);
+    return _info;
+}
+
+std::vector<std::string> RemoteConfigStandIn::Keys() const {
+    std::lock_guard lock(_mutex);
+    std::vector<std::string> keys;
+    for (auto& entry : _defaults)
+        keys.push_back(entry.first);
+    for (auto& entry : _active)
+        if (!_defaults.contains(entry.first)) keys.push_back(entry.first);
+    return keys;
+}
+
+ConfigValue RemoteConfigStandIn::GetValue(const std::string& key) const {
+    std::lock_guard lock(_mutex);
+    if (auto it = _active.find(key); it != _active.end())
+        return ConfigValue(it->second, ValueSource::remoteValue);
+    if (auto it = _defaults.find(key); it != _defaults.end())
+        return ConfigValue(it->second, ValueSource::defaultValue);
+    return ConfigValue({}, ValueSource::staticValue);
+}
+
+int RemoteConfigStandIn::fetchCount() const {
+    std::lock_guard lock(_mutex);
+    return _fetches;
+}
+
+std::string RemoteConfigStandIn::ResolvedSource() const {
+    std::lock_guard lock(_mutex);
+    return Resolve(_config);
+}
+
+} // namespace engine::sdk
