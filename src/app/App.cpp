@@ -9,6 +9,8 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/ScriptRunner.h"
+#include "engine/sdl/OffscreenPresenter.h"
+#include "engine/sdl/SdlPresenter.h"
 #include "engine/runtime/StateReport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -124,6 +126,13 @@ int RunZentrix(const std::vector<std::string>& args) {
     {
         engine::Engine eng(config);
         eng.onFlush = [&prefs] { prefs.Save(); };
+        if (headless) {
+            eng.SetPresenter(engine::CreateOffscreenPresenter());
+        } else {
+            auto window = engine::CreateWindowPresenter(eng, config.screenWidth, config.screenHeight, error);
+            if (!window) return Fail("the window cannot be opened (" + error + "); try --headless");
+            eng.SetPresenter(std::move(window));
+        }
         int buttonsKey = engine::StateReport::Add("ui", [](nlohmann::ordered_json& state) {
             state["buttons"] = engine::ui::EventSystem::VisibleButtonNames();
         });

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class Scene;
+
 enum class Shape { box, roundedBox, circle, ring, star, beam, triangle, diamond, arrow, cross, plus };
 
 // Colour keys over [0, 1]; Evaluate blends linearly between neighbouring keys.
@@ -36,10 +38,12 @@ struct DrawItem {
     float cornerRadius = 0;  // pixels, roundedBox
     float thickness = 0;     // pixels, ring / beam outline
     float fill = 1;          // 0..1: radial fill of a circle or horizontal fill of a box
-    std::string text;        // non-empty: draw this text centred in the box instead of a shape
-    float fontPx = 0;        // text height in pixels
+    std::string text;        // non-empty: draw this text in the box instead of a shape
+    float fontPx = 0;        // font size in pixels (the em height; a line is about 1.17 × taller)
     bool bold = false;
     int align = 0;           // text: -1 left, 0 centre, 1 right
+    int verticalAlign = 0;   // text: -1 top, 0 middle, 1 bottom of the box
+    bool wrap = false;       // text: break words onto lines no wider than size.x
     Rect clip{};             // zero size: no clipping
     int layer = 0;           // larger draws later; ties keep submission order
 };
@@ -56,12 +60,20 @@ public:
 class DrawSource {
 public:
     virtual ~DrawSource() = default;
-    // Add this frame's items; `layerBase` orders sources among each other.
+    // Adds this frame's items (screen pixels). All sources' items are drawn after the
+    // world's and sorted among each other by `layer`, so layers order the sources too.
+    // Called on the main thread while the frame is drawn; must not (un)register sources.
     virtual void CollectDraws(DrawList& list) = 0;
 };
+// The registry does not own the sources; a source unregisters itself before it dies.
 void RegisterDrawSource(DrawSource* source);
 void UnregisterDrawSource(DrawSource* source);
 const std::vector<DrawSource*>& DrawSources();
+
+// Size in pixels of `text` drawn at `fontPx` (DrawItem::fontPx): the widest line by the
+// number of lines times the line height. With wrapWidth > 0 words wrap as DrawItem::wrap
+// does. Works headless (no window or renderer needed); main thread only.
+Vector2 MeasureText(const std::string& text, float fontPx, bool bold = false, float wrapWidth = 0);
 
 class SpriteRenderer : public ComponentT<SpriteRenderer> {
 public:
@@ -83,7 +95,7 @@ class TextRenderer : public ComponentT<TextRenderer> {
 public:
     std::string text;
     Color color;
-    float fontSize = 0.3f;  // world units, the height of a line
+    float fontSize = 0.3f;  // world units, the font size (a line is about 1.17 × taller)
     bool bold = true;
     int sortingOrder = 10;
 };
@@ -99,16 +111,26 @@ struct AnimationClip {
 
 class Animator : public ComponentT<Animator> {
 public:
+    Animator() = default;
+    // Copies clips and triggers; a copy does not inherit the playing clip.
+    Animator(const Animator& other) : ComponentT(other), clips(other.clips), triggers(other.triggers) {}
+
     std::vector<AnimationClip> clips;
     // Trigger name → clip name.
     std::map<std::string, std::string> triggers;
 
+    // Starts the clip from its beginning (sampled at t = 0 at once); unknown names log.
     void Play(const std::string& clipName);
+    // Plays the clip the trigger maps to (or the clip of that name when none is mapped).
     void SetTrigger(const std::string& trigger);
+    // Stops where the clip is; the object keeps its last sampled pose.
     void Stop();
     bool isPlaying() const { return _playing >= 0; }
+    // Name of the playing clip, or empty.
     const std::string& currentClip() const;
+    // Advances the playing clip by Time::deltaTime (game time).
     void OnFrame() override;
+    void OnDisable() override { Stop(); }
 
 private:
     int _playing = -1;
@@ -120,13 +142,18 @@ public:
     float orthographicSize = 5;  // half the visible height in world units
     Color background = Color::RGBA8(18, 20, 34);
 
-    // The first active camera, or nullptr.
+    // The first enabled camera on an active object of the current scene, or nullptr.
     static Camera* main();
-    // Screen pixels (origin top left) to world, and back.
+    // The first enabled camera on an active object of `scene`, or nullptr.
+    static Camera* FirstIn(const Scene& scene);
+    // Screen pixels (origin top left, Screen size) to world (z = 0), and back. The view
+    // is centred on the camera object's position; its rotation is not used.
     Vector3 ScreenToWorldPoint(Vector2 screen) const;
     Vector2 WorldToScreenPoint(Vector3 world) const;
     // World units per screen pixel.
     float unitsPerPixel() const;
+    // Screen width over height.
+    static float aspect();
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/time/Time.h"
+#include "engine/ui/EventSystem.h"
 
 #include <algorithm>
 #include <chrono>
@@ -100,6 +101,9 @@ void Engine::RunFrame(float step) {
         return;
     }
     Input::Sample();
+    // The UI sees the pointer first: clicks and pointer-over-UI are settled before
+    // physics and before any component's OnFrame reads the pointer.
+    ui::ProcessPointer();
     Time::_unscaledDeltaTime = step;
     Time::_deltaTime = step * Time::_timeScale;
     _tasks->BeginFrame(Time::_frameCount, Time::_time, Time::_realTime);

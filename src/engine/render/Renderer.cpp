@@ -1,0 +1,299 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/FontCache.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/Scene.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace engine {
+
+namespace {
+constexpr size_t TEXT_CACHE_SOFT_LIMIT = 256;  // above it, texts unused for a while go
+constexpr size_t TEXT_CACHE_HARD_LIMIT = 1024; // above it, texts unused this frame go
+constexpr uint64_t TEXT_IDLE_FRAMES = 120;
+
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(math::Clamp01(v) * 255.0f));
+}
+
+Vector2 Rotate(Vector2 v, float degrees) {
+    float r = degrees * math::DEG2RAD;
+    float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+struct Pose {
+    Vector3 position;
+    float rotation;
+};
+
+// The object's pose to draw: its transform, or, under an interpolating body, the
+// body's drawn pose carried over to the object.
+Pose DrawPose(SceneObject* o, float alpha) {
+    Pose pose{o->transform.position(), o->transform.rotation()};
+    for (SceneObject* a = o; a; a = a->parent()) {
+        auto* rb = a->GetComponent<Rigidbody2D>();
+        if (!rb) continue;
+        if (rb->interpolate && rb->isActiveAndEnabled() && rb->body() &&
+            rb->bodyType != BodyType::staticBody) {
+            Vector3 bodyPos = a->transform.position();
+            float delta = rb->drawRotation(alpha) - a->transform.rotation();
+            Vector2 drawn = rb->drawPosition(alpha);
+            Vector2 off = Rotate(Vector2(pose.position - bodyPos), delta);
+            pose.position = {drawn.x + off.x, drawn.y + off.y, pose.position.z};
+            pose.rotation += delta;
+        }
+        break;
+    }
+    return pose;
+}
+} // namespace
+
+size_t Renderer::TextKeyHash::operator()(const TextKey& k) const {
+    size_t h = std::hash<std::string>{}(k.text);
+    h ^= std::hash<int>{}(k.px * 8 + (k.bold ? 4 : 0) + (k.align + 1)) + 0x9e3779b97f4a7c15ull + (h << 6) +
+         (h >> 2);
+    h ^= std::hash<int>{}(k.wrap) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+Renderer::Renderer(SDL_Renderer* target) : _target(target) {
+    SDL_RendererInfo info{};
+    _software = target && SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+Renderer::~Renderer() {
+    for (auto& [key, e] : _texts)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+}
+
+Color Renderer::Collect(Scene& scene, DrawList& out, float alpha) {
+    out.Clear();
+    Color background = Color::Black();
+    if (Camera* cam = Camera::FirstIn(scene)) {
+        background = cam->background;
+        const float upp = cam->unitsPerPixel();
+        const Vector3 cp = cam->transform().position();
+        const float halfW = Screen::width() * 0.5f, halfH = Screen::height() * 0.5f;
+        auto toScreen = [&](Vector3 p) {
+            return Vector2{(p.x - cp.x) / upp + halfW, halfH - (p.y - cp.y) / upp};
+        };
+        for (auto& holder : scene.objects()) {
+            SceneObject* o = holder.get();
+            if (!o->activeInHierarchy() || o->isTemplate()) continue;
+            bool posed = false;
+            Pose pose{};
+            Vector3 scale{};
+            for (auto& c : o->components()) {
+                if (!c->enabled() || c->isDestroyed()) continue;
+                auto* sprite = dynamic_cast<SpriteRenderer*>(c.get());
+                auto* label = sprite ? nullptr : dynamic_cast<TextRenderer*>(c.get());
+                if (!sprite && !label) continue;
+                if (!posed) {
+                    pose = DrawPose(o, alpha);
+                    scale = o->transform.lossyScale();
+                    posed = true;
+                }
+                DrawItem item;
+                item.center = toScreen(pose.position);
+                item.rotation = pose.rotation;
+                if (sprite) {
+                    float minScale = std::min(std::fabs(scale.x), std::fabs(scale.y));
+                    item.shape = sprite->shape;
+                    item.size = {sprite->size.x * scale.x / upp, sprite->size.y * scale.y / upp};
+                    item.color = sprite->color;
+                    item.color2 = sprite->color2;
+                    item.useGradient = sprite->useGradient;
+                    item.cornerRadius = sprite->cornerRadius * minScale / upp;
+                    item.thickness = sprite->thickness * minScale / upp;
+                    item.fill = sprite->fill;
+                    item.layer = sprite->sortingOrder;
+                } else {
+                    if (label->text.empty()) continue;
+                    item.text = label->text;
+                    item.fontPx = label->fontSize * std::fabs(scale.y) / upp;
+                    item.color = label->color;
+                    item.bold = label->bold;
+                    item.layer = label->sortingOrder;
+                }
+                out.Add(item);
+            }
+        }
+        std::stable_sort(out.items.begin(), out.items.end(),
+                         [](const DrawItem& a, const DrawItem& b) { return a.layer < b.layer; });
+    }
+    size_t worldEnd = out.items.size();
+    std::vector<DrawSource*> sources = DrawSources(); // a copy: sources may go while drawing
+    for (DrawSource* s : sources)
+        s->CollectDraws(out);
+    std::stable_sort(out.items.begin() + static_cast<std::ptrdiff_t>(worldEnd), out.items.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.layer < b.layer; });
+    return background;
+}
+
+void Renderer::DrawScene(Scene& scene) {
+    Engine* e = Engine::Current();
+    Color background = Collect(scene, _list, e ? e->physicsAlpha() : 0.0f);
+    Draw(_list, background);
+}
+
+void Renderer::Flush() {
+    if (_batch.empty()) return;
+    const auto& v = _batch.vertices();
+    const auto& i = _batch.indices();
+    int rc;
+    if (_software) {
+        // SDL's software renderer draws two consecutive triangles that share an edge
+        // as one filled rectangle when one of them has an axis-aligned right angle,
+        // whatever the fourth corner is (the fan of a diamond comes out as boxes). An
+        // empty triangle far off the target between every two keeps them apart.
+        const SDL_Vertex apart{{-1e5f, -1e5f}, {0, 0, 0, 0}, {0, 0}};
+        _expanded.clear();
+        _expanded.reserve(i.size() * 2);
+        for (size_t k = 0; k + 2 < i.size(); k += 3) {
+            for (size_t j = 0; j < 3; ++j)
+                _expanded.push_back(v[static_cast<size_t>(i[k + j])]);
+            _expanded.insert(_expanded.end(), 3, apart);
+        }
+        rc = SDL_RenderGeometry(_target, nullptr, _expanded.data(), static_cast<int>(_expanded.size()),
+                                nullptr, 0);
+    } else {
+        rc = SDL_RenderGeometry(_target, nullptr, v.data(), static_cast<int>(v.size()), i.data(),
+                                static_cast<int>(i.size()));
+    }
+    if (rc != 0) {
+        static bool logged = false;
+        if (!logged) LogError(std::string("Drawing: shapes could not be drawn: ") + SDL_GetError());
+        logged = true;
+    }
+    ++_stats.geometryCalls;
+    _stats.vertices += static_cast<int>(v.size());
+    _stats.triangles += static_cast<int>(i.size() / 3);
+    _batch.Clear();
+}
+
+void Renderer::SetClip(const Rect& clip) {
+    if (clip == _clip) return;
+    Flush();
+    _clip = clip;
+    if (clip.width > 0 && clip.height > 0) {
+        SDL_Rect r{static_cast<int>(std::floor(clip.x)), static_cast<int>(std::floor(clip.y)),
+                   static_cast<int>(std::ceil(clip.x + clip.width) - std::floor(clip.x)),
+                   static_cast<int>(std::ceil(clip.y + clip.height) - std::floor(clip.y))};
+        SDL_RenderSetClipRect(_target, &r);
+    } else {
+        SDL_RenderSetClipRect(_target, nullptr);
+    }
+}
+
+void Renderer::Draw(const DrawList& list, Color background) {
+    _stats = {};
+    _stats.items = static_cast<int>(list.items.size());
+    ++_frame;
+    _batch.Clear();
+    SDL_GetRendererOutputSize(_target, &_targetW, &_targetH);
+    _clip = Rect{-1, -1, -1, -1};
+    SetClip(Rect{});
+    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_target, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+    SDL_RenderClear(_target);
+    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+
+    for (const DrawItem& item : list.items) {
+        // Shapes entirely off the target are skipped (beams glow past their box).
+        if (item.text.empty()) {
+            float reach =
+                0.5f * std::hypot(item.size.x, item.size.y) * (item.shape == Shape::beam ? 2.0f : 1.0f) + 2;
+            if (item.center.x + reach < 0 || item.center.y + reach < 0 || item.center.x - reach > _targetW ||
+                item.center.y - reach > _targetH) {
+                ++_stats.culledItems;
+                continue;
+            }
+        }
+        SetClip(item.clip);
+        if (item.text.empty()) {
+            _batch.Add(item);
+        } else {
+            Flush();
+            DrawText(item);
+        }
+    }
+    Flush();
+    SetClip(Rect{});
+    EvictTexts();
+    _stats.cachedTexts = static_cast<int>(_texts.size());
+}
+
+Renderer::TextEntry* Renderer::TextTexture(const DrawItem& item) {
+    FontCache& fonts = FontCache::Instance();
+    int px = FontCache::PixelSize(item.fontPx);
+    int wrap = item.wrap ? static_cast<int>(std::fabs(item.size.x)) : 0;
+    TextKey key{item.text, px, item.bold, item.align, wrap};
+    auto it = _texts.find(key);
+    if (it == _texts.end()) {
+        TextEntry e;
+        auto lines = fonts.Lines(item.text, px, item.bold, static_cast<float>(wrap));
+        if (SDL_Surface* s = fonts.RenderLines(lines, px, item.bold, item.align)) {
+            e.texture = SDL_CreateTextureFromSurface(_target, s);
+            e.width = s->w;
+            e.height = s->h;
+            SDL_FreeSurface(s);
+            if (e.texture) {
+                SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+            }
+        }
+        it = _texts.emplace(std::move(key), e).first;
+    }
+    it->second.lastUsed = _frame;
+    return &it->second;
+}
+
+void Renderer::DrawText(const DrawItem& item) {
+    if (item.fontPx < 1 || item.color.a <= 0) return;
+    TextEntry* e = TextTexture(item);
+    if (!e->texture) return;
+    float w = static_cast<float>(e->width), h = static_cast<float>(e->height);
+    float bw = std::fabs(item.size.x), bh = std::fabs(item.size.y);
+    float x = item.align < 0   ? item.center.x - bw * 0.5f
+              : item.align > 0 ? item.center.x + bw * 0.5f - w
+                               : item.center.x - w * 0.5f;
+    float y = item.verticalAlign < 0   ? item.center.y - bh * 0.5f
+              : item.verticalAlign > 0 ? item.center.y + bh * 0.5f - h
+                                       : item.center.y - h * 0.5f;
+    SDL_SetTextureColorMod(e->texture, ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b));
+    SDL_SetTextureAlphaMod(e->texture, ToByte(item.color.a));
+    SDL_FRect dst{x, y, w, h};
+    if (std::fabs(item.rotation) < 1e-3f) {
+        SDL_RenderCopyF(_target, e->texture, nullptr, &dst);
+    } else {
+        SDL_FPoint pivot{item.center.x - x, item.center.y - y};
+        SDL_RenderCopyExF(_target, e->texture, nullptr, &dst, -item.rotation, &pivot, SDL_FLIP_NONE);
+    }
+    ++_stats.textDraws;
+}
+
+void Renderer::EvictTexts() {
+    if (_texts.size() <= TEXT_CACHE_SOFT_LIMIT) return;
+    uint64_t keepFrom = _texts.size() > TEXT_CACHE_HARD_LIMIT ? _frame
+                        : _frame > TEXT_IDLE_FRAMES           ? _frame - TEXT_IDLE_FRAMES
+                                                              : 0;
+    for (auto it = _texts.begin(); it != _texts.end();) {
+        if (it->second.lastUsed < keepFrom) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = _texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace engine

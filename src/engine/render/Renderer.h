@@ -1,0 +1,91 @@
+#pragma once
+// Draws one frame onto an SDL renderer (a window's or a software one on a surface):
+// the world's sprites and texts through the main camera, then every registered
+// DrawSource on top. Shapes are batched into as few SDL_RenderGeometry calls as the
+// text draws between them allow. Main thread only.
+#include "engine/render/Render.h"
+#include "engine/render/ShapeBatch.h"
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class Scene;
+
+// Counters of the last drawn frame.
+struct RenderStats {
+    int items = 0;         // collected items
+    int culledItems = 0;   // items entirely off the target, skipped
+    int geometryCalls = 0; // SDL_RenderGeometry calls
+    int textDraws = 0;
+    int vertices = 0;
+    int triangles = 0;
+    int cachedTexts = 0; // text textures held after the frame
+};
+
+class Renderer {
+  public:
+    // Draws onto `target`, which the caller owns and keeps alive longer than this object.
+    explicit Renderer(SDL_Renderer* target);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The frame's items in drawing order: world sprites and texts of active objects
+    // through Camera::main() (stably sorted by sortingOrder; none without a camera),
+    // then every DrawSource's items (stably sorted by layer). Bodies that interpolate
+    // are placed at their pose `physicsAlpha` of a step past the last one. Returns the
+    // camera's background colour (black without a camera).
+    static Color Collect(Scene& scene, DrawList& out, float physicsAlpha);
+
+    // Clears the target to `background` and draws the items in list order.
+    void Draw(const DrawList& list, Color background);
+    // Collect (with the current engine's physics alpha) and Draw.
+    void DrawScene(Scene& scene);
+
+    const RenderStats& lastFrameStats() const { return _stats; }
+    SDL_Renderer* target() const { return _target; }
+
+  private:
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct TextKey {
+        std::string text;
+        int px;
+        bool bold;
+        int align;
+        int wrap;
+        bool operator==(const TextKey&) const = default;
+    };
+    struct TextKeyHash {
+        size_t operator()(const TextKey& k) const;
+    };
+
+    void Flush();
+    void SetClip(const Rect& clip);
+    void DrawText(const DrawItem& item);
+    TextEntry* TextTexture(const DrawItem& item);
+    void EvictTexts();
+
+    SDL_Renderer* _target;
+    bool _software = false;
+    std::vector<SDL_Vertex> _expanded;
+    ShapeBatch _batch;
+    RenderStats _stats;
+    Rect _clip{};
+    int _targetW = 0, _targetH = 0;
+    uint64_t _frame = 0;
+    std::unordered_map<TextKey, TextEntry, TextKeyHash> _texts;
+    DrawList _list;
+};
+
+} // namespace engine

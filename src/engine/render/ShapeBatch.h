@@ -1,0 +1,40 @@
+#pragma once
+// Turns shape items into coloured triangles appended to one vertex/index buffer, so a
+// run of shapes is sent to the renderer in a single SDL_RenderGeometry call. Edges are
+// softened by a one-pixel ring fading to transparent, which reads as anti-aliasing on
+// every renderer, the software one included.
+#include "engine/render/Render.h"
+
+#include <SDL2/SDL_render.h>
+
+#include <vector>
+
+namespace engine {
+
+class ShapeBatch {
+  public:
+    // Appends the item's triangles (text items are ignored). Items fully transparent
+    // or with no area add nothing.
+    void Add(const DrawItem& item);
+    void Clear();
+    bool empty() const { return _indices.empty(); }
+    const std::vector<SDL_Vertex>& vertices() const { return _vertices; }
+    const std::vector<int>& indices() const { return _indices; }
+
+    // Width of the soft edge, pixels.
+    static constexpr float FEATHER = 1.0f;
+
+  private:
+    struct Frame;
+    void Fan(const Frame& f, std::vector<Vector2> outline, Vector2 kernel);
+    void Feather(const Frame& f, const std::vector<Vector2>& outline);
+    void Ring(const Frame& f, float rx, float ry, float thickness, float fill);
+    void Beam(const Frame& f);
+    int Emit(const Frame& f, Vector2 local, float alpha);
+    int Emit(const Frame& f, Vector2 local, Color color);
+
+    std::vector<SDL_Vertex> _vertices;
+    std::vector<int> _indices;
+};
+
+} // namespace engine

@@ -1,0 +1,174 @@
+#include "engine/sdl/SdlPresenter.h"
+
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
+#include "engine/render/FontCache.h"
+#include "engine/runtime/Engine.h"
+#include "engine/sdl/SavePng.h"
+
+#include <SDL2/SDL.h>
+
+namespace engine {
+
+SdlPresenter::SdlPresenter(int width, int height, std::string& error) {
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("the video system could not start: ") + SDL_GetError();
+        return;
+    }
+    _videoInit = true;
+    if (width <= 0) width = DEFAULT_WIDTH;
+    if (height <= 0) height = DEFAULT_HEIGHT;
+    _window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        error = std::string("the window could not be opened: ") + SDL_GetError();
+        return;
+    }
+    _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+    if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_sdlRenderer) {
+        error = std::string("no renderer for the window: ") + SDL_GetError();
+        return;
+    }
+    _renderer = std::make_unique<Renderer>(_sdlRenderer);
+
+    Rect sa = Screen::safeArea();
+    float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+    _safeFraction = {sa.x / sw, sa.y / sh, sa.width / sw, sa.height / sh};
+    UpdateScreen();
+    LogInfo("Window " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + " (" +
+            rendererName() + ")");
+    _ownsAudio = Audio::Open();
+}
+
+SdlPresenter::~SdlPresenter() {
+    if (_ownsAudio) Audio::Close();
+    _renderer.reset();
+    if (_sdlRenderer) SDL_DestroyRenderer(_sdlRenderer);
+    if (_window) SDL_DestroyWindow(_window);
+    FontCache::Instance().Shutdown();
+    if (_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string SdlPresenter::rendererName() const {
+    SDL_RendererInfo info{};
+    if (_sdlRenderer && SDL_GetRendererInfo(_sdlRenderer, &info) == 0 && info.name) return info.name;
+    return "none";
+}
+
+void SdlPresenter::UpdateScreen() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(_sdlRenderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    Screen::Set(w, h, Screen::dpi(),
+                Rect{_safeFraction.x * fw, _safeFraction.y * fh, _safeFraction.width * fw,
+                     _safeFraction.height * fh});
+}
+
+Vector2 SdlPresenter::ToDrawable(int x, int y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    float sx = ww > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(ww) : 1.0f;
+    float sy = wh > 0 ? static_cast<float>(Screen::height()) / static_cast<float>(wh) : 1.0f;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+
+void SdlPresenter::PollEvents(Engine& engine) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            engine.Quit();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                Input::Push({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::pointerDown
+                                                           : InputEvent::Type::pointerUp,
+                             ToDrawable(e.button.x, e.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            Input::Push({InputEvent::Type::pointerMove, ToDrawable(e.motion.x, e.motion.y)});
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            SDL_Keycode k = e.key.keysym.sym;
+            bool escape = k == SDLK_ESCAPE || k == SDLK_AC_BACK;
+            if (!escape && k != SDLK_SPACE) break;
+            InputEvent ev{e.type == SDL_KEYDOWN ? InputEvent::Type::keyDown : InputEvent::Type::keyUp, {}};
+            ev.key = escape ? Key::escape : Key::space;
+            Input::Push(ev);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+                engine.SetPaused(true);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                engine.SetPaused(false);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                engine.SetFocused(false);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                engine.SetFocused(true);
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                UpdateScreen();
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                engine.Quit();
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+        if (engine.quitRequested()) break;
+    }
+}
+
+bool SdlPresenter::DrawFrame(Scene& scene, const std::string& screenshotPath) {
+    if (!_renderer) return false;
+    _renderer->DrawScene(scene);
+    bool ok = true;
+    if (!screenshotPath.empty()) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(_sdlRenderer, &w, &h);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+        if (!s ||
+            SDL_RenderReadPixels(_sdlRenderer, nullptr, SDL_PIXELFORMAT_RGB888, s->pixels, s->pitch) != 0) {
+            LogError("Screenshot '" + screenshotPath + "' could not be written: " + SDL_GetError());
+            ok = false;
+        } else {
+            ok = SaveSurfacePng(s, screenshotPath);
+        }
+        if (s) SDL_FreeSurface(s);
+    }
+    SDL_RenderPresent(_sdlRenderer);
+    return ok;
+}
+
+const RenderStats& SdlPresenter::lastFrameStats() const {
+    static const RenderStats none;
+    return _renderer ? _renderer->lastFrameStats() : none;
+}
+
+std::unique_ptr<Presenter> CreateWindowPresenter(Engine& engine, int width, int height, std::string& error) {
+    const EngineConfig& cfg = engine.config();
+    Screen::Set(cfg.screenWidth, cfg.screenHeight, cfg.dpi, cfg.safeArea);
+    auto p = std::make_unique<SdlPresenter>(width, height, error);
+    if (!p->isOpen()) return nullptr;
+    return p;
+}
+
+} // namespace engine

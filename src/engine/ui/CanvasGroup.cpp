@@ -1,0 +1,32 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include "engine/scene/SceneObject.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace engine::ui {
+
+GroupState CanvasGroup::Apply(GroupState state, const SceneObject& object) {
+    for (auto& c : object.components()) {
+        auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        if (!g || !g->enabled() || g->isDestroyed()) continue;
+        if (g->ignoreParentGroups) state = GroupState{};
+        state.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        state.interactable = state.interactable && g->interactable;
+        state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
+    }
+    return state;
+}
+
+GroupState CanvasGroup::StateOf(const SceneObject& object) {
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* o = &object; o; o = o->parent())
+        chain.push_back(o);
+    GroupState s;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        s = Apply(s, **it);
+    return s;
+}
+
+} // namespace engine::ui

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Opens the real window under the X server the caller provides (CTest runs it under
+# xvfb-run), runs 180 frames and expects a clean exit.
+# Usage: window_smoke.sh <path-to-zentrix>
+set -u
+bin="${1:?usage: window_smoke.sh <path-to-zentrix>}"
+if [ -z "${DISPLAY:-}" ]; then
+    echo "window smoke: no DISPLAY (run under xvfb-run)" >&2
+    exit 1
+fi
+data_dir="$(mktemp -d "${TMPDIR:-/tmp}/zentrix-smoke-XXXXXX")"
+trap 'rm -rf "$data_dir"' EXIT INT TERM
+# No sound card on test machines: let SDL use its silent driver.
+SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" XDG_DATA_HOME="$data_dir" timeout 90 "$bin" --frames 180
+rc=$?
+if [ "$rc" -ne 0 ]; then
+    echo "window smoke: zentrix exited with $rc" >&2
+    exit 1
+fi
+echo "window smoke ok"
