@@ -1,16 +1,714 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/SceneObject.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 namespace {
+
 PhysicsWorld* g_world = nullptr;
+
+// Box2D clips a body's motion at b2_maxTranslation / b2_maxRotation per step; a step
+// is split so that no sub-step comes near either.
+constexpr float MAX_SUBSTEP_TRAVEL = 0.75f * b2_maxTranslation;
+constexpr float MAX_SUBSTEP_TURN = 0.75f * b2_maxRotation;
+// Shape changes below this (units, radians) are float noise of the transform chain.
+constexpr float SHAPE_EPSILON = 1e-4f;
+constexpr float MIN_EXTENT = 1e-3f;
+
+b2Vec2 B2(Vector2 v) {
+    return {v.x, v.y};
+}
+Vector2 V2(b2Vec2 v) {
+    return {v.x, v.y};
 }
 
-PhysicsWorld::PhysicsWorld() { g_world = this; }
+b2BodyType B2(BodyType t) {
+    switch (t) {
+    case BodyType::dynamicBody:
+        return b2_dynamicBody;
+    case BodyType::kinematicBody:
+        return b2_kinematicBody;
+    case BodyType::staticBody:
+        return b2_staticBody;
+    }
+    return b2_staticBody;
+}
+
+Collider* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider*>(f->GetUserData().pointer);
+}
+
+Vector2 Rotate(Vector2 v, float radians) {
+    float c = std::cos(radians), s = std::sin(radians);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+bool Near(float a, float b) {
+    return std::fabs(a - b) <= SHAPE_EPSILON;
+}
+
+// True unless the collider's object or an ancestor is being deactivated or destroyed.
+bool Staying(const Collider* c) {
+    for (const SceneObject* o = c->gameObject(); o; o = o->parent())
+        if (!o->activeInHierarchy() || o->isDestroyQueued()) return false;
+    return true;
+}
+
+struct Event {
+    enum Kind : uint8_t { collisionEnter, collisionExit, triggerEnter, triggerExit };
+    Kind kind = collisionEnter;
+    uint8_t pointCount = 0;
+    Ref<Collider> a, b;
+    Vector2 normal; // from a towards b
+    Vector2 points[b2_maxManifoldPoints];
+    Vector2 velocityA, velocityB;
+    bool enter() const { return kind == collisionEnter || kind == triggerEnter; }
+    bool trigger() const { return kind == triggerEnter || kind == triggerExit; }
+};
+
+// A sensor pair that Box2D does not report (no dynamic body), found by overlap.
+struct Overlap {
+    uint64_t key;
+    Ref<Collider> a, b;
+};
+
+} // namespace
+
+struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCallback {
+    PhysicsWorld* owner;
+    b2World world{b2Vec2(0, 0)};
+    std::vector<Rigidbody2D*> bodies;
+    std::vector<Collider*> colliders;
+    std::vector<Collider*> sensors; // attached trigger colliders
+    std::vector<Event> events, batch;
+    std::vector<Overlap> overlaps, found;
+    Collision scratch;
+    // Overlap query state.
+    Collider* querySensor = nullptr;
+
+    explicit Impl(PhysicsWorld* w) : owner(w) {
+        world.SetContactListener(this);
+        world.SetContactFilter(this);
+        world.SetAutoClearForces(false); // cleared once after all sub-steps
+    }
+
+    static uint64_t PairKey(const Collider* a, const Collider* b) {
+        uint64_t x = a->_serial, y = b->_serial;
+        return x < y ? (x << 32 | y) : (y << 32 | x);
+    }
+
+    static bool Ignored(const Collider* a, const Collider* b) {
+        if (a->_ignored.empty() || b->_ignored.empty()) return false;
+        const auto& list = a->_ignored.size() <= b->_ignored.size() ? a->_ignored : b->_ignored;
+        const Collider* other = &list == &a->_ignored ? b : a;
+        return std::find(list.begin(), list.end(), other) != list.end();
+    }
+
+    // --- Box2D callbacks (during b2World::Step, or outside it when bodies change) ---
+
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        const b2Filter& A = fa->GetFilterData();
+        const b2Filter& B = fb->GetFilterData();
+        if (A.groupIndex == B.groupIndex && A.groupIndex != 0) return A.groupIndex > 0;
+        if ((A.maskBits & B.categoryBits) == 0 || (A.categoryBits & B.maskBits) == 0) return false;
+        Collider* ca = ColliderOf(fa);
+        Collider* cb = ColliderOf(fb);
+        return !(ca && cb && Ignored(ca, cb));
+    }
+
+    void BeginContact(b2Contact* contact) override { Record(contact, true); }
+    void EndContact(b2Contact* contact) override { Record(contact, false); }
+
+    void Record(b2Contact* contact, bool begin) {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        Collider* ca = ColliderOf(fa);
+        Collider* cb = ColliderOf(fb);
+        if (!ca || !cb) return;
+        Event& e = events.emplace_back();
+        e.a = Ref<Collider>(ca);
+        e.b = Ref<Collider>(cb);
+        if (fa->IsSensor() || fb->IsSensor()) {
+            e.kind = begin ? Event::triggerEnter : Event::triggerExit;
+            return;
+        }
+        e.kind = begin ? Event::collisionEnter : Event::collisionExit;
+        b2Body* ba = fa->GetBody();
+        b2Body* bb = fb->GetBody();
+        b2Vec2 at = ba->GetWorldCenter();
+        if (begin) {
+            b2WorldManifold wm;
+            contact->GetWorldManifold(&wm);
+            int n = std::clamp(contact->GetManifold()->pointCount, 0, b2_maxManifoldPoints);
+            e.pointCount = static_cast<uint8_t>(n);
+            e.normal = V2(wm.normal);
+            for (int i = 0; i < n; ++i)
+                e.points[i] = V2(wm.points[i]);
+            if (n > 0) at = wm.points[0];
+        }
+        e.velocityA = V2(ba->GetLinearVelocityFromWorldPoint(at));
+        e.velocityB = V2(bb->GetLinearVelocityFromWorldPoint(at));
+    }
+
+    // Overlap query for one sensor (b2QueryCallback).
+    bool ReportFixture(b2Fixture* f) override {
+        Collider* s = querySensor;
+        b2Fixture* fs = s->_fixture;
+        b2Body* bs = fs->GetBody();
+        b2Body* bf = f->GetBody();
+        if (bf == bs) return true;
+        b2BodyType tf = bf->GetType();
+        // Pairs with a dynamic body are Box2D's; static pairs never meet.
+        if (tf == b2_dynamicBody || (tf == b2_staticBody && bs->GetType() == b2_staticBody)) return true;
+        Collider* other = ColliderOf(f);
+        if (!other || !ShouldCollide(fs, f)) return true;
+        if (!b2TestOverlap(fs->GetShape(), 0, f->GetShape(), 0, bs->GetTransform(), bf->GetTransform()))
+            return true;
+        bool sFirst = s->_serial < other->_serial;
+        found.push_back(
+            {PairKey(s, other), Ref<Collider>(sFirst ? s : other), Ref<Collider>(sFirst ? other : s)});
+        return true;
+    }
+
+    // --- attachment ---
+
+    static Rigidbody2D* NearestBody(const Collider* c) {
+        for (const SceneObject* o = c->gameObject(); o; o = o->parent())
+            if (auto* rb = o->GetComponent<Rigidbody2D>(); rb && rb->_body) return rb;
+        return nullptr;
+    }
+
+    // The collider's shape in the frame of `rb`'s body (or of its own object).
+    static Collider::ShapeDesc Describe(const Collider* c, const Rigidbody2D* rb) {
+        const Transform& t = c->transform();
+        Collider::ShapeDesc d = c->Describe(t.lossyScale());
+        d.halfSize = {std::max(d.halfSize.x, MIN_EXTENT), std::max(d.halfSize.y, MIN_EXTENT)};
+        if (rb) {
+            const Transform& bt = rb->transform();
+            Vector3 bp = bt.position();
+            Vector3 cp = t.position();
+            float br = bt.rotation() * math::DEG2RAD;
+            float rel = t.rotation() * math::DEG2RAD - br;
+            d.center = Rotate({cp.x - bp.x, cp.y - bp.y}, -br) + Rotate(d.center, rel);
+            d.angle = rel;
+        }
+        return d;
+    }
+
+    static bool SameShape(const Collider::ShapeDesc& a, const Collider::ShapeDesc& b) {
+        return a.circle == b.circle && Near(a.center.x, b.center.x) && Near(a.center.y, b.center.y) &&
+               Near(a.angle, b.angle) && Near(a.halfSize.x, b.halfSize.x) && Near(a.halfSize.y, b.halfSize.y);
+    }
+
+    void Attach(Collider* c) {
+        Rigidbody2D* rb = NearestBody(c);
+        Collider::ShapeDesc d = Describe(c, rb);
+        b2Body* body;
+        if (rb) {
+            body = rb->_body;
+        } else {
+            const Transform& t = c->transform();
+            Vector3 p = t.position();
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            def.position = {p.x, p.y};
+            def.angle = t.rotation() * math::DEG2RAD;
+            body = world.CreateBody(&def);
+            c->_ownBody = body;
+        }
+        b2CircleShape circle;
+        b2PolygonShape box;
+        b2FixtureDef fd;
+        if (d.circle) {
+            circle.m_p = B2(d.center);
+            circle.m_radius = d.halfSize.x;
+            fd.shape = &circle;
+        } else {
+            box.SetAsBox(d.halfSize.x, d.halfSize.y, B2(d.center), d.angle);
+            fd.shape = &box;
+        }
+        fd.density = 1;
+        fd.friction = c->friction;
+        fd.restitution = c->bounciness;
+        fd.restitutionThreshold = owner->restitutionThreshold;
+        fd.isSensor = c->isTrigger;
+        fd.filter.categoryBits = c->categoryBits;
+        fd.filter.maskBits = c->maskBits;
+        fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
+        c->_fixture = body->CreateFixture(&fd);
+        c->_shape = d;
+        c->_attached = rb;
+        c->_syncedVersion = c->gameObject()->transformVersion();
+        if (c->isTrigger) sensors.push_back(c);
+        if (rb) {
+            rb->_colliders.push_back(c);
+            ApplyMass(rb);
+        }
+    }
+
+    void Detach(Collider* c) {
+        if (!c->_fixture) return;
+        DropOverlaps(c);
+        if (c->_fixture->IsSensor()) std::erase(sensors, c);
+        if (c->_ownBody) {
+            world.DestroyBody(c->_ownBody);
+            c->_ownBody = nullptr;
+        } else if (Rigidbody2D* rb = c->_attached) {
+            rb->_body->DestroyFixture(c->_fixture);
+            std::erase(rb->_colliders, c);
+            ApplyMass(rb);
+        }
+        c->_fixture = nullptr;
+        c->_attached = nullptr;
+    }
+
+    // Ends our own sensor pairs of this collider (before Box2D takes them over or
+    // the collider goes), so that exits always precede the next enter.
+    void DropOverlaps(const Collider* c) {
+        if (overlaps.empty()) return;
+        std::erase_if(overlaps, [&](const Overlap& o) {
+            if (o.a.GetUnchecked() != c && o.b.GetUnchecked() != c) return false;
+            PushTrigger(Event::triggerExit, o);
+            return true;
+        });
+    }
+
+    void PushTrigger(Event::Kind kind, const Overlap& o) {
+        Event& e = events.emplace_back();
+        e.kind = kind;
+        e.a = o.a;
+        e.b = o.b;
+    }
+
+    // Mass is the configured one whatever the colliders; the centre of mass and the
+    // shape of the inertia come from the colliders (the last ones, when none is left).
+    void ApplyMass(Rigidbody2D* rb) {
+        b2Body* b = rb->_body;
+        if (b->GetType() != b2_dynamicBody) return;
+        b->ResetMassData();
+        b2MassData md;
+        b->GetMassData(&md);
+        if (md.mass > 0) {
+            float ic = md.I - md.mass * b2Dot(md.center, md.center);
+            if (ic > 0) rb->_inertiaPerMass = ic / md.mass;
+        } else {
+            md.center.SetZero();
+        }
+        float m = rb->mass > 0 ? rb->mass : 1e-4f;
+        md.mass = m;
+        md.I = m * rb->_inertiaPerMass + m * b2Dot(md.center, md.center);
+        b->SetMassData(&md);
+    }
+
+    void Teleport(Rigidbody2D* rb) {
+        b2Body* b = rb->_body;
+        const Transform& t = rb->transform();
+        Vector3 p = t.position();
+        b->SetTransform({p.x, p.y}, t.rotation() * math::DEG2RAD);
+        if (b->GetType() != b2_staticBody) b->SetAwake(true);
+        rb->_prevPos = rb->_currPos = {p.x, p.y};
+        rb->_prevRot = rb->_currRot = b->GetAngle() * math::RAD2DEG;
+        rb->_syncedVersion = rb->gameObject()->transformVersion();
+    }
+
+    void ApplyConfig(Rigidbody2D* rb) {
+        b2Body* b = rb->_body;
+        Rigidbody2D::Applied now{rb->bodyType,     rb->mass,          rb->linearDamping, rb->angularDamping,
+                                 rb->gravityScale, rb->fixedRotation, rb->bullet};
+        if (now == rb->_applied) return;
+        b2BodyType type = B2(now.bodyType);
+        if (b->GetType() != type) {
+            if (type == b2_dynamicBody)
+                for (Collider* c : rb->_colliders)
+                    DropOverlaps(c);
+            b->SetType(type);
+        }
+        b->SetLinearDamping(now.linearDamping);
+        b->SetAngularDamping(now.angularDamping);
+        b->SetGravityScale(now.gravityScale);
+        b->SetBullet(now.bullet);
+        if (b->IsFixedRotation() != now.fixedRotation) b->SetFixedRotation(now.fixedRotation);
+        rb->_applied = now;
+        ApplyMass(rb);
+    }
+
+    // --- the step ---
+
+    // Applies what changed since the last step; returns the sub-steps the step needs.
+    int PreStep(float dt, int maxSubSteps) {
+        float travel = 0, turn = 0;
+        for (Rigidbody2D* rb : bodies) {
+            ApplyConfig(rb);
+            if (rb->gameObject()->transformVersion() != rb->_syncedVersion) Teleport(rb);
+            b2Body* b = rb->_body;
+            if (b->GetType() == b2_staticBody || !b->IsEnabled()) {
+                rb->_pendingForce = {};
+                rb->_pendingTorque = 0;
+                continue;
+            }
+            float dv = 0, dw = 0;
+            if (rb->_pendingForce.x != 0 || rb->_pendingForce.y != 0 || rb->_pendingTorque != 0) {
+                if (b->GetType() == b2_dynamicBody) {
+                    b->ApplyForceToCenter(B2(rb->_pendingForce), true);
+                    b->ApplyTorque(rb->_pendingTorque, true);
+                    dv = rb->_pendingForce.Magnitude() / b->GetMass() * dt;
+                    if (b->GetInertia() > 0) dw = std::fabs(rb->_pendingTorque) / b->GetInertia() * dt;
+                }
+                rb->_pendingForce = {};
+                rb->_pendingTorque = 0;
+            }
+            travel = std::max(travel, (b->GetLinearVelocity().Length() + dv) * dt);
+            turn = std::max(turn, (std::fabs(b->GetAngularVelocity()) + dw) * dt);
+        }
+        for (Collider* c : colliders) {
+            uint64_t v = c->gameObject()->transformVersion();
+            if (v == c->_syncedVersion) continue;
+            c->_syncedVersion = v;
+            SyncCollider(c);
+        }
+        int n = static_cast<int>(
+            std::max(std::ceil(travel / MAX_SUBSTEP_TRAVEL), std::ceil(turn / MAX_SUBSTEP_TURN)));
+        return std::clamp(n, 1, std::max(1, maxSubSteps));
+    }
+
+    // The collider's object moved or was rescaled or re-parented.
+    void SyncCollider(Collider* c) {
+        if (!c->_fixture) return;
+        Rigidbody2D* rb = NearestBody(c);
+        if (rb != c->_attached || !SameShape(Describe(c, rb), c->_shape)) {
+            Detach(c);
+            Attach(c);
+            return;
+        }
+        if (b2Body* own = c->_ownBody) {
+            const Transform& t = c->transform();
+            Vector3 p = t.position();
+            float angle = t.rotation() * math::DEG2RAD;
+            if (own->GetPosition() != b2Vec2(p.x, p.y) || own->GetAngle() != angle)
+                own->SetTransform({p.x, p.y}, angle);
+        }
+    }
+
+    void WriteBack() {
+        for (Rigidbody2D* rb : bodies) {
+            b2Body* b = rb->_body;
+            rb->_prevPos = rb->_currPos;
+            rb->_prevRot = rb->_currRot;
+            if (b->GetType() == b2_staticBody || !b->IsAwake()) continue;
+            Vector2 p = V2(b->GetPosition());
+            float rot = b->GetAngle() * math::RAD2DEG;
+            if (p == rb->_currPos && rot == rb->_currRot) continue;
+            Transform& t = rb->transform();
+            if (rot != rb->_currRot) t.SetRotation(rot);
+            if (p != rb->_currPos) t.SetPosition({p.x, p.y, t.position().z});
+            rb->_currPos = p;
+            rb->_currRot = rot;
+            rb->_syncedVersion = rb->gameObject()->transformVersion();
+            for (Collider* c : rb->_colliders)
+                c->_syncedVersion = c->gameObject()->transformVersion();
+        }
+    }
+
+    // Sensor pairs without a dynamic body: compared with the last step's pairs.
+    void UpdateOverlaps() {
+        if (sensors.empty() && overlaps.empty()) return;
+        found.clear();
+        for (Collider* s : sensors) {
+            b2Body* bs = s->_fixture->GetBody();
+            if (bs->GetType() == b2_dynamicBody || !bs->IsEnabled()) continue;
+            querySensor = s;
+            world.QueryAABB(this, s->_fixture->GetAABB(0));
+        }
+        querySensor = nullptr;
+        std::sort(found.begin(), found.end(),
+                  [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+        found.erase(std::unique(found.begin(), found.end(),
+                                [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
+                    found.end());
+        size_t i = 0, j = 0;
+        while (i < overlaps.size() || j < found.size()) {
+            if (j == found.size() || (i < overlaps.size() && overlaps[i].key < found[j].key)) {
+                PushTrigger(Event::triggerExit, overlaps[i++]);
+            } else if (i == overlaps.size() || found[j].key < overlaps[i].key) {
+                PushTrigger(Event::triggerEnter, found[j++]);
+            } else {
+                ++i;
+                ++j;
+            }
+        }
+        overlaps.swap(found);
+    }
+
+    // --- dispatch (after the step; callbacks may change anything) ---
+
+    void Dispatch() {
+        batch.swap(events);
+        for (const Event& e : batch) {
+            Deliver(e, e.a.Get(), e.b.Get(), true);
+            Deliver(e, e.b.Get(), e.a.Get(), false);
+        }
+        batch.clear();
+    }
+
+    void Deliver(const Event& e, Collider* self, Collider* other, bool selfIsA) {
+        if (!self || !other) return;                                    // destroyed
+        if (e.enter() && (!self->_fixture || !other->_fixture)) return; // disabled meanwhile
+        if (e.trigger()) {
+            bool enter = e.enter();
+            ForReceivers(self, [&](Component* c) {
+                if (enter)
+                    c->OnTrigger(*other);
+                else
+                    c->OnTriggerExit(*other);
+            });
+            return;
+        }
+        Collision& col = scratch;
+        col.collider = self;
+        col.otherCollider = other;
+        col.rigidbody = other->_attached;
+        col.gameObject = other->gameObject();
+        col.relativeVelocity = selfIsA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+        col.contacts.clear();
+        Vector2 n = selfIsA ? -e.normal : e.normal;
+        for (int i = 0; i < e.pointCount; ++i)
+            col.contacts.push_back({e.points[i], n});
+        bool enter = e.enter();
+        ForReceivers(self, [&](Component* c) {
+            if (enter)
+                c->OnCollision(col);
+            else
+                c->OnCollisionExit(col);
+        });
+    }
+
+    template <class F> static void ForReceivers(Collider* self, F&& f) {
+        SceneObject* own = self->gameObject();
+        Rigidbody2D* rb = self->_attached;
+        SceneObject* bodyObject = rb ? rb->gameObject() : nullptr;
+        CallAll(own, f);
+        if (bodyObject && bodyObject != own) CallAll(bodyObject, f);
+    }
+
+    template <class F> static void CallAll(SceneObject* o, F& f) {
+        const auto& comps = o->components();
+        size_t n = comps.size();
+        for (size_t i = 0; i < n && i < comps.size(); ++i)
+            if (Component* c = comps[i].get(); c->isActiveAndEnabled()) f(c);
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>(this)) {
+    g_world = this;
+}
+
 PhysicsWorld::~PhysicsWorld() {
+    // Components that outlive the world keep no pointer into it.
+    for (Rigidbody2D* rb : _impl->bodies) {
+        rb->_body = nullptr;
+        rb->_index = -1;
+        rb->_colliders.clear();
+    }
+    for (Collider* c : _impl->colliders) {
+        c->_fixture = nullptr;
+        c->_ownBody = nullptr;
+        c->_attached = nullptr;
+        c->_registered = false;
+        c->_index = -1;
+    }
+    _impl->world.SetContactListener(nullptr);
     if (g_world == this) g_world = nullptr;
 }
-PhysicsWorld* PhysicsWorld::Current() { return g_world; }
-void PhysicsWorld::Step(float) {}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    return g_world;
+}
+
+b2World* PhysicsWorld::world() const {
+    return &_impl->world;
+}
+int PhysicsWorld::bodyCount() const {
+    return _impl->world.GetBodyCount();
+}
+
+void PhysicsWorld::SetIterations(int velocity, int position) {
+    _velocityIterations = std::max(1, velocity);
+    _positionIterations = std::max(1, position);
+}
+
+void PhysicsWorld::SetGravity(Vector2 g) {
+    _impl->world.SetGravity(B2(g));
+}
+Vector2 PhysicsWorld::gravity() const {
+    return V2(_impl->world.GetGravity());
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (_stepping) {
+        LogError("PhysicsWorld::Step: called during a step; refused");
+        return;
+    }
+    if (!(dt > 0)) return;
+    _stepping = true;
+    Impl& w = *_impl;
+    int n = w.PreStep(dt, maxSubSteps);
+    _lastSubSteps = n;
+    float h = dt / static_cast<float>(n);
+    for (int i = 0; i < n; ++i)
+        w.world.Step(h, _velocityIterations, _positionIterations);
+    w.world.ClearForces();
+    w.WriteBack();
+    w.UpdateOverlaps();
+    w.Dispatch();
+    _stepping = false;
+}
+
+void PhysicsWorld::AddBody(Rigidbody2D* rb) {
+    Impl& w = *_impl;
+    if (rb->_body) return;
+    if (w.world.IsLocked()) {
+        LogError("Rigidbody2D: a body cannot be made during the physics step");
+        return;
+    }
+    const Transform& t = rb->transform();
+    Vector3 p = t.position();
+    b2BodyDef def;
+    def.type = B2(rb->bodyType);
+    def.position = {p.x, p.y};
+    def.angle = t.rotation() * math::DEG2RAD;
+    def.linearVelocity = B2(rb->_velocity);
+    def.angularVelocity = rb->_angularVelocity;
+    def.linearDamping = rb->linearDamping;
+    def.angularDamping = rb->angularDamping;
+    def.gravityScale = rb->gravityScale;
+    def.fixedRotation = rb->fixedRotation;
+    def.bullet = rb->bullet;
+    def.enabled = rb->_simulated;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(rb);
+    rb->_body = w.world.CreateBody(&def);
+    rb->_applied = {rb->bodyType,     rb->mass,          rb->linearDamping, rb->angularDamping,
+                    rb->gravityScale, rb->fixedRotation, rb->bullet};
+    rb->_prevPos = rb->_currPos = {p.x, p.y};
+    rb->_prevRot = rb->_currRot = rb->_body->GetAngle() * math::RAD2DEG;
+    rb->_syncedVersion = rb->gameObject()->transformVersion();
+    rb->_index = static_cast<int>(w.bodies.size());
+    w.bodies.push_back(rb);
+    w.ApplyMass(rb);
+    // Colliders of this object and of descendants without a nearer body move here.
+    auto adopt = [&](auto& self, SceneObject* o, bool root) -> void {
+        if (!root)
+            if (auto* other = o->GetComponent<Rigidbody2D>(); other && other->_body) return;
+        const auto& comps = o->components();
+        for (size_t i = 0; i < comps.size(); ++i)
+            if (auto* c = dynamic_cast<Collider*>(comps[i].get());
+                c && c->_registered && c->_attached != rb) {
+                w.Detach(c);
+                w.Attach(c);
+            }
+        for (SceneObject* ch : o->children())
+            self(self, ch, false);
+    };
+    adopt(adopt, rb->gameObject(), true);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody2D* rb) {
+    Impl& w = *_impl;
+    if (!rb->_body) return;
+    auto attached = rb->_colliders;
+    for (Collider* c : attached)
+        w.Detach(c);
+    rb->_velocity = V2(rb->_body->GetLinearVelocity());
+    rb->_angularVelocity = rb->_body->GetAngularVelocity();
+    w.world.DestroyBody(rb->_body);
+    rb->_body = nullptr;
+    rb->_colliders.clear();
+    if (rb->_index >= 0) {
+        Rigidbody2D* last = w.bodies.back();
+        w.bodies[rb->_index] = last;
+        last->_index = rb->_index;
+        w.bodies.pop_back();
+        rb->_index = -1;
+    }
+    // The colliders stay, on the next body up or as static colliders.
+    for (Collider* c : attached)
+        if (c->_registered && Staying(c)) w.Attach(c);
+}
+
+void PhysicsWorld::AddCollider(Collider* c) {
+    Impl& w = *_impl;
+    if (c->_registered) return;
+    if (w.world.IsLocked()) {
+        LogError("Collider: a collider cannot be made during the physics step");
+        return;
+    }
+    c->_registered = true;
+    c->_index = static_cast<int>(w.colliders.size());
+    w.colliders.push_back(c);
+    w.Attach(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+    Impl& w = *_impl;
+    if (!c->_registered) return;
+    w.Detach(c);
+    for (Collider* p : c->_ignored)
+        std::erase(p->_ignored, c);
+    c->_ignored.clear();
+    Collider* last = w.colliders.back();
+    w.colliders[c->_index] = last;
+    last->_index = c->_index;
+    w.colliders.pop_back();
+    c->_index = -1;
+    c->_registered = false;
+}
+
+void PhysicsWorld::RebuildCollider(Collider* c) {
+    if (!c->_registered) return;
+    _impl->Detach(c);
+    _impl->Attach(c);
+}
+
+void PhysicsWorld::ApplyConfig(Rigidbody2D* rb) {
+    if (rb->_body) _impl->ApplyConfig(rb);
+}
+
+void PhysicsWorld::SetSimulated(Rigidbody2D* rb, bool on) {
+    if (!rb->_body || rb->_body->IsEnabled() == on) return;
+    if (!on)
+        for (Collider* c : rb->_colliders)
+            _impl->DropOverlaps(c);
+    rb->_body->SetEnabled(on);
+}
+
+void PhysicsWorld::Teleport(Rigidbody2D* rb) {
+    if (rb->_body) _impl->Teleport(rb);
+}
+
+void PhysicsWorld::SetIgnored(Collider* a, Collider* b, bool ignore) {
+    if (!a || !b || a == b) return;
+    if (!a->_registered || !b->_registered) {
+        LogWarning("Physics2D.IgnoreCollision: both colliders must be enabled on active objects");
+        return;
+    }
+    bool has = std::find(a->_ignored.begin(), a->_ignored.end(), b) != a->_ignored.end();
+    if (has == ignore) return;
+    if (ignore) {
+        a->_ignored.push_back(b);
+        b->_ignored.push_back(a);
+    } else {
+        std::erase(a->_ignored, b);
+        std::erase(b->_ignored, a);
+    }
+    if (a->_fixture) a->_fixture->Refilter();
+    if (b->_fixture) b->_fixture->Refilter();
+}
 
 } // namespace engine

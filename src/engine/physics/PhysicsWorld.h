@@ -1,20 +1,76 @@
 #pragma once
-// The 2D physics world of the running engine (Box2D). One per Engine.
+// The 2D physics world of the running engine: one b2World per Engine, gravity 0.
+// It owns every b2Body and b2Fixture; Rigidbody2D and Collider components create and
+// destroy theirs through it when they are enabled and disabled. Main thread only.
+#include "engine/Math.h"
+
+#include <cstdint>
+#include <memory>
+
+class b2World;
+
 namespace engine {
 
+class Rigidbody2D;
+class Collider;
+
 class PhysicsWorld {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    // The running engine's world, or nullptr.
     static PhysicsWorld* Current();
 
-    // One fixed step of `dt` seconds: bodies moved by their transforms are synced,
-    // the world is stepped, poses are written back and the buffered contacts are
-    // dispatched to both sides. Main thread only; not re-entrant.
+    // One fixed step of `dt` seconds: bodies whose transforms changed are teleported,
+    // configuration changes and pending forces are applied, the world is stepped
+    // (in sub-steps when a body would move more than Box2D allows in one), poses are
+    // written back and the buffered contacts are dispatched to both sides.
+    // Main thread only; not re-entrant (a call from a contact callback is refused).
     void Step(float dt);
+
+    // Solver iterations per step (8 and 3 by default); values below 1 are raised to 1.
+    void SetIterations(int velocity, int position);
+    int velocityIterations() const { return _velocityIterations; }
+    int positionIterations() const { return _positionIterations; }
+    void SetGravity(Vector2 g);
+    Vector2 gravity() const;
+    // Approach speeds (units per second) below which contacts do not bounce; read when
+    // a shape is built. Low, so that slow balls still bounce elastically.
+    float restitutionThreshold = 0.001f;
+    // Upper bound of the sub-steps one Step may take for fast bodies.
+    int maxSubSteps = 8;
+
+    // Sub-steps taken by the last Step.
+    int lastSubSteps() const { return _lastSubSteps; }
+    // Live Box2D bodies (own static bodies of colliders included).
+    int bodyCount() const;
+    // The Box2D world; owned here. Do not create or destroy bodies through it.
+    b2World* world() const;
+
+  private:
+    friend class Rigidbody2D;
+    friend class Collider;
+    friend class Physics2D;
+    struct Impl;
+
+    void AddBody(Rigidbody2D* rb);
+    void RemoveBody(Rigidbody2D* rb);
+    void AddCollider(Collider* c);
+    void RemoveCollider(Collider* c);
+    void RebuildCollider(Collider* c);
+    void ApplyConfig(Rigidbody2D* rb);
+    void SetSimulated(Rigidbody2D* rb, bool on);
+    void Teleport(Rigidbody2D* rb);
+    void SetIgnored(Collider* a, Collider* b, bool ignore);
+
+    std::unique_ptr<Impl> _impl;
+    int _velocityIterations = 8;
+    int _positionIterations = 3;
+    int _lastSubSteps = 1;
+    bool _stepping = false;
 };
 
 } // namespace engine
