@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/CommandLine.h"
+#include "app/GameScene.h"
 #include "app/Settings.h"
 #include "app/StandIns.h"
 #include "engine/Log.h"
@@ -133,6 +134,10 @@ int RunZentrix(const std::vector<std::string>& args) {
             if (!window) return Fail("the window cannot be opened (" + error + "); try --headless");
             eng.SetPresenter(std::move(window));
         }
+        Zentrix::Scripts::RegisterGameScene();
+        // Until the menus exist, a run starts playing at once (a saved game resumes instead).
+        Zentrix::Scripts::SetGameAutoStart(settings->GetBool("game.autoStart", true));
+        if (!eng.scene().LoadSceneNow("Game")) return Fail("the game scene cannot be built");
         int buttonsKey = engine::StateReport::Add("ui", [](nlohmann::ordered_json& state) {
             state["buttons"] = engine::ui::EventSystem::VisibleButtonNames();
         });

@@ -1,0 +1,42 @@
+#include "ads/AdNetworksManager.h"
+
+#include "engine/Log.h"
+
+namespace {
+void Log(const std::string& text) {
+    engine::LogInfo("### [ADS]: " + text);
+}
+} // namespace
+
+IAdnetworksManager* AdNetworksManager::Current() {
+    if (_currentManager) return _currentManager;
+    return instance();
+}
+
+void AdNetworksManager::SetCurrent(IAdnetworksManager* manager) {
+    _currentManager = manager;
+}
+
+void AdNetworksManager::HideBanner() {
+    Log("Hide Banner (no ads yet)");
+}
+
+void AdNetworksManager::ShowBanner(const std::string& name, const std::string& placement, bool) {
+    Log("Show Banner (s) " + name + " " + placement + " (no ads yet)");
+}
+
+void AdNetworksManager::ShowInterstitial(const std::string& name) {
+    Log("Show Interstitial " + name + " (no ads yet)");
+}
+
+void AdNetworksManager::ShowInterstitial(std::function<void()> onAdClosed, const std::string& identifier) {
+    ShowInterstitial(identifier);
+    if (onAdClosed) onAdClosed();
+}
+
+void AdNetworksManager::ShowRewardedVideo(std::function<void(bool)> onRewardVideoWatched,
+                                          const std::string& identifier, bool, const std::string&,
+                                          std::function<void()>) {
+    Log("Show Rewarded " + identifier + " (no ads yet)");
+    if (onRewardVideoWatched) onRewardVideoWatched(false);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The game's only way to ads. A name or identifier selects an ad unit: "" the
+// default unit of the type. Main thread only; callbacks arrive on the main thread.
+#include <functional>
+#include <string>
+
+namespace engine {
+class SceneObject;
+}
+
+class IAdnetworksManager {
+  public:
+    virtual ~IAdnetworksManager() = default;
+
+    // The implementer's scene object, or nullptr.
+    virtual engine::SceneObject* GameObject() const = 0;
+    virtual void HideBanner() = 0;
+    virtual void ShowBanner(const std::string& name, const std::string& placement, bool isForced) = 0;
+    // Shows an interstitial when the ad rules allow; the caller does not wait for it.
+    virtual void ShowInterstitial(const std::string& name) = 0;
+    virtual void ShowInterstitial(std::function<void()> onAdClosed, const std::string& identifier) = 0;
+    // onRewardVideoWatched receives true when the reward was earned.
+    virtual void ShowRewardedVideo(std::function<void(bool)> onRewardVideoWatched,
+                                   const std::string& identifier, bool isForced, const std::string& placement,
+                                   std::function<void()> onShowingError) = 0;
+    virtual bool IsInterstitialLoaded(const std::string& name) = 0;
+    virtual bool IsRewardedVideoReady(const std::string& name) = 0;
+    // True when a rewarded video could be shown now.
+    virtual bool RewardedVideoLoaded(const std::string& name) = 0;
+};

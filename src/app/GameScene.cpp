@@ -1,0 +1,518 @@
+#include "app/GameScene.h"
+
+#include "app/Settings.h"
+#include "engine/Log.h"
+#include "engine/json/Json.h"
+#include "engine/physics/Physics.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/Render.h"
+#include "engine/runtime/StateReport.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "game/progress/SaveStateController.h"
+#include "game/progress/ScoreHandler.h"
+#include "game/progress/ShopHandler.h"
+#include "game/rows/BounceBonus.h"
+#include "game/rows/Brick.h"
+#include "game/rows/Coin.h"
+#include "game/rows/ColorsManager.h"
+#include "game/rows/GraphicEffectsContainer.h"
+#include "game/rows/HitParticle.h"
+#include "game/rows/HorizontalBonus.h"
+#include "game/rows/PlusBonus.h"
+#include "game/rows/Row.h"
+#include "game/rows/RowObject.h"
+#include "game/rows/RowsGenerator.h"
+#include "game/rows/RowsManager.h"
+#include "game/rows/VerticalBonus.h"
+#include "game/session/BottomBound.h"
+#include "game/session/GameBounds.h"
+#include "game/session/GameManager.h"
+#include "game/session/GameOverBound.h"
+#include "game/session/Tag.h"
+#include "game/shooting/BallsContainer.h"
+#include "game/shooting/MainBall.h"
+#include "game/shooting/Pointer.h"
+#include "game/shooting/ShootHandler.h"
+#include "ui/GUIManager.h"
+#include "ui/SoundsManager.h"
+#include "ui/TutorialGUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace Zentrix::Scripts {
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vector3;
+
+bool g_autoStart = false;
+
+// ---- tuning file -------------------------------------------------------------------
+
+std::optional<Color> ParseColor(const engine::Json& v) {
+    auto s = engine::JsonToString(v);
+    if (!s || (s->size() != 7 && s->size() != 9) || (*s)[0] != '#') return std::nullopt;
+    unsigned r = 0, g = 0, b = 0, a = 255;
+    for (char c : s->substr(1))
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    if (s->size() == 7 && std::sscanf(s->c_str(), "#%2x%2x%2x", &r, &g, &b) != 3) return std::nullopt;
+    if (s->size() == 9 && std::sscanf(s->c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) != 4) return std::nullopt;
+    return Color::RGBA8(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b),
+                        static_cast<uint8_t>(a));
+}
+
+struct ConfigReader {
+    const engine::Json& root;
+    std::string file;
+
+    void Bad(const std::string& path, const std::string& expected) const {
+        engine::LogError("GameScene: " + file + ": \"" + path + "\" must be " + expected +
+                         "; the default is kept");
+    }
+    void Float(const std::string& path, float& out) const {
+        const engine::Json* v = engine::FindJsonPath(root, path);
+        if (!v) return;
+        auto d = engine::JsonToDouble(*v);
+        if (!d || !std::isfinite(*d)) return Bad(path, "a number");
+        out = static_cast<float>(*d);
+    }
+    void PositiveFloat(const std::string& path, float& out) const {
+        float v = out;
+        Float(path, v);
+        if (v > 0)
+            out = v;
+        else
+            Bad(path, "a number above 0");
+    }
+    void Int(const std::string& path, int& out, int min, int max) const {
+        const engine::Json* v = engine::FindJsonPath(root, path);
+        if (!v) return;
+        auto i = engine::JsonToInt64(*v);
+        if (!i || *i < min || *i > max)
+            return Bad(path, "an integer in " + std::to_string(min) + ".." + std::to_string(max));
+        out = static_cast<int>(*i);
+    }
+    void Col(const std::string& path, Color& out) const {
+        const engine::Json* v = engine::FindJsonPath(root, path);
+        if (!v) return;
+        auto c = ParseColor(*v);
+        if (!c) return Bad(path, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+        out = *c;
+    }
+    void Gradient(const std::string& path, std::vector<GameSceneConfig::ColorKey>& out) const {
+        const engine::Json* v = engine::FindJsonPath(root, path);
+        if (!v) return;
+        std::vector<GameSceneConfig::ColorKey> keys;
+        if (v->is_array())
+            for (const auto& k : *v) {
+                auto t = k.is_object() ? engine::JsonGet<double>(k, "time") : std::nullopt;
+                auto c = k.is_object() && k.contains("color") ? ParseColor(k["color"]) : std::nullopt;
+                if (!t || !c || *t < 0 || *t > 1)
+                    return Bad(path, "a list of {\"time\": 0..1, \"color\": \"#RRGGBB\"}");
+                keys.push_back({static_cast<float>(*t), *c});
+            }
+        if (keys.empty()) return Bad(path, "a non-empty list of colour keys");
+        std::stable_sort(keys.begin(), keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
+        out = std::move(keys);
+    }
+    void Spawn(const std::string& path, std::vector<GameSceneConfig::SpawnEntry>& out) const {
+        const engine::Json* v = engine::FindJsonPath(root, path);
+        if (!v) return;
+        static const std::vector<std::string> kinds{
+            "BRICK", "COIN", "HORIZONTALBONUS", "VERTICALBONUS", "BOUNCEBONUS", "PLUS", "EMPTY"};
+        std::vector<GameSceneConfig::SpawnEntry> entries;
+        if (!v->is_array()) return Bad(path, "a list of {\"kind\", \"weight\"}");
+        for (const auto& e : *v) {
+            auto kind = e.is_object() ? engine::JsonGet<std::string>(e, "kind") : std::nullopt;
+            auto weight = e.is_object() ? engine::JsonGet<int>(e, "weight") : std::nullopt;
+            if (!kind || std::find(kinds.begin(), kinds.end(), *kind) == kinds.end() || !weight ||
+                *weight < 0)
+                return Bad(
+                    path,
+                    "a list of {\"kind\": BRICK|COIN|HORIZONTALBONUS|VERTICALBONUS|BOUNCEBONUS|PLUS|EMPTY, "
+                    "\"weight\": integer >= 0}");
+            entries.push_back({*kind, *weight});
+        }
+        out = std::move(entries);
+    }
+};
+
+// ---- building blocks ---------------------------------------------------------------
+
+SceneObject* Wall(engine::Scene& s, SceneObject* parent, const char* name, Vector3 pos, engine::Vector2 size,
+                  Color color) {
+    SceneObject* o = s.CreateObject(name, parent);
+    o->transform.SetPosition(pos);
+    auto* box = o->AddComponent<engine::BoxCollider2D>();
+    box->size = size;
+    auto* sprite = o->AddComponent<engine::SpriteRenderer>();
+    sprite->shape = engine::Shape::box;
+    sprite->size = size;
+    sprite->color = color;
+    sprite->sortingOrder = -5;
+    return o;
+}
+
+// The row objects' picture and label sit on children so that clips can scale them
+// without touching the object scale the generator gives every cell.
+SceneObject* Child(engine::Scene& s, SceneObject* parent, const char* name) {
+    return parent->isTemplate() ? s.CreateTemplate(name, parent) : s.CreateObject(name, parent);
+}
+
+void ScaleChildren(SceneObject& o, float k) {
+    for (auto* c : o.children())
+        c->transform.SetLocalScale({k, k, 1});
+}
+
+engine::AnimationClip PopClip(const char* name, float duration, float from) {
+    engine::AnimationClip clip;
+    clip.name = name;
+    clip.duration = duration;
+    clip.sample = [from](SceneObject& o, float t) {
+        float e = 1 - (1 - t) * (1 - t);
+        ScaleChildren(o, from + (1 - from) * e);
+    };
+    return clip;
+}
+
+engine::AnimationClip HitClip() {
+    engine::AnimationClip clip;
+    clip.name = Brick::CLIP_HIT;
+    clip.duration = 0.12f;
+    clip.sample = [](SceneObject& o, float t) {
+        ScaleChildren(o, 1 - 0.12f * std::sin(t * engine::math::PI));
+    };
+    return clip;
+}
+
+SceneObject* PickupTemplate(engine::Scene& s, const char* name) {
+    SceneObject* o = s.CreateTemplate(name);
+    o->AddComponent<RowObject>();
+    auto* body = o->AddComponent<engine::Rigidbody2D>();
+    body->bodyType = engine::BodyType::kinematicBody;
+    auto* trigger = o->AddComponent<engine::CircleCollider2D>();
+    trigger->isTrigger = true;
+    trigger->radius = 0.32f;
+    return o;
+}
+
+engine::SpriteRenderer* Picture(engine::Scene& s, SceneObject* parent, const char* name, engine::Shape shape,
+                                engine::Vector2 size, Color color, int order) {
+    SceneObject* o = Child(s, parent, name);
+    auto* sprite = o->AddComponent<engine::SpriteRenderer>();
+    sprite->shape = shape;
+    sprite->size = size;
+    sprite->color = color;
+    sprite->sortingOrder = order;
+    sprite->thickness = 0.08f;
+    return sprite;
+}
+
+struct Templates {
+    SceneObject* row = nullptr;
+    SceneObject* brick = nullptr;
+    std::map<RowObject::ObjectType, SceneObject*> byKind;
+};
+
+Templates MakeTemplates(engine::Scene& s, const GameSceneConfig& c) {
+    Templates t;
+    t.row = s.CreateTemplate("Row");
+    t.row->AddComponent<Row>()->moveDownVelocity = c.moveDownVelocity;
+
+    SceneObject* particle = s.CreateTemplate("HitParticle");
+    particle->AddComponent<HitParticle>()->time = c.hitParticleSeconds;
+    Picture(s, particle, "Ring", engine::Shape::ring, {0.35f, 0.35f}, Color(1, 1, 1, 0.6f), 20);
+
+    // Brick: the tagged object carries the collider and the (kinematic) body.
+    SceneObject* brick = s.CreateTemplate("Brick");
+    brick->AddComponent<Tag>(Tag::BRICK);
+    brick->AddComponent<RowObject>();
+    auto* b = brick->AddComponent<Brick>();
+    auto* body = brick->AddComponent<engine::Rigidbody2D>();
+    body->bodyType = engine::BodyType::kinematicBody;
+    brick->AddComponent<engine::BoxCollider2D>()->size = {1, 1};
+    auto* anim = brick->AddComponent<engine::Animator>();
+    anim->clips = {PopClip(Brick::CLIP_SPAWN, 0.22f, 0.3f), HitClip()};
+    auto* picture =
+        Picture(s, brick, "Visual", engine::Shape::roundedBox, {1, 1}, c.blockGradient.front().color, 0);
+    picture->cornerRadius = 0.14f;
+    SceneObject* label = Child(s, brick, "LifeText");
+    auto* text = label->AddComponent<engine::TextRenderer>();
+    text->color = c.lifeTextColor;
+    text->fontSize = 0.42f;
+    text->sortingOrder = 1;
+    b->spriteRenderer = picture;
+    b->lifeText = text;
+    b->hitParticlePrefab = particle;
+    t.brick = brick;
+    t.byKind[RowObject::ObjectType::BRICK] = brick;
+
+    SceneObject* plus = PickupTemplate(s, "PlusBonus");
+    plus->AddComponent<PlusBonus>();
+    Picture(s, plus, "Ring", engine::Shape::ring, {0.56f, 0.56f}, c.plusColor, 0);
+    Picture(s, plus, "Plus", engine::Shape::plus, {0.3f, 0.3f}, c.plusColor, 1);
+    t.byKind[RowObject::ObjectType::PLUS] = plus;
+
+    SceneObject* coin = PickupTemplate(s, "Coin");
+    coin->AddComponent<Coin>();
+    Picture(s, coin, "Disc", engine::Shape::circle, {0.42f, 0.42f}, c.coinColor, 0);
+    Picture(s, coin, "Rim", engine::Shape::ring, {0.3f, 0.3f}, Color(1, 1, 1, 0.55f), 1);
+    t.byKind[RowObject::ObjectType::COIN] = coin;
+
+    SceneObject* hLaser = PickupTemplate(s, "HorizontalBonus");
+    hLaser->AddComponent<HorizontalBonus>();
+    Picture(s, hLaser, "Ring", engine::Shape::ring, {0.56f, 0.56f}, c.laserColor, 0);
+    Picture(s, hLaser, "Bar", engine::Shape::box, {0.4f, 0.08f}, c.laserColor, 1);
+    t.byKind[RowObject::ObjectType::HORIZONTALBONUS] = hLaser;
+
+    SceneObject* vLaser = PickupTemplate(s, "VerticalBonus");
+    vLaser->AddComponent<VerticalBonus>();
+    Picture(s, vLaser, "Ring", engine::Shape::ring, {0.56f, 0.56f}, c.laserColor, 0);
+    Picture(s, vLaser, "Bar", engine::Shape::box, {0.08f, 0.4f}, c.laserColor, 1);
+    t.byKind[RowObject::ObjectType::VERTICALBONUS] = vLaser;
+
+    SceneObject* bounce = PickupTemplate(s, "BounceBonus");
+    bounce->AddComponent<BounceBonus>();
+    bounce->AddComponent<engine::Animator>();
+    Picture(s, bounce, "Diamond", engine::Shape::diamond, {0.5f, 0.5f}, c.bounceColor, 0);
+    t.byKind[RowObject::ObjectType::BOUNCEBONUS] = bounce;
+    return t;
+}
+
+engine::Gradient ToGradient(const std::vector<GameSceneConfig::ColorKey>& keys) {
+    engine::Gradient g;
+    for (const auto& k : keys)
+        g.keys.push_back({k.color, k.time});
+    return g;
+}
+
+// ---- until the main menu can start a game -------------------------------------------
+
+class GameAutoStart : public engine::ComponentT<GameAutoStart> {
+  public:
+    void OnStart() override { StartTask(Run()); }
+
+  private:
+    engine::Task Run() {
+        // One frame, so that a saved game restored at start has set the state first.
+        co_await engine::NextFrame();
+        if (GameManager::instance && GameManager::instance->gameState == GameManager::GameState::menu)
+            GameManager::instance->StartGame();
+    }
+};
+
+// ---- state line -------------------------------------------------------------------
+
+void ReportState(nlohmann::ordered_json& state) {
+    if (!GameManager::instance) return;
+    state["gameState"] = GameManager::GameStateName(GameManager::instance->gameState);
+    if (auto* score = ScoreHandler::instance) {
+        state["score"] = score->score();
+        state["highScore"] = score->highScore();
+        state["lifeTimeScore"] = score->lifeTimeScore();
+        state["coins"] = score->specialPoints();
+    }
+    auto rows = nlohmann::ordered_json::array();
+    if (auto* rm = RowsManager::instance)
+        for (auto& row : rm->rows) {
+            if (!row) continue;
+            nlohmann::ordered_json r;
+            r["y"] = row->transform().position().y;
+            auto objects = nlohmann::ordered_json::array();
+            for (auto& o : row->rowObjects) {
+                if (!o) continue;
+                BlockSaveable b = o->GetSaveData();
+                nlohmann::ordered_json jo;
+                jo["type"] = RowObject::TypeName(o->objectType);
+                jo["x"] = b.posx;
+                jo["life"] = b.hp;
+                jo["double"] = b.isDouble;
+                objects.push_back(std::move(jo));
+            }
+            r["objects"] = std::move(objects);
+            rows.push_back(std::move(r));
+        }
+    state["rows"] = std::move(rows);
+    auto* save = SaveStateController::instance();
+    state["save"] = {{"held", save && !save->json.empty()}, {"stored", save && save->IsSaveAvailable()}};
+}
+
+} // namespace
+
+// ---- config -------------------------------------------------------------------------
+
+std::filesystem::path GameSceneConfig::DefaultFile() {
+    return Settings::FindDataFolder() / "game.json";
+}
+
+GameSceneConfig GameSceneConfig::Load(const std::filesystem::path& file) {
+    GameSceneConfig c;
+    std::string error;
+    auto root = engine::ParseJsonFile(file, &error);
+    if (!root || !root->is_object()) {
+        engine::LogError("GameScene: " + file.string() + " cannot be used (" +
+                         (root ? "not an object" : error) + "); the built-in tuning is used");
+        return c;
+    }
+    ConfigReader rd{*root, file.filename().string()};
+    rd.PositiveFloat("camera.orthographicSize", c.orthographicSize);
+    rd.Col("camera.background", c.background);
+    rd.PositiveFloat("playfield.innerWidth", c.innerWidth);
+    rd.PositiveFloat("playfield.wallThickness", c.wallThickness);
+    rd.Float("playfield.ceilingLowerFace", c.ceilingLowerFace);
+    rd.Float("playfield.bottomWallTopFace", c.bottomWallTopFace);
+    rd.Float("playfield.launchY", c.launchY);
+    rd.Float("playfield.gameOverLine", c.gameOverLine);
+    rd.Col("playfield.wallColor", c.wallColor);
+    rd.Int("rows.columns", c.columns, 1, 32);
+    rd.Float("rows.gap", c.gap);
+    rd.PositiveFloat("rows.moveDownVelocity", c.moveDownVelocity);
+    rd.Spawn("spawnTable", c.spawnTable);
+    rd.Gradient("colors.block", c.blockGradient);
+    rd.Gradient("colors.double", c.doubleGradient);
+    rd.Col("colors.lifeText", c.lifeTextColor);
+    rd.Col("colors.plus", c.plusColor);
+    rd.Col("colors.coin", c.coinColor);
+    rd.Col("colors.laser", c.laserColor);
+    rd.Col("colors.bounce", c.bounceColor);
+    rd.Col("colors.ball", c.ballColor);
+    rd.PositiveFloat("hitParticle.seconds", c.hitParticleSeconds);
+    if (!(c.bottomWallTopFace < c.launchY && c.launchY < c.ceilingLowerFace &&
+          c.bottomWallTopFace < c.gameOverLine && c.gameOverLine < c.ceilingLowerFace)) {
+        engine::LogError(
+            "GameScene: " + file.filename().string() +
+            ": the playfield heights must run bottom wall < launch line, game-over line < ceiling; "
+            "the built-in playfield is used");
+        GameSceneConfig d;
+        c.ceilingLowerFace = d.ceilingLowerFace;
+        c.bottomWallTopFace = d.bottomWallTopFace;
+        c.launchY = d.launchY;
+        c.gameOverLine = d.gameOverLine;
+    }
+    return c;
+}
+
+// ---- scene --------------------------------------------------------------------------
+
+void BuildGameScene(engine::Scene& s, const GameSceneConfig& c) {
+    auto hold = s.HoldActivation();
+
+    SceneObject* cameraObject = s.CreateObject("Main Camera");
+    cameraObject->transform.SetPosition({0, 0, -10});
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->orthographicSize = c.orthographicSize;
+    camera->background = c.background;
+
+    s.CreateObject("GameManager")->AddComponent<GameManager>();
+    s.CreateObject("ScoreHandler")->AddComponent<ScoreHandler>();
+    s.CreateObject("SaveStateController")->AddComponent<SaveStateController>();
+    s.CreateObject("SoundsManager")->AddComponent<SoundsManager>();
+    s.CreateObject("ShopHandler")->AddComponent<ShopHandler>();
+
+    // Walls: the inner faces frame innerWidth; the ceiling's lower face and the bottom
+    // wall's top face are the ball limits.
+    const float half = c.innerWidth * 0.5f;
+    const float th = c.wallThickness;
+    const float outerWidth = c.innerWidth + 2 * th;
+    const float sideHeight = (c.ceilingLowerFace - c.bottomWallTopFace) + 2 * th;
+    const float midY = (c.ceilingLowerFace + c.bottomWallTopFace) * 0.5f;
+    SceneObject* boundsObject = s.CreateObject("GameBounds");
+    boundsObject->AddComponent<Tag>(Tag::GAME_BOUNDS);
+    auto* bounds = boundsObject->AddComponent<GameBounds>();
+    bounds->leftBound =
+        Wall(s, boundsObject, "LeftBound", {-half - th * 0.5f, midY}, {th, sideHeight}, c.wallColor);
+    bounds->rightBound =
+        Wall(s, boundsObject, "RightBound", {half + th * 0.5f, midY}, {th, sideHeight}, c.wallColor);
+    bounds->uppderBound = Wall(s, boundsObject, "UpperBound", {0, c.ceilingLowerFace + th * 0.5f},
+                               {outerWidth, th}, c.wallColor);
+    SceneObject* bottom = Wall(s, boundsObject, "BottomBound", {0, c.bottomWallTopFace - th * 0.5f},
+                               {outerWidth, th}, c.wallColor);
+    auto* bottomBound = bottom->AddComponent<BottomBound>();
+    bottomBound->spriteRenderer = bottom->GetComponent<engine::SpriteRenderer>();
+    bounds->bottomBound = bottom;
+
+    // The game-over area: from the bottom wall up to the game-over line, across the field.
+    SceneObject* gameOver = s.CreateObject("GameOverBound");
+    gameOver->transform.SetPosition({0, (c.gameOverLine + c.bottomWallTopFace) * 0.5f});
+    auto* area = gameOver->AddComponent<engine::BoxCollider2D>();
+    area->isTrigger = true;
+    area->size = {c.innerWidth, c.gameOverLine - c.bottomWallTopFace};
+    gameOver->AddComponent<GameOverBound>();
+    auto* line =
+        Picture(s, gameOver, "Line", engine::Shape::box, {c.innerWidth, 0.02f}, Color(1, 1, 1, 0.12f), -4);
+    line->gameObject()->transform.SetLocalPosition({0, (c.gameOverLine - c.bottomWallTopFace) * 0.5f});
+
+    auto* colors = s.CreateObject("ColorsManager")->AddComponent<ColorsManager>();
+    colors->clrBlock = ToGradient(c.blockGradient);
+    colors->clrDouble = ToGradient(c.doubleGradient);
+    colors->brickColorOnMaxLife = c.blockGradient.front().color;
+    colors->brickColorOnMinLife = c.blockGradient.back().color;
+    colors->brickColorOnMaxLifeMinusOne = ToGradient(c.blockGradient).Evaluate(0.1f);
+    colors->brickColorOnMaxDoubleLife = c.doubleGradient.front().color;
+    colors->brickColorOnMinDoubleLife = c.doubleGradient.back().color;
+
+    s.CreateObject("GraphicEffectsContainer")->AddComponent<GraphicEffectsContainer>();
+
+    Templates t = MakeTemplates(s, c);
+    s.CreateObject("RowsManager")->AddComponent<RowsManager>();
+    auto* gen = s.CreateObject("RowsGenerator")->AddComponent<RowsGenerator>();
+    gen->numberOfBrickPerRow = c.columns;
+    gen->spaceBetweenEachBrick = c.gap;
+    gen->rowPrefab = t.row;
+    gen->brickPrefab = t.brick;
+    gen->plusBonus = t.byKind[RowObject::ObjectType::PLUS];
+    gen->bounceBonus = t.byKind[RowObject::ObjectType::BOUNCEBONUS];
+    for (const auto& e : c.spawnTable) {
+        RowsGenerator::RowObjectAndItsSpawnProbability entry;
+        entry.spawnProbability = e.weight;
+        for (const auto& [kind, tmpl] : t.byKind)
+            if (e.kind == RowObject::TypeName(kind)) entry.rowObject = tmpl;
+        gen->rowObjectsAndTheirSpawnProbabilities.push_back(entry);
+    }
+    for (const auto& [kind, tmpl] : t.byKind)
+        gen->prefabs.push_back({kind, tmpl});
+
+    // The shooting side: the launch point, the waiting ball and the container of balls in flight.
+    SceneObject* pointer = s.CreateObject("Pointer");
+    pointer->transform.SetPosition({0, c.launchY});
+    pointer->AddComponent<Pointer>();
+    SceneObject* mainBall = s.CreateObject("MainBall");
+    mainBall->transform.SetPosition({0, c.launchY});
+    mainBall->AddComponent<MainBall>();
+    SceneObject* ball = s.CreateObject("Ball", mainBall);
+    ball->AddComponent<Tag>(Tag::BALL);
+    auto* ballPicture = ball->AddComponent<engine::SpriteRenderer>();
+    ballPicture->shape = engine::Shape::circle;
+    ballPicture->size = {0.22f, 0.22f};
+    ballPicture->color = c.ballColor;
+    ballPicture->sortingOrder = 5;
+    s.CreateObject("BallsContainer")->AddComponent<BallsContainer>();
+    s.CreateObject("ShootHandler")->AddComponent<ShootHandler>();
+
+    SceneObject* gui = s.CreateObject("GUIManager");
+    auto* guiManager = gui->AddComponent<GUIScripts::GUIManager>();
+    guiManager->tutorialGUI = s.CreateObject("TutorialGUI", gui)->AddComponent<GUIScripts::TutorialGUI>();
+
+    if (g_autoStart) s.CreateObject("GameAutoStart")->AddComponent<GameAutoStart>();
+}
+
+void RegisterGameScene() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    engine::Scene::RegisterScene("Game", [](engine::Scene& s) {
+        BuildGameScene(s, GameSceneConfig::Load(GameSceneConfig::DefaultFile()));
+    });
+    engine::StateReport::Add("game", ReportState);
+}
+
+void SetGameAutoStart(bool enabled) {
+    g_autoStart = enabled;
+}
+
+} // namespace Zentrix::Scripts

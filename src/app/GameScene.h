@@ -1,0 +1,81 @@
+#pragma once
+// The authored game scene "Game": camera, walls and game-over area, the game's
+// managers, the row and row-object templates and the spawn table. Its tuning comes
+// from data/game.json; which objects and components it holds is code.
+#include "engine/Math.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Scene;
+}
+
+namespace Zentrix::Scripts {
+
+struct GameSceneConfig {
+    struct ColorKey {
+        float time = 0;
+        engine::Color color;
+    };
+    struct SpawnEntry {
+        // A RowObject kind name ("BRICK", "COIN", ...) or "EMPTY" for a cell left empty.
+        std::string kind;
+        int weight = 0;
+    };
+
+    float orthographicSize = 5.0f;
+    engine::Color background = engine::Color::RGBA8(0x12, 0x14, 0x22);
+
+    float innerWidth = 5.4f;
+    float wallThickness = 0.2f;
+    float ceilingLowerFace = 3.9f;
+    float bottomWallTopFace = -3.9f;
+    float launchY = -3.5f;
+    // Top edge of the game-over area; it spans down to the bottom wall.
+    float gameOverLine = -3.2f;
+    engine::Color wallColor = engine::Color::RGBA8(0x2B, 0x2F, 0x4A);
+
+    int columns = 7;
+    float gap = 0.05f;
+    float moveDownVelocity = 1.5f;
+
+    std::vector<SpawnEntry> spawnTable{{"BRICK", 58},          {"EMPTY", 27},        {"COIN", 7},
+                                       {"HORIZONTALBONUS", 3}, {"VERTICALBONUS", 3}, {"BOUNCEBONUS", 2}};
+
+    std::vector<ColorKey> blockGradient{{0.0f, engine::Color::RGBA8(0xFF, 0x4F, 0x6D)},
+                                        {0.35f, engine::Color::RGBA8(0xFF, 0x9A, 0x3C)},
+                                        {0.7f, engine::Color::RGBA8(0xFF, 0xD2, 0x3F)},
+                                        {1.0f, engine::Color::RGBA8(0x3D, 0xDC, 0x97)}};
+    std::vector<ColorKey> doubleGradient{{0.0f, engine::Color::RGBA8(0xB0, 0x4B, 0xFF)},
+                                         {0.5f, engine::Color::RGBA8(0x6C, 0x63, 0xFF)},
+                                         {1.0f, engine::Color::RGBA8(0x2E, 0xC4, 0xF1)}};
+    engine::Color lifeTextColor = engine::Color::White();
+    engine::Color plusColor = engine::Color::RGBA8(0xF5, 0xF7, 0xFF);
+    engine::Color coinColor = engine::Color::RGBA8(0xFF, 0xC8, 0x3D);
+    engine::Color laserColor = engine::Color::RGBA8(0x4C, 0xE0, 0xFF);
+    engine::Color bounceColor = engine::Color::RGBA8(0xC7, 0x7D, 0xFF);
+    engine::Color ballColor = engine::Color::RGBA8(0xF5, 0xF7, 0xFF);
+
+    float hitParticleSeconds = 0.35f;
+
+    // The tuning in `file` over these defaults. A file that cannot be read or parsed,
+    // and each value of the wrong type or out of range, is logged and leaves the default.
+    static GameSceneConfig Load(const std::filesystem::path& file);
+    // data/game.json of the authored data folder.
+    static std::filesystem::path DefaultFile();
+};
+
+// Builds the game scene into `scene` (empty or freshly cleared).
+void BuildGameScene(engine::Scene& scene, const GameSceneConfig& config);
+
+// Registers the scene "Game" (tuning read from data/game.json at each load) and the
+// game's keys of the `state` line. Call once at start-up; repeat calls do nothing new.
+void RegisterGameScene();
+
+// When on, a game starts by itself one frame after the scene loads if no saved game
+// was restored (until the main menu can start one). Off by default.
+void SetGameAutoStart(bool enabled);
+
+} // namespace Zentrix::Scripts

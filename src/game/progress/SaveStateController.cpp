@@ -1,0 +1,146 @@
+#include "game/progress/SaveStateController.h"
+
+#include "ads/AdNetworksManager.h"
+#include "core/Coroutines.h"
+#include "engine/Log.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/time/Time.h"
+#include "game/progress/ScoreHandler.h"
+#include "game/progress/ShopHandler.h"
+#include "game/rows/Row.h"
+#include "game/rows/RowsGenerator.h"
+#include "game/rows/RowsManager.h"
+#include "game/session/GameManager.h"
+#include "game/shooting/Pointer.h"
+#include "game/shooting/ShootHandler.h"
+#include "ui/GUIManager.h"
+#include "ui/MainMenuGUI.h"
+
+namespace Zentrix::Scripts {
+namespace {
+void LogNotApplied(const std::string& reason) {
+    engine::LogWarning("SaveStateController: the saved game is not applied (" + reason + ")");
+}
+} // namespace
+
+void SaveStateController::ReadCurrentState() {
+    _prevState = std::move(_currState);
+    _currState = SaveData{};
+    SaveData& d = _currState;
+    if (auto* score = ScoreHandler::instance) {
+        d.score = score->score();
+        d.coins = score->specialPoints();
+    }
+    if (ShootHandler::instance) d.balls = ShootHandler::instance->ammos;
+    if (Pointer::instance) d.pointerPosX = Pointer::instance->transform().position().x;
+    if (auto* rm = RowsManager::instance)
+        for (auto& row : rm->rows)
+            if (row) d.data.push_back(row->GetSaveData());
+    json = d.ToJson();
+}
+
+void SaveStateController::Save() {
+    if (json.empty()) return;
+    auto& store = engine::PrefsStore::Current();
+    store.SetString(SAVE_KEY, json);
+    store.Save();
+}
+
+void SaveStateController::DeleteSave() {
+    json.clear();
+    _currState = SaveData{};
+    _prevState = SaveData{};
+    auto& store = engine::PrefsStore::Current();
+    store.DeleteKey(SAVE_KEY);
+    store.Save();
+}
+
+bool SaveStateController::IsSaveAvailable() const {
+    const auto& store = engine::PrefsStore::Current();
+    return store.HasKey(SAVE_KEY) && !store.GetString(SAVE_KEY, "").empty();
+}
+
+void SaveStateController::SetIsSaveAvailable(bool value) {
+    if (!value) DeleteSave();
+    engine::PrefsStore::Current().Save();
+}
+
+bool SaveStateController::Load() {
+    json = engine::PrefsStore::Current().GetString(SAVE_KEY, "");
+    if (json.empty()) return false;
+    std::string error;
+    auto d = SaveData::FromJson(json, &error);
+    if (!d) {
+        LogNotApplied(error);
+        return false;
+    }
+    return ApplyState(*d);
+}
+
+void SaveStateController::OnStart() {
+    if (!IsSaveAvailable()) return;
+    // A record that cannot be applied leaves the main menu up; the next game replaces it.
+    std::string error;
+    auto peek = SaveData::FromJson(engine::PrefsStore::Current().GetString(SAVE_KEY, ""), &error);
+    if (!peek || peek->data.empty()) {
+        LogNotApplied(peek ? "no rows" : error);
+        return;
+    }
+    if (auto* ads = AdNetworksManager::Current()) ads->ShowBanner("", "", false);
+    if (GUIScripts::MainMenuGUI::instance) GUIScripts::MainMenuGUI::instance->gameObject()->SetActive(false);
+    if (GUIScripts::GUIManager::instance) GUIScripts::GUIManager::instance->ToggleInGameGUI(true);
+    if (ShopHandler::instance) ShopHandler::instance->ReApplySkin();
+    engine::Time::SetTimeScale(1);
+    if (Load()) {
+        if (GameManager::instance) GameManager::instance->gameState = GameManager::GameState::game;
+        if (RowsManager::instance) RowsManager::instance->IsSkipGeneration = true;
+    }
+}
+
+bool SaveStateController::ApplyState(const SaveData& d) {
+    if (d.data.empty()) return false;
+    if (ShootHandler::instance) ShootHandler::instance->ammos = d.balls;
+    if (auto* score = ScoreHandler::instance) {
+        score->SetScore(d.score);
+        score->SetSpecialPoints(d.coins);
+    }
+    if (Pointer::instance) {
+        auto& t = Pointer::instance->transform();
+        engine::Vector3 p = t.position();
+        t.SetPosition({d.pointerPosX, p.y, p.z});
+    }
+    if (RowsManager::instance) RowsManager::instance->DestroyAllRows();
+    engine::Ref<SaveStateController> self(this);
+    Coroutines::ActionDelayed([self, rows = d.data] {
+        auto* rm = RowsManager::instance;
+        auto* gen = RowsGenerator::instance;
+        if (!self || !rm || !gen) return;
+        std::vector<engine::Ref<Row>> rebuilt;
+        rebuilt.reserve(rows.size());
+        for (const auto& r : rows)
+            if (Row* row = gen->GenerateRowParams(r)) rebuilt.emplace_back(row);
+        rm->rows = std::move(rebuilt);
+        self->ReadCurrentState();
+    });
+    return true;
+}
+
+void SaveStateController::Undo() {
+    SaveData d = std::move(_prevState);
+    _prevState = SaveData{};
+    _currState = SaveData{};
+    ApplyState(d);
+}
+
+void SaveStateController::OnAppPause(bool paused) {
+    if (paused) Save();
+}
+
+void SaveStateController::OnAppQuit() {
+    SingletonMono::OnAppQuit();
+    // Closing the window is the desktop's way of an app being sent away for good.
+    Save();
+}
+
+} // namespace Zentrix::Scripts

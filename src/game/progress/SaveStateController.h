@@ -1,0 +1,55 @@
+#pragma once
+// The saved running game: a record of the game after every completed turn, held as
+// JSON text in memory, written to the preference store (key "save", no prefix) when
+// the application goes to the background or quits, and restored once at the next
+// start. The record before the last one is the one-step undo target. Persistent
+// singleton; main thread only.
+#include "core/SingletonMono.h"
+#include "game/progress/SaveData.h"
+
+#include <string>
+
+namespace Zentrix::Scripts {
+
+class SaveStateController : public SingletonMono<SaveStateController> {
+  public:
+    static constexpr const char* SAVE_KEY = "save";
+
+    // The JSON text of the last record; empty when there is none or it was deleted.
+    std::string json;
+
+    // Takes a record of the game as it stands (memory only).
+    void ReadCurrentState();
+    // Stores `json` under "save" and flushes the store, when a record is held.
+    void Save();
+    // Forgets the running game: `json`, the stored text and the undo target
+    // (so an undo never reaches back across a game over, a new game or home).
+    void DeleteSave();
+    // Reads "save" into `json` and applies it; false when there is none or it is not
+    // a record the game can apply (logged).
+    bool Load();
+    // Restores the record before the last one.
+    void Undo();
+    // True when an undo target is held.
+    bool IsPrevStateAvailable() const { return !_prevState.data.empty(); }
+    // The store holds a non-empty "save".
+    bool IsSaveAvailable() const;
+    // False deletes the save; either way the store is flushed.
+    void SetIsSaveAvailable(bool value);
+
+    const SaveData& currentState() const { return _currState; }
+
+    void OnStart() override;
+    void OnAppPause(bool paused) override;
+    void OnAppQuit() override;
+
+  private:
+    // Puts a record into the game; the rows come back one frame later. False for a
+    // record without rows.
+    bool ApplyState(const SaveData& d);
+
+    SaveData _prevState;
+    SaveData _currState;
+};
+
+} // namespace Zentrix::Scripts

@@ -1,0 +1,109 @@
+#include "game/rows/RowsManager.h"
+
+#include "engine/scene/SceneObject.h"
+#include "game/progress/SaveStateController.h"
+#include "game/progress/ScoreHandler.h"
+#include "game/rows/Brick.h"
+#include "game/rows/Row.h"
+#include "game/rows/RowObject.h"
+#include "game/rows/RowsGenerator.h"
+#include "game/session/GameManager.h"
+#include "game/shooting/BallsContainer.h"
+#include "ui/SoundsManager.h"
+
+namespace Zentrix::Scripts {
+namespace {
+bool InGame() {
+    return GameManager::instance && GameManager::instance->gameState == GameManager::GameState::game;
+}
+} // namespace
+
+void RowsManager::OnCreate() {
+    instance = this;
+}
+
+void RowsManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void RowsManager::OnStart() {
+    // A game started before this first frame already has its loop.
+    if (!IsTaskRunning(_spawnLoop)) _spawnLoop = StartTask(SpawnLoop());
+}
+
+int RowsManager::BallsInFlight() {
+    return BallsContainer::instance ? BallsContainer::instance->childCount() : 0;
+}
+
+engine::Task RowsManager::SpawnLoop() {
+    co_await engine::NextFrame();
+    for (;;) {
+        while (!InGame())
+            co_await engine::EndOfFrame();
+        while (BallsInFlight() > 0)
+            co_await engine::EndOfFrame();
+        if (IsSkipGeneration) {
+            IsSkipGeneration = false;
+        } else if (auto* gen = RowsGenerator::instance) {
+            if (Row* row = gen->GenerateRow()) rows.emplace_back(row);
+            if (SoundsManager::instance) SoundsManager::instance->PlayNewRowAudio();
+            StartTask(TranslateRowsDown());
+            if (auto* score = ScoreHandler::instance) score->SetScore(score->score() + 1);
+            RefreshBrickColors();
+        }
+        while (BallsInFlight() == 0)
+            co_await engine::EndOfFrame();
+    }
+}
+
+engine::Task RowsManager::TranslateRowsDown() {
+    isScrollingRows = true;
+    auto current = rows;
+    for (auto& r : current)
+        if (r) StartTask(r->MoveDown());
+    auto newestMoving = [this] {
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+            if (*it) return (*it)->isScrollingDown;
+        return false;
+    };
+    while (newestMoving())
+        co_await engine::EndOfFrame();
+    isScrollingRows = false;
+    if (InGame())
+        if (auto* save = SaveStateController::instance()) save->ReadCurrentState();
+}
+
+void RowsManager::Reset() {
+    StopAllTasks();
+    isScrollingRows = false;
+    if (auto* save = SaveStateController::instance()) save->DeleteSave();
+    DestroyAllRows();
+    _spawnLoop = StartTask(SpawnLoop());
+}
+
+void RowsManager::DestroyFirstRow() {
+    for (int i = 0; i < 2; ++i) {
+        while (!rows.empty() && !rows.front())
+            rows.erase(rows.begin());
+        if (rows.empty()) return;
+        rows.front()->DestroyThisRow();
+    }
+}
+
+void RowsManager::DestroyAllRows() {
+    auto copy = rows;
+    for (auto& r : copy)
+        if (r) r->DestroyThisRow();
+    rows.clear();
+}
+
+void RowsManager::RefreshBrickColors() {
+    for (auto& r : rows) {
+        if (!r) continue;
+        for (auto& o : r->rowObjects)
+            if (o && o->objectType == RowObject::ObjectType::BRICK)
+                if (auto* brick = o->GetComponent<Brick>()) brick->SetColorBasedOnLife();
+    }
+}
+
+} // namespace Zentrix::Scripts

@@ -1,0 +1,48 @@
+#pragma once
+// The turn structure: the live rows (oldest first) and the spawn loop that, whenever
+// a game is on and no ball is in flight, adds a row at the top, raises the score,
+// moves every row one cell down and then has the game recorded for saving. One per
+// scene; main thread only.
+#include "engine/scene/Component.h"
+
+#include <vector>
+
+namespace Zentrix::Scripts {
+
+class Row;
+
+class RowsManager : public engine::ComponentT<RowsManager> {
+  public:
+    // The scene's manager; set on creation, cleared when it goes.
+    static inline RowsManager* instance = nullptr;
+
+    // Live rows in creation order: index 0 is the oldest and lowest.
+    std::vector<engine::Ref<Row>> rows;
+    // Declared; the rows move at their own speed.
+    float moveDownVelocity = 1.5f;
+    bool isScrollingRows = false;
+    // Set by the saved-game restore: the next spawn check creates no row.
+    bool IsSkipGeneration = false;
+
+    // Stops row movement and the spawn loop, deletes the saved game, destroys all rows
+    // and starts the spawn loop anew (game reset).
+    void Reset();
+    // Destroys the oldest row and then the oldest remaining one (the continue path).
+    void DestroyFirstRow();
+    void DestroyAllRows();
+    // Recolours every brick for the current score.
+    void RefreshBrickColors();
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+  private:
+    engine::Task SpawnLoop();
+    engine::Task TranslateRowsDown();
+    static int BallsInFlight();
+
+    engine::TaskHandle _spawnLoop = 0;
+};
+
+} // namespace Zentrix::Scripts

@@ -1,0 +1,132 @@
+#include "game/session/GameManager.h"
+
+#include "ads/AdNetworksManager.h"
+#include "analytics/FirebaseRemoteConfigController.h"
+#include "engine/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/time/Time.h"
+#include "game/progress/SaveStateController.h"
+#include "game/progress/ScoreHandler.h"
+#include "game/rows/GraphicEffectsContainer.h"
+#include "game/rows/RowsManager.h"
+#include "game/session/OneMoreChanceController.h"
+#include "game/shooting/BallsContainer.h"
+#include "game/shooting/MainBall.h"
+#include "game/shooting/ShootHandler.h"
+#include "prompts/RateUsPopupController.h"
+#include "ui/GUIManager.h"
+#include "ui/SoundsManager.h"
+#include "ui/TutorialGUI.h"
+
+namespace Zentrix::Scripts {
+
+const char* GameManager::GameStateName(GameState state) {
+    switch (state) {
+    case GameState::menu:
+        return "menu";
+    case GameState::game:
+        return "game";
+    case GameState::gameover:
+        return "gameover";
+    case GameState::shop:
+        return "shop";
+    }
+    return "menu";
+}
+
+void GameManager::OnCreate() {
+    engine::Time::SetTargetFrameRate(60);
+    instance = this;
+}
+
+void GameManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameManager::OnStart() {
+    if (auto* remote = FirebaseRemoteConfigController::instance())
+        remote->AddDefault(IS_SHOW_BRICK_HIT, "true");
+}
+
+bool GameManager::IsShowBrickHit() const {
+    return FirebaseRemoteConfigController::GetValue<bool>(IS_SHOW_BRICK_HIT, false);
+}
+
+void GameManager::OnFrame() {
+    // Volley-end detection, in every state.
+    if (ShootHandler::instance && ShootHandler::instance->isShooting) {
+        _isWaitShootingEnd = true;
+        return;
+    }
+    if (_isWaitShootingEnd && BallsContainer::instance && BallsContainer::instance->childCount() == 0) {
+        _isWaitShootingEnd = false;
+        StartTask(Wait(
+            [] {
+                if (auto* ads = AdNetworksManager::Current()) ads->ShowInterstitial("mid_game");
+            },
+            MID_GAME_AD_DELAY));
+    }
+}
+
+engine::Task GameManager::Wait(std::function<void()> action, float delay) {
+    co_await engine::Wait(delay);
+    if (action) action();
+}
+
+void GameManager::ResetGame() {
+    oneMoreChanceUsed = false;
+    if (ScoreHandler::instance) ScoreHandler::instance->reset();
+    if (RowsManager::instance) RowsManager::instance->Reset();
+    if (ShootHandler::instance) ShootHandler::instance->Reset();
+    if (BallsContainer::instance) BallsContainer::instance->Reset();
+    if (GraphicEffectsContainer::instance) GraphicEffectsContainer::instance->Reset();
+    if (MainBall::instance) MainBall::instance->Reset();
+}
+
+void GameManager::StartGame() {
+    ResetGame();
+    if (GUIScripts::GUIManager::instance && GUIScripts::GUIManager::instance->tutorialGUI)
+        GUIScripts::GUIManager::instance->tutorialGUI->ShowIfNeverAppeared();
+    gameState = GameState::game;
+    if (auto* ads = AdNetworksManager::Current()) ads->ShowBanner("", "", false);
+}
+
+void GameManager::GameOver() {
+    if (gameState == GameState::gameover) return;
+    if (auto* save = SaveStateController::instance()) save->DeleteSave();
+    gameState = GameState::gameover;
+    if (SoundsManager::instance) SoundsManager::instance->PlayGameOverAudio();
+    auto* ads = AdNetworksManager::Current();
+    if (ads && ads->RewardedVideoLoaded("")) {
+        if (GUIScripts::GUIManager::instance) GUIScripts::GUIManager::instance->HideGameOverGUI();
+        // The controller outlives this scene; its callbacks must not reach a manager
+        // that a reload has replaced.
+        engine::Ref<GameManager> self(this);
+        if (auto* chance = OneMoreChanceController::instance()) {
+            chance->Activate(
+                [self] {
+                    if (self) self->_ChanceUse();
+                },
+                [self] {
+                    if (self) self->_ChanceFail();
+                });
+            return;
+        }
+    }
+    _ChanceFail();
+}
+
+void GameManager::_ChanceFail() {
+    if (auto* save = SaveStateController::instance()) save->DeleteSave();
+    if (GUIScripts::GUIManager::instance) GUIScripts::GUIManager::instance->ShowGameOverGUI();
+    if (auto* rate = RateUsPopupController::instance()) rate->ShowReviewCheck(true, 0);
+    if (auto* ads = AdNetworksManager::Current()) ads->ShowInterstitial("");
+}
+
+void GameManager::_ChanceUse() {
+    if (RowsManager::instance) RowsManager::instance->DestroyFirstRow();
+    gameState = GameState::game;
+    if (auto* ads = AdNetworksManager::Current()) ads->ShowBanner("", "", false);
+}
+
+} // namespace Zentrix::Scripts

@@ -1,0 +1,58 @@
+#pragma once
+// The phase of the running game (menu, game, game over, shop), the start and reset
+// of a game, its end when a brick reaches the bottom line, and the end-of-volley
+// advertisement request. One per scene (not persistent); main thread only.
+#include "engine/scene/Component.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace Zentrix::Scripts {
+
+class GameManager : public engine::ComponentT<GameManager> {
+  public:
+    enum class GameState : std::int32_t { menu = 0, game = 1, gameover = 2, shop = 3 };
+    // "menu", "game", "gameover" or "shop".
+    static const char* GameStateName(GameState state);
+
+    // The scene's manager; set on creation, cleared when it goes.
+    static inline GameManager* instance = nullptr;
+    // Remote switch of the brick-hit animation.
+    static constexpr const char* IS_SHOW_BRICK_HIT = "block_animation_on_hit";
+    // Seconds between the end of a volley and its interstitial request.
+    static constexpr float MID_GAME_AD_DELAY = 0.3f;
+
+    GameState gameState = GameState::menu;
+    // Set true on construction and false by every reset; nothing reads it.
+    bool oneMoreChanceUsed = true;
+    // Scene-configured; nothing reads it.
+    bool useOneMoreChance = false;
+
+    // True from the frame a volley starts firing until its last ball is gone.
+    bool IsWaitShootingEnd() const { return _isWaitShootingEnd; }
+    // The remote "block_animation_on_hit" switch, read afresh on every call.
+    bool IsShowBrickHit() const;
+
+    // Resets everything and begins a new game (Play and restart buttons).
+    void StartGame();
+    // Ends the game once; offers one more chance when a rewarded video is ready.
+    void GameOver();
+    // The final end of a game: game-over screen, rate-us count, interstitial.
+    void _ChanceFail();
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+
+  private:
+    // The continue path: the two lowest rows go and play resumes.
+    void _ChanceUse();
+    void ResetGame();
+    // Runs `action` once after `delay` seconds of game time.
+    engine::Task Wait(std::function<void()> action, float delay);
+
+    bool _isWaitShootingEnd = false;
+};
+
+} // namespace Zentrix::Scripts

@@ -1,0 +1,31 @@
+#include "game/shooting/BallsContainer.h"
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "game/session/BottomBound.h"
+
+namespace Zentrix::Scripts {
+
+void BallsContainer::OnCreate() {
+    instance = this;
+}
+
+void BallsContainer::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+int BallsContainer::childCount() const {
+    return static_cast<int>(gameObject()->children().size());
+}
+
+void BallsContainer::Reset() {
+    auto children = gameObject()->children();
+    for (auto* child : children)
+        gameObject()->scene()->Destroy(child);
+}
+
+void BallsContainer::OnFrame() {
+    if (childCount() == 0 && BottomBound::instance) BottomBound::instance->firstBallReturnedToPointer = false;
+}
+
+} // namespace Zentrix::Scripts

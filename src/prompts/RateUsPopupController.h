@@ -1,0 +1,10 @@
+#pragma once
+// The rate-the-game prompt. Until the prompt is built it only logs the finished
+// games it is told about. Persistent singleton; main thread only.
+#include "core/SingletonMono.h"
+
+class RateUsPopupController : public SingletonMono<RateUsPopupController> {
+  public:
+    // Counts an event when asked, then would prompt once every condition holds.
+    void ShowReviewCheck(bool isAddEvent, float delay);
+};

@@ -1,0 +1,118 @@
+#include "game/GameFixture.h"
+
+#include "engine/runtime/StateReport.h"
+#include "game/rows/ColorsManager.h"
+
+#include <fstream>
+#include <set>
+
+namespace game_test {
+namespace {
+
+using Type = RowObject::ObjectType;
+
+class GameSceneTest : public GameFixture {};
+
+TEST_F(GameSceneTest, TheAuthoredTuningLoadsCleanlyAndEveryKindHasATemplate) {
+    RegisterGameScene();
+    testing_support::LogCapture log;
+    GameBounds::ResetWorldPos();
+    h = std::make_unique<testing_support::HeadlessEngine>();
+    ASSERT_TRUE(h->scene().LoadSceneNow("Game"));
+    h->Frames(1);
+    EXPECT_FALSE(log.Has("GameScene:")) << "data/game.json has no faults";
+
+    auto* gen = RowsGenerator::instance;
+    ASSERT_NE(gen, nullptr);
+    std::set<Type> mapped;
+    for (auto& item : gen->prefabs) {
+        ASSERT_TRUE(item.prefab);
+        EXPECT_EQ(item.prefab->GetComponent<RowObject>()->DetectType(), item.type);
+        mapped.insert(item.type);
+    }
+    EXPECT_EQ(mapped, (std::set<Type>{Type::BRICK, Type::PLUS, Type::COIN, Type::HORIZONTALBONUS,
+                                      Type::VERTICALBONUS, Type::BOUNCEBONUS}));
+    int bricks = 0, total = 0;
+    for (auto& e : gen->rowObjectsAndTheirSpawnProbabilities) {
+        total += e.spawnProbability;
+        if (e.rowObject && e.rowObject->GetComponent<RowObject>()->DetectType() == Type::BRICK)
+            bricks += e.spawnProbability;
+    }
+    EXPECT_GT(bricks * 2, total) << "bricks are the common draw";
+    EXPECT_EQ(GameManager::instance->gameState, GameManager::GameState::menu);
+}
+
+TEST_F(GameSceneTest, FaultyTuningKeepsTheDefaultsAndSaysWhich) {
+    auto file = dir / "game.json";
+    std::ofstream(file) << R"({"rows": {"columns": "seven", "gap": 0.1},
+        "spawnTable": [{"kind": "DRAGON", "weight": 3}],
+        "colors": {"block": [{"time": 0, "color": "red"}]},
+        "playfield": {"launchY": -10}})";
+    testing_support::LogCapture log;
+    GameSceneConfig c = GameSceneConfig::Load(file);
+    const GameSceneConfig d;
+    EXPECT_EQ(c.columns, d.columns);
+    EXPECT_FLOAT_EQ(c.gap, 0.1f) << "good values still apply";
+    EXPECT_EQ(c.spawnTable.size(), d.spawnTable.size());
+    EXPECT_EQ(c.blockGradient.size(), d.blockGradient.size());
+    EXPECT_EQ(c.launchY, d.launchY);
+    EXPECT_EQ(log.Count("rows.columns"), 1);
+    EXPECT_EQ(log.Count("spawnTable"), 1);
+    EXPECT_EQ(log.Count("colors.block"), 1);
+    EXPECT_EQ(log.Count("playfield heights"), 1);
+
+    testing_support::LogCapture log2;
+    GameSceneConfig missing = GameSceneConfig::Load(dir / "none.json");
+    EXPECT_EQ(missing.columns, d.columns);
+    EXPECT_TRUE(log2.Has("built-in tuning"));
+}
+
+TEST_F(GameSceneTest, StateReportsTheGameTheRowsAndTheSave) {
+    RegisterGameScene();
+    Launch(BricksOnly());
+    Start();
+    Volley();
+    auto state = engine::StateReport::Collect();
+    EXPECT_EQ(state["gameState"], "game");
+    EXPECT_EQ(state["score"], 2);
+    EXPECT_EQ(state["highScore"], 2);
+    EXPECT_EQ(state["lifeTimeScore"], 3);
+    EXPECT_EQ(state["coins"], 0);
+    ASSERT_EQ(state["rows"].size(), 2u);
+    auto& newest = state["rows"][1];
+    EXPECT_FLOAT_EQ(newest["y"].get<float>(), Rows()[1]->transform().position().y);
+    int plus = 0;
+    for (auto& o : newest["objects"]) {
+        if (o["type"] == "PLUS")
+            ++plus;
+        else {
+            EXPECT_EQ(o["type"], "BRICK");
+            EXPECT_EQ(o["life"], 2);
+            EXPECT_EQ(o["double"], false);
+        }
+    }
+    EXPECT_EQ(plus, 1);
+    EXPECT_EQ(state["save"]["held"], true);
+    EXPECT_EQ(state["save"]["stored"], false);
+    h->engine.SetPaused(true);
+    EXPECT_EQ(engine::StateReport::Collect()["save"]["stored"], true);
+}
+
+TEST_F(GameSceneTest, AutoStartBeginsAGameUnlessASavedOneWasResumed) {
+    SetGameAutoStart(true);
+    Launch();
+    h->Frames(2);
+    EXPECT_EQ(gm().gameState, GameManager::GameState::game);
+    EXPECT_EQ(Rows().size(), 1u);
+    Volley();
+    Volley();
+    const int sc = score().score();
+    CloseApp();
+    Launch();
+    h->Frames(3);
+    EXPECT_EQ(score().score(), sc) << "the saved game, not a new one";
+    SetGameAutoStart(false);
+}
+
+} // namespace
+} // namespace game_test

@@ -1,0 +1,200 @@
+#include "game/GameFixture.h"
+
+#include "engine/time/Time.h"
+
+namespace game_test {
+namespace {
+
+using State = GameManager::GameState;
+
+struct RowPicture {
+    float y;
+    std::vector<std::tuple<int, float, int, bool>> objects; // type, x, life, double
+    bool operator==(const RowPicture&) const = default;
+};
+
+class SaveStateControllerTest : public GameFixture {
+  protected:
+    std::vector<RowPicture> Picture() {
+        std::vector<RowPicture> out;
+        for (Row* r : Rows()) {
+            RowPicture p{r->transform().position().y, {}};
+            for (auto& o : r->rowObjects) {
+                auto b = o->GetSaveData();
+                p.objects.emplace_back(b.type, b.posx, b.hp, b.isDouble);
+            }
+            out.push_back(p);
+        }
+        return out;
+    }
+    float PointerX() { return Pointer::instance->transform().position().x; }
+    void SetPointerX(float x) {
+        auto& t = Pointer::instance->transform();
+        t.SetPosition({x, t.position().y, 0});
+    }
+    std::string Stored() { return store->GetString("save", ""); }
+};
+
+TEST_F(SaveStateControllerTest, ARecordIsTakenAtTheEndOfEveryMoveInGameOnly) {
+    Launch();
+    EXPECT_TRUE(save().json.empty());
+    Start();
+    auto first = SaveData::FromJson(save().json);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->score, 1);
+    EXPECT_EQ(first->balls, 1);
+    EXPECT_EQ(first->data.size(), 1u);
+    EXPECT_EQ(first->ToJson(), save().currentState().ToJson());
+    Volley();
+    EXPECT_EQ(SaveData::FromJson(save().json)->score, 2);
+    EXPECT_EQ(Stored(), "") << "records stay in memory until a pause";
+
+    // A turn whose move ends outside `game` is not recorded.
+    ShootHandler::instance->isShooting = true;
+    auto* ball = h->scene().CreateObject("Ball", BallsContainer::instance->gameObject());
+    h->Frames(2);
+    ShootHandler::instance->isShooting = false;
+    h->scene().Destroy(ball);
+    h->Frames(3);
+    ASSERT_TRUE(rm().isScrollingRows);
+    gm().gameState = State::gameover;
+    Settle();
+    EXPECT_EQ(SaveData::FromJson(save().json)->score, 2);
+}
+
+TEST_F(SaveStateControllerTest, PauseWritesTheLastRecordAndNothingAfterAGameOver) {
+    Launch();
+    Start();
+    Volley();
+    h->engine.SetPaused(true);
+    EXPECT_EQ(Stored(), save().json);
+    EXPECT_FALSE(store->HasUnsavedChanges()) << "flushed to disk";
+    h->engine.SetPaused(false);
+
+    // Pausing mid-volley keeps the state before the volley.
+    const std::string beforeVolley = save().json;
+    ShootHandler::instance->isShooting = true;
+    h->scene().CreateObject("Ball", BallsContainer::instance->gameObject());
+    h->Frames(5);
+    h->engine.SetPaused(true);
+    EXPECT_EQ(Stored(), beforeVolley);
+    h->engine.SetPaused(false);
+
+    gm().GameOver();
+    EXPECT_FALSE(store->HasKey("save"));
+    h->engine.SetPaused(true);
+    EXPECT_FALSE(store->HasKey("save"));
+}
+
+TEST_F(SaveStateControllerTest, ARestartResumesTheSameGameWithoutAnExtraRow) {
+    Launch();
+    Start();
+    for (int i = 0; i < 3; ++i) {
+        SetPointerX(-1.25f + 0.5f * i);
+        ShootHandler::instance->ammos = 2 + i;
+        Volley();
+    }
+    score().SetSpecialPoints(score().specialPoints() + 4);
+    Volley();
+    auto rows = Picture();
+    const int sc = score().score(), coins = score().specialPoints(), balls = ShootHandler::instance->ammos;
+    const int lifetime = score().lifeTimeScore();
+    const float px = PointerX();
+    ASSERT_EQ(rows.size(), 5u);
+    h->engine.SetPaused(true);
+    CloseApp();
+
+    Launch();
+    EXPECT_EQ(gm().gameState, State::game);
+    h->Frames(2);
+    EXPECT_EQ(Picture(), rows);
+    EXPECT_EQ(score().score(), sc);
+    EXPECT_EQ(score().specialPoints(), coins);
+    EXPECT_EQ(score().lifeTimeScore(), lifetime + sc) << "a restore adds its score to the total";
+    EXPECT_EQ(ShootHandler::instance->ammos, balls);
+    EXPECT_EQ(PointerX(), px);
+    h->Seconds(2);
+    EXPECT_EQ(Picture(), rows) << "no row for the turn already taken";
+    EXPECT_FALSE(save().IsPrevStateAvailable()) << "a restore cannot be undone";
+    Volley();
+    EXPECT_EQ(Rows().size(), 6u);
+    EXPECT_EQ(score().score(), sc + 1);
+}
+
+TEST_F(SaveStateControllerTest, ClosingTheWindowKeepsTheGameToo) {
+    Launch();
+    Start();
+    Volley();
+    auto rows = Picture();
+    CloseApp();
+    Launch();
+    h->Frames(2);
+    EXPECT_EQ(gm().gameState, State::game);
+    EXPECT_EQ(Picture(), rows);
+}
+
+TEST_F(SaveStateControllerTest, UndoRestoresThePreviousTurnOnce) {
+    Launch();
+    Start();
+    Volley();
+    auto rows = Picture();
+    const int sc = score().score(), coins = score().specialPoints();
+    const float px = PointerX();
+    SetPointerX(1.5f);
+    ShootHandler::instance->ammos = 3;
+    score().SetSpecialPoints(coins + 2);
+    Volley();
+    ASSERT_TRUE(save().IsPrevStateAvailable());
+
+    save().Undo();
+    EXPECT_FALSE(save().IsPrevStateAvailable());
+    h->Frames(2);
+    EXPECT_EQ(Picture(), rows);
+    EXPECT_EQ(score().score(), sc);
+    EXPECT_EQ(score().specialPoints(), coins);
+    EXPECT_EQ(ShootHandler::instance->ammos, 1);
+    EXPECT_EQ(PointerX(), px);
+    EXPECT_FALSE(save().IsPrevStateAvailable()) << "a second undo needs another turn";
+    Volley();
+    EXPECT_TRUE(save().IsPrevStateAvailable());
+}
+
+TEST_F(SaveStateControllerTest, UndoNeverReachesBackIntoAFinishedGame) {
+    Launch();
+    Start();
+    Volley();
+    Volley();
+    gm().GameOver();
+    gm().StartGame();
+    Settle();
+    EXPECT_FALSE(save().IsPrevStateAvailable()) << "the new game's first record has no undo target";
+    Volley();
+    EXPECT_TRUE(save().IsPrevStateAvailable());
+}
+
+TEST_F(SaveStateControllerTest, AStoredTextThatCannotBeAppliedLeavesTheMainMenu) {
+    const std::string bad[] = {
+        "{{{",
+        R"({"score":"x","balls":1,"data":[{"blocks":[]}]})",
+        R"({"score":3,"balls":1,"data":[]})",
+        R"({"score":3,"balls":1,"data":[{"posy":1,"blocks":[{"hp":3,"type":9,"posx":0}]}]})",
+        R"({"score":3,"balls":1,"pointerPosX":1e50,"data":[{"posy":1,"blocks":[]}]})",
+    };
+    for (const auto& text : bad) {
+        SCOPED_TRACE(text);
+        store->SetString("save", text);
+        testing_support::LogCapture log;
+        Launch();
+        h->Seconds(1);
+        EXPECT_EQ(gm().gameState, State::menu);
+        EXPECT_TRUE(Rows().empty());
+        EXPECT_EQ(log.Count("the saved game is not applied"), 1);
+        Start();
+        EXPECT_EQ(Rows().size(), 1u);
+        EXPECT_FALSE(store->HasKey("save")) << "the new game replaces the record";
+        h.reset();
+    }
+}
+
+} // namespace
+} // namespace game_test
