@@ -18,7 +18,9 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTRIX_WERROR=$WERROR \
   -DZENTRIX_SANITIZE="$SAN" -DZENTRIX_BENCH=$([[ -z "$SAN" ]] && echo ON || echo OFF) >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# Slow unwinding gives leak reports whole stacks, which the suppressions need.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 export SDL_AUDIODRIVER=dummy
