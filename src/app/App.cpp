@@ -115,6 +115,9 @@ int RunZentrix(const std::vector<std::string>& args) {
         config.screenHeight = cl.screen->second;
     }
     config.dpi = cl.dpi ? *cl.dpi : settings->GetFloat("screen.dpi", 420);
+    // Safe area in pixels, origin bottom left; a zero size means the whole screen.
+    config.safeArea = {settings->GetFloat("screen.safeArea.x", 0), settings->GetFloat("screen.safeArea.y", 0),
+                       settings->GetFloat("screen.safeArea.width", 0), settings->GetFloat("screen.safeArea.height", 0)};
     config.fixedStep = settings->GetFloat("physics.fixedStep", 1.0f / 60.0f);
     config.seed = cl.seed ? *cl.seed : 1;
 

@@ -3,6 +3,8 @@
 #include "app/Settings.h"
 #include "engine/sdk/analytics/AnalyticsStandIn.h"
 #include "engine/sdk/analytics/BackendThread.h"
+#include "engine/sdk/dialogs/NativeDialogsStandIn.h"
+#include "prompts/MobileNativePopupsController.h"
 #include "engine/sdk/remoteconfig/RemoteConfigStandIn.h"
 
 #include <cmath>
@@ -57,6 +59,10 @@ bool ConfigureStandIns(const Settings& settings, std::string& error) {
         return false;
     if (!NonNegative(settings, "standins.remoteConfig.fetchSeconds", 0.3, remote.fetchSeconds, error)) return false;
     RemoteConfigStandIn::Instance().Configure(remote);
+
+    // The dialog stand-in reports the `dialog` state key from the start.
+    NativeDialogsStandIn::Instance();
+    MobileNativePopupsController::SetStoreAppPageBase(settings.GetString("urls.storeAppPage", "https://play.google.com/"));
     return true;
 }
 

@@ -5,7 +5,15 @@
 
 namespace engine {
 
-enum class ScreenOrientation { portrait, landscape };
+// How the device is held. `landscape` is the same as `landscapeLeft` (the way a
+// landscape window is taken to be held).
+enum class ScreenOrientation {
+    portrait,
+    portraitUpsideDown,
+    landscapeLeft,
+    landscapeRight,
+    landscape = landscapeLeft
+};
 
 class Screen {
 public:
@@ -14,11 +22,24 @@ public:
     static float dpi() { return _dpi; }
     // Safe area in pixels, origin at the bottom left (as phones report it).
     static Rect safeArea() { return _safeArea; }
+    // The orientation named by SetOrientation, else portrait or landscape by the shape.
     static ScreenOrientation orientation() {
+        if (_orientationSet) return _orientation;
         return _width > _height ? ScreenOrientation::landscape : ScreenOrientation::portrait;
+    }
+    static bool isLandscape() {
+        auto o = orientation();
+        return o == ScreenOrientation::landscapeLeft || o == ScreenOrientation::landscapeRight;
+    }
+    // Names how the device is held (a desktop window cannot tell upside down from
+    // upright); the next Set goes back to following the shape.
+    static void SetOrientation(ScreenOrientation o) {
+        _orientation = o;
+        _orientationSet = true;
     }
     // Sets size and dpi; a safe area with zero size means the whole screen.
     static void Set(int width, int height, float dpi, Rect safeArea = {}) {
+        _orientationSet = false;
         _width = width > 0 ? width : 1;
         _height = height > 0 ? height : 1;
         _dpi = dpi > 0 ? dpi : 160;
@@ -32,6 +53,8 @@ private:
     static inline int _height = 1920;
     static inline float _dpi = 420;
     static inline Rect _safeArea{0, 0, 1080, 1920};
+    static inline ScreenOrientation _orientation = ScreenOrientation::portrait;
+    static inline bool _orientationSet = false;
 };
 
 } // namespace engine

@@ -1,0 +1,80 @@
+#include "ui/fitting/FastForwardButtonPosSetter.h"
+
+#include "ads/BannerOverlay.h"
+#include "engine/Log.h"
+#include "engine/Math.h"
+#include "engine/Screen.h"
+#include "engine/render/Render.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace Zentrix::Scripts {
+
+namespace {
+std::string FormatFloat(float v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+} // namespace
+
+FastForwardButtonPosSetter::Placement FastForwardButtonPosSetter::Compute(float bottom, float top,
+                                                                          float pos) {
+    float p = engine::math::Lerp(bottom, top, pos);
+    float half = std::min(top - p, p - bottom);
+    return {p, 2 * half - EDGE_MARGIN};
+}
+
+void FastForwardButtonPosSetter::OnCreate() {
+    _rect = GetComponent<engine::ui::RectTransform>();
+    if (auto* scaler = GetComponentInParent<engine::ui::CanvasScaler>())
+        _rectScaler = scaler->GetComponent<engine::ui::RectTransform>();
+}
+
+void FastForwardButtonPosSetter::OnEnable() {
+    if (!isSet) StartTask(SetAfterTwoFrames());
+}
+
+engine::Task FastForwardButtonPosSetter::SetAfterTwoFrames() {
+    co_await engine::NextFrame();
+    co_await engine::NextFrame();
+    Set();
+}
+
+void FastForwardButtonPosSetter::Set() {
+    if (isSet) return;
+    engine::ui::RectTransform* rect = _rect.Get();
+    engine::ui::RectTransform* canvas = _rectScaler.Get();
+    engine::Camera* camera = engine::Camera::main();
+    engine::SceneObject* marker = posBottom.Get();
+    if (!rect || !canvas || !camera || !marker) {
+        engine::LogWarning(
+            "FastForwardButtonPosSetter: needs its rectangle, a canvas scaler above it, a main "
+            "camera and the playfield-bottom marker");
+        return;
+    }
+    isSet = true;
+    float canvasHeight = canvas->rect().height;
+    float screenHeight = static_cast<float>(engine::Screen::height());
+    float bottom = BannerOverlay::BannerHeight() * canvasHeight / screenHeight;
+    // Screen points count from the top; the canvas counts from the bottom.
+    float markerFromBottom = screenHeight - camera->WorldToScreenPoint(marker->transform.position()).y;
+    float top = markerFromBottom * canvasHeight / screenHeight;
+    Placement placed = Compute(bottom, top, pos);
+    engine::LogInfo("###SET " + FormatFloat(placed.p));
+    rect->sizeDelta.y = placed.height; // the width stays as configured
+    rect->anchoredPosition = {0, placed.p};
+}
+
+void FastForwardButtonPosSetter::OnCloned(const engine::CloneMap& map) {
+    posBottom = map.Map(posBottom);
+    _rect = map.Map(_rect);
+    _rectScaler = map.Map(_rectScaler);
+}
+
+} // namespace Zentrix::Scripts

@@ -1,0 +1,53 @@
+#pragma once
+// Places the fast-forward touch area between the banner advertisement (at the bottom
+// of the screen) and the bottom of the playfield: centred at `pos` of the way up that
+// gap and as tall as it can be while staying clear of the nearer edge, less
+// EDGE_MARGIN units. Placed once per component, two frames after its first enable.
+// Canvas units of the nearest canvas scaler above it; the element is expected to be
+// anchored at the bottom of the canvas with its pivot at its centre. Main thread only.
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/tasks/Task.h"
+
+namespace engine {
+class SceneObject;
+}
+namespace engine::ui {
+class RectTransform;
+}
+
+namespace Zentrix::Scripts {
+
+class FastForwardButtonPosSetter : public engine::ComponentT<FastForwardButtonPosSetter> {
+  public:
+    static constexpr float EDGE_MARGIN = 20;
+
+    // Where the area's centre sits between the banner (0) and the playfield bottom (1).
+    float pos = 0.75f;
+    // Scene-configured: the marker at the bottom of the playfield (world space).
+    engine::Ref<engine::SceneObject> posBottom;
+    bool isSet = false;
+
+    // Centre height above the canvas bottom and the area's height, in canvas units,
+    // from the gap's edges in canvas units.
+    struct Placement {
+        float p = 0;
+        float height = 0;
+    };
+    static Placement Compute(float bottom, float top, float pos);
+
+    // Sizes and places the area, the first time only; logs "###SET " and the centre.
+    void Set();
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnCloned(const engine::CloneMap& map) override;
+
+  private:
+    engine::Task SetAfterTwoFrames();
+
+    engine::Ref<engine::ui::RectTransform> _rect;
+    engine::Ref<engine::ui::RectTransform> _rectScaler;
+};
+
+} // namespace Zentrix::Scripts

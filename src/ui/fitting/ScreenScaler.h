@@ -1,0 +1,58 @@
+#pragma once
+// Widens the view on screens narrower than the 9:16 layout: cameras show the width
+// of a 9:16 screen and canvas scalers lean toward matching the width. Applied to
+// every camera and canvas scaler of the scene (inactive ones included; templates,
+// objects kept across loads and objects marked ScreenScalerIgnore excepted) before
+// the first frame and again after each scene load; no object is adjusted twice.
+// One per application, kept across scene loads. Main thread only.
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+#include <vector>
+
+namespace engine {
+class Camera;
+class SceneObject;
+} // namespace engine
+namespace engine::ui {
+class CanvasScaler;
+}
+
+namespace Zentrix::Scripts {
+
+class ScreenScaler : public engine::ComponentT<ScreenScaler> {
+  public:
+    // Reference aspect, width over height.
+    float aspectRatioOriginal = 0.5625f;
+
+    // The application's scaler, or nullptr.
+    static ScreenScaler* instance() { return _instance; }
+
+    void ScaleAll();
+    // Shows a 9:16 screen's width on a narrower screen; nothing on 9:16 or wider.
+    void ScaleCamera(engine::Camera* camera);
+    // match factor × camera aspect / aspectRatioOriginal on a narrower screen.
+    void FitToAspectRatio(engine::ui::CanvasScaler* scaler);
+    // The scene changed under the scaler: adjusts what the new scene brought.
+    void OnSceneLoaded() { ScaleAll(); }
+
+    void OnCreate() override;
+    void OnStart() override;
+    // Notices a scene load (the first object of the previous scene is gone) and
+    // adjusts the new scene.
+    void OnFrame() override;
+    void OnDestroy() override;
+
+  private:
+    // Whether the object was adjusted; forgets entries whose objects are gone.
+    bool isScaled(const engine::SceneObject* object);
+    void Remember(engine::SceneObject* object) { _listScaled.emplace_back(object); }
+    // The first root object of the loaded scene (not kept across loads), or nullptr.
+    engine::SceneObject* FindSceneWitness() const;
+
+    std::vector<engine::Ref<engine::SceneObject>> _listScaled;
+    engine::Ref<engine::SceneObject> _sceneWitness;
+    static inline ScreenScaler* _instance = nullptr;
+};
+
+} // namespace Zentrix::Scripts
