@@ -15,8 +15,14 @@ esac
 WERROR=OFF
 [[ -n "${CI:-}" ]] && WERROR=ON
 JOBS=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTRIX_WERROR=$WERROR \
-  -DZENTRIX_SANITIZE="$SAN" -DZENTRIX_BENCH=$([[ -z "$SAN" ]] && echo ON || echo OFF) >/dev/null
+# Plain builds optimise without debug info; sanitizer builds keep line tables for
+# their reports. Both choices keep the build short on a two-core machine.
+if [[ -z "$SAN" ]]; then
+  FLAGS=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DZENTRIX_BENCH=ON)
+else
+  FLAGS=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DZENTRIX_BENCH=OFF)
+fi
+cmake -S . -B "$BUILD" -G Ninja "${FLAGS[@]}" -DZENTRIX_WERROR=$WERROR -DZENTRIX_SANITIZE="$SAN" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 # Slow unwinding gives leak reports whole stacks, which the suppressions need.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0
