@@ -2,6 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "app/GameScene.h"
+#include "app/SplashScene.h"
+#include "ui/splash/AppInstallChecker.h"
 #include "app/Settings.h"
 #include "app/StandIns.h"
 #include "engine/Log.h"
@@ -98,8 +100,7 @@ int RunZentrix(const std::vector<std::string>& args) {
     engine::PrefsStore::SetCurrent(&prefs);
 
     bool headless = cl.headless || !HasDisplay();
-    if (!cl.headless && !HasDisplay() && !cl.script.empty() && !cl.autoplayGames && !cl.frames)
-        engine::LogInfo("No display found: running headless");
+    if (!cl.headless && !HasDisplay()) engine::LogInfo("No display found (DISPLAY is not set): running headless");
 
     engine::EngineConfig config;
     config.headless = headless;
@@ -137,10 +138,14 @@ int RunZentrix(const std::vector<std::string>& args) {
             if (!window) return Fail("the window cannot be opened (" + error + "); try --headless");
             eng.SetPresenter(std::move(window));
         }
+        Zentrix::Scripts::MervixAPI::AppInstallChecker::SetStoreAddress(
+            settings->GetString("urls.store", "https://play.google.com"));
         Zentrix::Scripts::RegisterGameScene();
+        Zentrix::Scripts::RegisterSplashScene();
         // Until the menus exist, a run starts playing at once (a saved game resumes instead).
         Zentrix::Scripts::SetGameAutoStart(settings->GetBool("game.autoStart", true));
-        if (!eng.scene().LoadSceneNow("Game")) return Fail("the game scene cannot be built");
+        // The splash fades for at least 5 s of game time while the game scene loads.
+        if (!eng.scene().LoadSceneNow("Splash")) return Fail("the splash scene cannot be built");
         int buttonsKey = engine::StateReport::Add("ui", [](nlohmann::ordered_json& state) {
             state["buttons"] = engine::ui::EventSystem::VisibleButtonNames();
         });
