@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameScene.h"
 #include "app/SplashScene.h"
@@ -142,8 +143,9 @@ int RunZentrix(const std::vector<std::string>& args) {
             settings->GetString("urls.store", "https://play.google.com"));
         Zentrix::Scripts::RegisterGameScene();
         Zentrix::Scripts::RegisterSplashScene();
-        // Until the menus exist, a run starts playing at once (a saved game resumes instead).
-        Zentrix::Scripts::SetGameAutoStart(settings->GetBool("game.autoStart", true));
+        // Off by default: the main menu's Play button starts a game. On, a run starts
+        // playing at once (a saved game resumes either way).
+        Zentrix::Scripts::SetGameAutoStart(settings->GetBool("game.autoStart", false));
         // The splash fades for at least 5 s of game time while the game scene loads.
         if (!eng.scene().LoadSceneNow("Splash")) return Fail("the splash scene cannot be built");
         int buttonsKey = engine::StateReport::Add("ui", [](nlohmann::ordered_json& state) {
@@ -159,6 +161,7 @@ int RunZentrix(const std::vector<std::string>& args) {
                 if (auto* b = engine::ui::EventSystem::FindActiveButton(name)) return b->screenCenter();
                 return std::nullopt;
             };
+            hooks.aimPoint = [](float degrees) { return Zentrix::Scripts::AimScreenPoint(degrees); };
             engine::ScriptRunner runner(eng, hooks, std::cout);
             bool ok;
             if (cl.script == "-") {
@@ -172,8 +175,15 @@ int RunZentrix(const std::vector<std::string>& args) {
         } else if (cl.frames) {
             eng.StepFrames(static_cast<int>(*cl.frames));
         } else if (cl.autoplayGames) {
-            engine::LogInfo("The bot cannot play yet in this build; running the scene for 10 seconds instead");
-            eng.StepFrames(600);
+            // The bot starts once the splash has handed over to the game scene.
+            for (int i = 0; i < 60 * 30 && eng.scene().activeSceneName() != "Game" && !eng.quitRequested(); ++i)
+                eng.Step();
+            if (eng.scene().activeSceneName() != "Game") {
+                status = Fail("the game scene did not load");
+            } else {
+                int rc = Zentrix::Scripts::RunAutoplay(eng, *cl.autoplayGames, std::cout);
+                if (rc != 0) status = rc;
+            }
         } else if (headless) {
             status = Fail("a headless run needs --frames, --script or --autoplay");
         } else {

@@ -1,4 +1,6 @@
 #include "app/GameScene.h"
+#include "app/ScreensBuilder.h"
+#include "app/ShopBuilder.h"
 
 #include "app/Settings.h"
 #include "engine/Log.h"
@@ -30,11 +32,24 @@
 #include "game/session/GameManager.h"
 #include "game/session/GameOverBound.h"
 #include "game/session/Tag.h"
+#include "game/rows/PickupVisuals.h"
+#include "game/shooting/Arrow.h"
+#include "game/shooting/AvailableBallsText.h"
+#include "game/shooting/Ball.h"
+#include "game/shooting/BallSprite.h"
 #include "game/shooting/BallsContainer.h"
+#include "game/shooting/Character.h"
+#include "game/shooting/DragHandler.h"
+#include "game/shooting/DragTresholdFixer.h"
+#include "game/shooting/HelpLine.h"
 #include "game/shooting/MainBall.h"
 #include "game/shooting/Pointer.h"
 #include "game/shooting/ShootHandler.h"
+#include "game/shooting/StuckFixer.h"
+#include "game/shooting/TouchPoint.h"
+#include "engine/ui/Ui.h"
 #include "ui/GUIManager.h"
+#include "ui/SoundButton.h"
 #include "ui/SoundsManager.h"
 #include "ui/TutorialGUI.h"
 
@@ -190,17 +205,6 @@ engine::AnimationClip HitClip() {
     return clip;
 }
 
-SceneObject* PickupTemplate(engine::Scene& s, const char* name) {
-    SceneObject* o = s.CreateTemplate(name);
-    o->AddComponent<RowObject>();
-    auto* body = o->AddComponent<engine::Rigidbody2D>();
-    body->bodyType = engine::BodyType::kinematicBody;
-    auto* trigger = o->AddComponent<engine::CircleCollider2D>();
-    trigger->isTrigger = true;
-    trigger->radius = 0.32f;
-    return o;
-}
-
 engine::SpriteRenderer* Picture(engine::Scene& s, SceneObject* parent, const char* name, engine::Shape shape,
                                 engine::Vector2 size, Color color, int order) {
     SceneObject* o = Child(s, parent, name);
@@ -252,35 +256,19 @@ Templates MakeTemplates(engine::Scene& s, const GameSceneConfig& c) {
     t.brick = brick;
     t.byKind[RowObject::ObjectType::BRICK] = brick;
 
-    SceneObject* plus = PickupTemplate(s, "PlusBonus");
-    plus->AddComponent<PlusBonus>();
-    Picture(s, plus, "Ring", engine::Shape::ring, {0.56f, 0.56f}, c.plusColor, 0);
-    Picture(s, plus, "Plus", engine::Shape::plus, {0.3f, 0.3f}, c.plusColor, 1);
-    t.byKind[RowObject::ObjectType::PLUS] = plus;
-
-    SceneObject* coin = PickupTemplate(s, "Coin");
-    coin->AddComponent<Coin>();
-    Picture(s, coin, "Disc", engine::Shape::circle, {0.42f, 0.42f}, c.coinColor, 0);
-    Picture(s, coin, "Rim", engine::Shape::ring, {0.3f, 0.3f}, Color(1, 1, 1, 0.55f), 1);
-    t.byKind[RowObject::ObjectType::COIN] = coin;
-
-    SceneObject* hLaser = PickupTemplate(s, "HorizontalBonus");
-    hLaser->AddComponent<HorizontalBonus>();
-    Picture(s, hLaser, "Ring", engine::Shape::ring, {0.56f, 0.56f}, c.laserColor, 0);
-    Picture(s, hLaser, "Bar", engine::Shape::box, {0.4f, 0.08f}, c.laserColor, 1);
-    t.byKind[RowObject::ObjectType::HORIZONTALBONUS] = hLaser;
-
-    SceneObject* vLaser = PickupTemplate(s, "VerticalBonus");
-    vLaser->AddComponent<VerticalBonus>();
-    Picture(s, vLaser, "Ring", engine::Shape::ring, {0.56f, 0.56f}, c.laserColor, 0);
-    Picture(s, vLaser, "Bar", engine::Shape::box, {0.08f, 0.4f}, c.laserColor, 1);
-    t.byKind[RowObject::ObjectType::VERTICALBONUS] = vLaser;
-
-    SceneObject* bounce = PickupTemplate(s, "BounceBonus");
-    bounce->AddComponent<BounceBonus>();
-    bounce->AddComponent<engine::Animator>();
-    Picture(s, bounce, "Diamond", engine::Shape::diamond, {0.5f, 0.5f}, c.bounceColor, 0);
-    t.byKind[RowObject::ObjectType::BOUNCEBONUS] = bounce;
+    auto pickup = [&](const char* name, RowObject::ObjectType type, Color color) {
+        SceneObject* o = s.CreateTemplate(name);
+        o->AddComponent<RowObject>();
+        PickupStyle style = DefaultPickupStyle(type);
+        style.color = color;
+        DecoratePickupTemplate(o, type, style);
+        t.byKind[type] = o;
+    };
+    pickup("PlusBonus", RowObject::ObjectType::PLUS, c.plusColor);
+    pickup("Coin", RowObject::ObjectType::COIN, c.coinColor);
+    pickup("HorizontalBonus", RowObject::ObjectType::HORIZONTALBONUS, c.laserColor);
+    pickup("VerticalBonus", RowObject::ObjectType::VERTICALBONUS, c.laserColor);
+    pickup("BounceBonus", RowObject::ObjectType::BOUNCEBONUS, c.bounceColor);
     return t;
 }
 
@@ -289,6 +277,143 @@ engine::Gradient ToGradient(const std::vector<GameSceneConfig::ColorKey>& keys) 
     for (const auto& k : keys)
         g.keys.push_back({k.color, k.time});
     return g;
+}
+
+// ---- the shooting side ------------------------------------------------------------
+
+// The ball template: the tagged object carries the body (not simulated while it waits
+// at the launch point) and the Ball; the picture and the collider sit on children.
+SceneObject* BallTemplate(engine::Scene& s, SceneObject* mainBall, const GameSceneConfig& c) {
+    SceneObject* ball = s.CreateObject("Ball", mainBall);
+    ball->AddComponent<Tag>(Tag::BALL);
+    auto* body = ball->AddComponent<engine::Rigidbody2D>();
+    body->bodyType = engine::BodyType::kinematicBody;
+    body->mass = c.ballMass;
+    body->linearDamping = 0;
+    body->angularDamping = 0;
+    body->gravityScale = 0;
+    body->fixedRotation = true;
+    // Continuous against walls and bricks (Box2D does that for every dynamic body);
+    // not against other balls, which meet at most once and are cheap to miss.
+    body->bullet = false;
+    body->SetSimulated(false);
+    auto* b = ball->AddComponent<Ball>();
+    b->velocity = c.launchForce;
+    b->pointerReturnVelocity = c.returnVelocity;
+    SceneObject* picture = s.CreateObject("BallSprite", ball);
+    picture->AddComponent<BallSprite>();
+    auto* sprite = picture->AddComponent<engine::SpriteRenderer>();
+    sprite->shape = engine::Shape::circle;
+    sprite->size = {2 * c.ballRadius, 2 * c.ballRadius};
+    sprite->color = c.ballColor;
+    sprite->sortingOrder = 5;
+    SceneObject* collider = s.CreateObject("Collider", ball);
+    auto* circle = collider->AddComponent<engine::CircleCollider2D>();
+    circle->radius = c.ballRadius;
+    circle->bounciness = 1;
+    circle->friction = 0;
+    return ball;
+}
+
+// The launch point with its arrow and dotted help line (both grow out of it).
+void BuildPointer(engine::Scene& s, const GameSceneConfig& c) {
+    SceneObject* pointer = s.CreateObject("Pointer");
+    pointer->transform.SetPosition({0, c.launchY});
+    pointer->AddComponent<Pointer>();
+
+    SceneObject* arrow = s.CreateObject("Arrow", pointer);
+    arrow->AddComponent<Arrow>();
+    SceneObject* head = s.CreateObject("ArrowSprite", arrow);
+    // The arrow shape points along its x axis: turned to point along the aim.
+    head->transform.SetLocalPosition({0, 0.72f});
+    head->transform.SetLocalRotation(90);
+    auto* arrowSprite = head->AddComponent<engine::SpriteRenderer>();
+    arrowSprite->shape = engine::Shape::arrow;
+    arrowSprite->size = {1.0f, 0.36f};
+    arrowSprite->color = c.arrowColor;
+    arrowSprite->sortingOrder = 6;
+
+    SceneObject* line = s.CreateObject("HelpLine", pointer);
+    line->AddComponent<HelpLine>();
+    constexpr int DOTS = 16;
+    for (int i = 0; i < DOTS; ++i) {
+        SceneObject* dot = s.CreateObject("Dot", line);
+        dot->transform.SetLocalPosition({0, 1.6f + 0.42f * static_cast<float>(i)});
+        auto* d = dot->AddComponent<engine::SpriteRenderer>();
+        d->shape = engine::Shape::circle;
+        const float r = 0.085f - 0.003f * static_cast<float>(i);
+        d->size = {r, r};
+        Color col = c.arrowColor;
+        col.a *= 0.75f - 0.035f * static_cast<float>(i);
+        d->color = col;
+        d->sortingOrder = 6;
+    }
+}
+
+// The figure at the launch point: a launcher ring, the waiting ball (the template every
+// fired ball is copied from) and the ball counter below it.
+void BuildCharacter(engine::Scene& s, const GameSceneConfig& c) {
+    SceneObject* character = s.CreateObject("Character");
+    character->transform.SetPosition({0, c.launchY});
+    character->AddComponent<Character>();
+    auto* ring = Picture(s, character, "Figure", engine::Shape::ring,
+                         {2 * c.ballRadius + 0.16f, 2 * c.ballRadius + 0.16f}, c.arrowColor, 4);
+    ring->color.a = 0.55f;
+    ring->thickness = 0.035f;
+
+    SceneObject* mainBall = s.CreateObject("MainBall", character);
+    mainBall->AddComponent<MainBall>();
+    BallTemplate(s, mainBall, c);
+
+    SceneObject* counter = s.CreateObject("AvailableBallsText", character);
+    counter->transform.SetLocalPosition({0, -(c.launchY - c.bottomWallTopFace) * 0.55f});
+    auto* label = counter->AddComponent<engine::TextRenderer>();
+    label->text = "x1";
+    label->color = c.arrowColor;
+    label->fontSize = 0.2f;
+    label->sortingOrder = 12;
+    counter->AddComponent<AvailableBallsText>();
+}
+
+// The in-game controls on a canvas: the fast-forward button (hidden until balls have
+// flown for a while) in the band below the field, and the sound switch.
+engine::ui::Button* BuildControls(engine::Scene& s, const GameSceneConfig& c) {
+    s.CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    s.CreateObject("DragTresholdFixer")->AddComponent<DragTresholdFixer>();
+    auto* canvas = engine::ui::UiFactory::CreateCanvas(s, "GameControls", 10);
+    SceneObject* root = canvas->gameObject();
+    auto* ff = engine::ui::UiFactory::CreateButton(root, "FastForwardButton", {210, 120}, c.fastForwardColor, "",
+                                                   48, {-150, 92});
+    auto* rect = ff->GetComponent<engine::ui::RectTransform>();
+    rect->SetAnchors({1, 0}, {1, 0});
+    if (auto* img = ff->GetComponent<engine::ui::Image>()) {
+        img->shape = engine::Shape::roundedBox;
+        img->cornerRadius = 30;
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto* tri = engine::ui::UiFactory::CreateImage(ff->gameObject(), "Chevron", {44, 52}, c.arrowColor,
+                                                       engine::Shape::triangle,
+                                                       {-22.0f + 44.0f * static_cast<float>(i), 0});
+        tri->raycastTarget = false;
+        tri->gameObject()->transform.SetLocalRotation(-90);
+    }
+    ff->gameObject()->SetActive(false);
+    return ff;
+}
+
+void BuildShooting(engine::Scene& s, const GameSceneConfig& c) {
+    BuildPointer(s, c);
+    BuildCharacter(s, c);
+    s.CreateObject("BallsContainer")->AddComponent<BallsContainer>();
+    auto* fastForward = BuildControls(s, c);
+    auto* shooter = s.CreateObject("ShootHandler")->AddComponent<ShootHandler>();
+    shooter->shootRatio = c.shootRatio;
+    shooter->_fastForvardTrigger = fastForward;
+    s.CreateObject("StuckFixer")->AddComponent<StuckFixer>()->maxOnlyBoundHits = c.maxOnlyBoundHits;
+    s.CreateObject("DragHandler")->AddComponent<DragHandler>();
+    SceneObject* marker = s.CreateObject("TouchPoint");
+    marker->AddComponent<TouchPoint>();
+    Picture(s, marker, "Ring", engine::Shape::ring, {0.4f, 0.4f}, Color(1, 1, 1, 0.4f), 7);
 }
 
 // ---- until the main menu can start a game -------------------------------------------
@@ -338,6 +463,13 @@ void ReportState(nlohmann::ordered_json& state) {
             rows.push_back(std::move(r));
         }
     state["rows"] = std::move(rows);
+    if (auto* shooter = ShootHandler::instance) {
+        state["ammos"] = shooter->ammos;
+        state["isShooting"] = shooter->isShooting;
+        state["fastForward"] = shooter->isSpeedUp();
+    }
+    state["ballsInFlight"] = BallsContainer::instance ? BallsContainer::instance->childCount() : 0;
+    if (auto* pointer = Pointer::instance) state["pointerX"] = pointer->transform().position().x;
     auto* save = SaveStateController::instance();
     state["save"] = {{"held", save && !save->json.empty()}, {"stored", save && save->IsSaveAvailable()}};
 }
@@ -382,6 +514,14 @@ GameSceneConfig GameSceneConfig::Load(const std::filesystem::path& file) {
     rd.Col("colors.bounce", c.bounceColor);
     rd.Col("colors.ball", c.ballColor);
     rd.PositiveFloat("hitParticle.seconds", c.hitParticleSeconds);
+    rd.PositiveFloat("ball.mass", c.ballMass);
+    rd.PositiveFloat("ball.radius", c.ballRadius);
+    rd.PositiveFloat("ball.launchForce", c.launchForce);
+    rd.PositiveFloat("ball.returnVelocity", c.returnVelocity);
+    rd.PositiveFloat("shooting.shootRatio", c.shootRatio);
+    rd.Int("shooting.maxOnlyBoundHits", c.maxOnlyBoundHits, 1, 1000000);
+    rd.Col("colors.arrow", c.arrowColor);
+    rd.Col("colors.fastForward", c.fastForwardColor);
     if (!(c.bottomWallTopFace < c.launchY && c.launchY < c.ceilingLowerFace &&
           c.bottomWallTopFace < c.gameOverLine && c.gameOverLine < c.ceilingLowerFace)) {
         engine::LogError(
@@ -412,7 +552,6 @@ void BuildGameScene(engine::Scene& s, const GameSceneConfig& c) {
     s.CreateObject("ScoreHandler")->AddComponent<ScoreHandler>();
     s.CreateObject("SaveStateController")->AddComponent<SaveStateController>();
     s.CreateObject("SoundsManager")->AddComponent<SoundsManager>();
-    s.CreateObject("ShopHandler")->AddComponent<ShopHandler>();
 
     // Walls: the inner faces frame innerWidth; the ceiling's lower face and the bottom
     // wall's top face are the ball limits.
@@ -477,22 +616,7 @@ void BuildGameScene(engine::Scene& s, const GameSceneConfig& c) {
     for (const auto& [kind, tmpl] : t.byKind)
         gen->prefabs.push_back({kind, tmpl});
 
-    // The shooting side: the launch point, the waiting ball and the container of balls in flight.
-    SceneObject* pointer = s.CreateObject("Pointer");
-    pointer->transform.SetPosition({0, c.launchY});
-    pointer->AddComponent<Pointer>();
-    SceneObject* mainBall = s.CreateObject("MainBall");
-    mainBall->transform.SetPosition({0, c.launchY});
-    mainBall->AddComponent<MainBall>();
-    SceneObject* ball = s.CreateObject("Ball", mainBall);
-    ball->AddComponent<Tag>(Tag::BALL);
-    auto* ballPicture = ball->AddComponent<engine::SpriteRenderer>();
-    ballPicture->shape = engine::Shape::circle;
-    ballPicture->size = {0.22f, 0.22f};
-    ballPicture->color = c.ballColor;
-    ballPicture->sortingOrder = 5;
-    s.CreateObject("BallsContainer")->AddComponent<BallsContainer>();
-    s.CreateObject("ShootHandler")->AddComponent<ShootHandler>();
+    BuildShooting(s, c);
 
     SceneObject* gui = s.CreateObject("GUIManager");
     auto* guiManager = gui->AddComponent<GUIScripts::GUIManager>();
@@ -506,7 +630,15 @@ void RegisterGameScene() {
     if (registered) return;
     registered = true;
     engine::Scene::RegisterScene("Game", [](engine::Scene& s) {
-        BuildGameScene(s, GameSceneConfig::Load(GameSceneConfig::DefaultFile()));
+        GameSceneConfig config = GameSceneConfig::Load(GameSceneConfig::DefaultFile());
+        BuildGameScene(s, config);
+        // The shop and the screens sit on top of the playfield; both need the
+        // GUIManager the playfield made.
+        ShopConfig shop = ShopConfig::Load(ShopConfig::DefaultFile());
+        shop.ballSize = 2 * config.ballRadius;
+        auto managers = s.FindAll<GUIScripts::GUIManager>();
+        BuildShop(s, shop, managers.empty() ? nullptr : managers.front());
+        BuildScreens(s);
     });
     engine::StateReport::Add("game", ReportState);
 }

@@ -60,6 +60,17 @@ struct GameSceneConfig {
 
     float hitParticleSeconds = 0.35f;
 
+    // Balls: the launch speed is launchForce × physics step / ballMass (400 / 60 / 0.5
+    // = 13.3 world units per second at the default step).
+    float ballMass = 0.5f;
+    float ballRadius = 0.11f;
+    float launchForce = 400;
+    float returnVelocity = 8;
+    float shootRatio = 0.1f;
+    int maxOnlyBoundHits = 15;
+    engine::Color arrowColor = engine::Color::RGBA8(0xF5, 0xF7, 0xFF, 0xE6);
+    engine::Color fastForwardColor = engine::Color::RGBA8(0x2B, 0x2F, 0x4A, 0xE6);
+
     // The tuning in `file` over these defaults. A file that cannot be read or parsed,
     // and each value of the wrong type or out of range, is logged and leaves the default.
     static GameSceneConfig Load(const std::filesystem::path& file);

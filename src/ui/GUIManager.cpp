@@ -1,7 +1,15 @@
 #include "ui/GUIManager.h"
 
+#include "engine/Log.h"
 #include "engine/scene/SceneObject.h"
+#include "game/progress/ShopHandler.h"
+#include "game/session/GameManager.h"
+#include "ui/MainMenuGUI.h"
 #include "ui/TutorialGUI.h"
+#include "ui/screens/GameOverGUI.h"
+#include "ui/screens/InGameGUI.h"
+#include "ui/screens/PauseGUI.h"
+#include "ui/screens/ScreenTransition.h"
 
 namespace Zentrix::Scripts::GUIScripts {
 
@@ -15,22 +23,67 @@ void GUIManager::OnDestroy() {
 
 void GUIManager::OnCloned(const engine::CloneMap& map) {
     tutorialGUI = map.Map(tutorialGUI);
+    pauseGUI = map.Map(pauseGUI);
+    shopGUI = map.Map(shopGUI);
     gameOverGUI = map.Map(gameOverGUI);
+    mainMenuGUI = map.Map(mainMenuGUI);
     inGameGUI = map.Map(inGameGUI);
 }
 
 void GUIManager::ShowGameOverGUI() {
     _gameOverShown = true;
-    if (gameOverGUI) gameOverGUI->SetActive(true);
+    if (gameOverGUI) ScreenTransition::Show(gameOverGUI->gameObject());
 }
 
 void GUIManager::HideGameOverGUI() {
     _gameOverShown = false;
-    if (gameOverGUI) gameOverGUI->SetActive(false);
+    if (gameOverGUI) ScreenTransition::Hide(gameOverGUI->gameObject());
+}
+
+bool GUIManager::isGameOverGUIShown() const {
+    return gameOverGUI ? ScreenTransition::IsShown(gameOverGUI->gameObject()) : _gameOverShown;
+}
+
+void GUIManager::ShowTutorialGUI() {
+    if (tutorialGUI) tutorialGUI->Activate();
+}
+
+void GUIManager::HideTutorialGUI() {
+    if (tutorialGUI) tutorialGUI->Deactivate();
+}
+
+void GUIManager::ShowPauseGUI() {
+    if (pauseGUI) pauseGUI->Activate();
+}
+
+void GUIManager::HidePauseGUI() {
+    if (pauseGUI) pauseGUI->Deactivate();
 }
 
 void GUIManager::ToggleInGameGUI(bool show) {
-    if (inGameGUI) inGameGUI->SetActive(show);
+    if (!inGameGUI) return;
+    if (show)
+        ScreenTransition::Show(inGameGUI->gameObject());
+    else
+        ScreenTransition::Hide(inGameGUI->gameObject());
+}
+
+void GUIManager::ShowShopGUI() {
+    if (ShopHandler::instance) {
+        ShopHandler::instance->Activate();
+        return;
+    }
+    if (!shopGUI) {
+        engine::LogWarning("GUIManager: there is no shop to show");
+        return;
+    }
+    ScreenTransition::Show(shopGUI.Get());
+}
+
+void GUIManager::ShowMainMenuGUI() {
+    if (GameManager::instance) GameManager::instance->gameState = GameManager::GameState::menu;
+    if (mainMenuGUI) ScreenTransition::Show(mainMenuGUI->gameObject());
+    ToggleInGameGUI(true);
 }
 
 } // namespace Zentrix::Scripts::GUIScripts

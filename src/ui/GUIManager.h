@@ -1,7 +1,7 @@
 #pragma once
-// Shows and hides the game's screens. Until the screens are built it holds the
-// tutorial hook and the optional screen objects a scene gives it, and remembers
-// whether the game-over screen is meant to be up. One per scene; main thread only.
+// Holds the game's screens and shows or hides them. One per scene (not persistent);
+// main thread only; every operation may be called from button callbacks and from
+// the game's own frame hooks.
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -10,6 +10,10 @@ class SceneObject;
 
 namespace Zentrix::Scripts::GUIScripts {
 
+class GameOverGUI;
+class InGameGUI;
+class MainMenuGUI;
+class PauseGUI;
 class TutorialGUI;
 
 class GUIManager : public engine::ComponentT<GUIManager> {
@@ -17,16 +21,30 @@ class GUIManager : public engine::ComponentT<GUIManager> {
     // The scene's manager; set on creation, cleared when it goes.
     static inline GUIManager* instance = nullptr;
 
+    // Scene-configured screens; any of them may be missing (the operation then does
+    // nothing for it).
     engine::Ref<TutorialGUI> tutorialGUI;
-    // Screen objects, when the scene has them.
-    engine::Ref<engine::SceneObject> gameOverGUI;
-    engine::Ref<engine::SceneObject> inGameGUI;
+    engine::Ref<PauseGUI> pauseGUI;
+    // The shop screen's object; the shop handler shows and hides it.
+    engine::Ref<engine::SceneObject> shopGUI;
+    engine::Ref<GameOverGUI> gameOverGUI;
+    engine::Ref<MainMenuGUI> mainMenuGUI;
+    engine::Ref<InGameGUI> inGameGUI;
 
     void ShowGameOverGUI();
     void HideGameOverGUI();
+    void ShowTutorialGUI();
+    void HideTutorialGUI();
+    void ShowPauseGUI();
+    void HidePauseGUI();
     void ToggleInGameGUI(bool show);
-    // Whether the game-over screen was last shown (and not hidden since).
-    bool isGameOverGUIShown() const { return _gameOverShown; }
+    // Opens the shop through the shop handler.
+    void ShowShopGUI();
+    // State `menu`, the main menu shown, then the in-game screen shown.
+    void ShowMainMenuGUI();
+    // Whether the game-over screen is up: shown and not on its way out (without a
+    // screen: whether it was last shown and not hidden since).
+    bool isGameOverGUIShown() const;
 
     void OnCreate() override;
     void OnDestroy() override;

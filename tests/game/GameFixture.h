@@ -20,6 +20,9 @@
 #include "game/rows/RowsManager.h"
 #include "game/session/GameBounds.h"
 #include "game/session/GameManager.h"
+#include "engine/input/Input.h"
+#include "engine/render/Render.h"
+#include "game/shooting/Ball.h"
 #include "game/shooting/BallsContainer.h"
 #include "game/shooting/Pointer.h"
 #include "game/shooting/ShootHandler.h"
@@ -135,6 +138,44 @@ class GameFixture : public ::testing::Test {
             h->Frames(1);
         h->Frames(1);
     }
+    // Screen pixel of a world point through the scene's camera.
+    engine::Vector2 ScreenOf(engine::Vector2 world) const {
+        return engine::Camera::main()->WorldToScreenPoint(engine::Vector3(world));
+    }
+    // The primary pointer, at a world point, through the input queue (seen next frame).
+    void PressAt(engine::Vector2 world) {
+        engine::Input::Push({engine::InputEvent::Type::pointerDown, ScreenOf(world)});
+    }
+    void ReleaseAt(engine::Vector2 world) {
+        engine::Input::Push({engine::InputEvent::Type::pointerUp, ScreenOf(world)});
+    }
+    engine::Vector2 LaunchPoint() const { return engine::Vector2(Pointer::instance->transform().position()); }
+    // Aims `degrees` from straight up (positive = left) and fires: press one frame,
+    // release the next. The volley's first ball leaves at the end of the release frame.
+    void Fire(float degrees) {
+        const engine::Vector2 at = LaunchPoint() + Pointer::Direction(degrees) * 2.0f;
+        PressAt(at);
+        h->Frames(1);
+        ReleaseAt(at);
+        h->Frames(1);
+    }
+    // The fired balls (the ball container's children that carry a Ball).
+    std::vector<Ball*> Balls() const {
+        std::vector<Ball*> out;
+        if (!BallsContainer::instance) return out;
+        for (auto* c : BallsContainer::instance->gameObject()->children())
+            if (auto* b = c->GetComponent<Ball>(); b && !c->isDestroyQueued()) out.push_back(b);
+        return out;
+    }
+    // Frames until no ball is in flight and nothing fires (at most `seconds`); true when it got there.
+    bool RunVolleyOut(double seconds = 30) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (BallsContainer::instance->childCount() == 0 && !ShootHandler::instance->isShooting) return true;
+            h->Frames(1);
+        }
+        return false;
+    }
+
     // One volley of `balls` stand-in balls, then the turn's rows settle.
     void Volley(int balls = 1) {
         auto* container = BallsContainer::instance->gameObject();

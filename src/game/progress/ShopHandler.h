@@ -1,22 +1,75 @@
 #pragma once
-// The ball-skin shop. For now only the hook the saved-game restore calls; the shop
-// itself comes with the screens. One per scene; main thread only.
+// The ball-skin shop. Before its first frame it builds one entry (a Skin card under
+// _container) and one ball object (a ShopItem under the ShopBallsContainer) per skin
+// sprite, prices them by their place in the shop, and selects the stored skin; the
+// balls wear a copy of the selected ball object. It opens and closes the shop screen.
+// One per scene; main thread only.
 #include "engine/scene/Component.h"
+#include "game/progress/SkinSprite.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class SceneObject;
+}
 
 namespace Zentrix::Scripts {
 
+class Skin;
+class ShopItem;
+
 class ShopHandler : public engine::ComponentT<ShopHandler> {
   public:
+    // Fewer skin sprites than this build an empty shop.
+    static constexpr int MIN_SKINS = 2;
+    // Price factors by place: ×1 up to index 3, ×2 up to index 12, ×3 after.
+    static constexpr int LAST_TIER1_INDEX = 3;
+    static constexpr int LAST_TIER2_INDEX = 12;
+
     // The scene's shop; set on creation, cleared when it goes.
     static inline ShopHandler* instance = nullptr;
 
-    // Puts the selected skin on the waiting ball (no skins yet: nothing to do).
-    void ReApplySkin() {}
+    // Scene-configured: the skin pictures in shop order, the parent of the entries,
+    // the entry template (with a Skin), the base price and the ball template (with a
+    // ShopItem, a BallSprite marker and the ball's sprite renderer).
+    std::vector<SkinSprite> _skins;
+    engine::Ref<engine::SceneObject> _container;
+    engine::Ref<engine::SceneObject> _skinPrefab;
+    std::int32_t _defaultSkinCost = 200;
+    engine::Ref<engine::SceneObject> _playerPrefab;
 
-    void OnCreate() override { instance = this; }
-    void OnDestroy() override {
-        if (instance == this) instance = nullptr;
-    }
+    // The ball object of the selected skin; what the balls wear.
+    engine::Ref<ShopItem> shopItemToUse;
+
+    // The price of the skin at `index` with base price `base`.
+    static std::int32_t SkinCost(int index, std::int32_t base);
+    // The stored bought list split at ',' (the trailing comma yields a final "").
+    static std::vector<std::string> GetBoughtItemsNames();
+
+    // Shows the shop screen (the screen manager's shop screen) and enables the shop camera.
+    void Activate();
+    // Disables the shop camera and hides the shop screen.
+    void Deactivate();
+    // Selects the stored skin again on every entry of that name; logs when the entries
+    // are not built yet.
+    void ReApplySkin();
+    // Adds `amount` to the coins (through the score handler).
+    void AddCoins(std::int32_t amount);
+
+    // The created entries, in shop order.
+    const std::vector<engine::Ref<Skin>>& skinCache() const { return _skinCache; }
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+  private:
+    void BuildEntries();
+
+    std::vector<engine::Ref<Skin>> _skinCache;
+    bool _built = false;
 };
 
 } // namespace Zentrix::Scripts

@@ -1,12 +1,32 @@
 #include "game/rows/Coin.h"
 
+#include "analytics/NetworkStatsSender.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "game/progress/ScoreHandler.h"
+#include "game/rows/PickupContact.h"
 #include "game/rows/RowObject.h"
+#include "ui/SoundsManager.h"
 
 namespace Zentrix::Scripts {
 
 void Coin::OnStart() {
     rowObject = GetComponent<RowObject>();
+}
+
+void Coin::OnTrigger(engine::Collider& other) {
+    // Two balls entering in the same step: only the first one collects it.
+    if (gameObject()->isDestroyQueued() || !BallTouching(other)) return;
+    if (!rowObject) rowObject = GetComponent<RowObject>();
+
+    if (auto* score = ScoreHandler::instance) {
+        const std::int32_t coins = score->specialPoints() + 1;
+        score->SetSpecialPoints(coins);
+        if (auto* stats = NetworkStatsSender::instance()) stats->SubmitScore(coins, true);
+    }
+    if (_coinPlus1Prefab) gameObject()->scene()->Clone(_coinPlus1Prefab.Get(), transform().position(), 0.0f);
+    if (rowObject) rowObject->DestroySelf();
+    if (SoundsManager::instance) SoundsManager::instance->PlayCoinAudio();
 }
 
 } // namespace Zentrix::Scripts

@@ -1,7 +1,12 @@
 #pragma once
-// The coin pickup of a row. Marks its row object's kind; its reaction to balls comes
-// with the shooting side of the game.
+// The coin pickup: the first ball through it adds a coin to the player's balance,
+// reports the new balance to the stats server, leaves a floating "+1" and takes the
+// pickup away. Main thread only.
 #include "engine/scene/Component.h"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace Zentrix::Scripts {
 
@@ -9,9 +14,18 @@ class RowObject;
 
 class Coin : public engine::ComponentT<Coin> {
   public:
+    // The row object on the same object, found before the first frame.
     engine::Ref<RowObject> rowObject;
 
+    // Template of the floating label left behind (a CoinPlus1); scene-configured.
+    engine::SceneObject* coinPlus1Prefab() const { return _coinPlus1Prefab.Get(); }
+    void SetCoinPlus1Prefab(engine::SceneObject* prefab) { _coinPlus1Prefab = prefab; }
+
     void OnStart() override;
+    void OnTrigger(engine::Collider& other) override;
+
+  private:
+    engine::Ref<engine::SceneObject> _coinPlus1Prefab;
 };
 
 } // namespace Zentrix::Scripts

@@ -1,17 +1,22 @@
 #pragma once
-// The row laser of a row. Marks its row object's kind; its reaction to balls comes
-// with the shooting side of the game.
+// The row laser: every ball through it takes one life from every brick of its row and
+// fires the beam. It stays for the rest of the volley and is removed at its row's
+// next move down. Main thread only.
 #include "engine/scene/Component.h"
 
 namespace Zentrix::Scripts {
 
 class RowObject;
+class LaserEffect;
 
 class HorizontalBonus : public engine::ComponentT<HorizontalBonus> {
   public:
+    // On the same object, found on creation.
     engine::Ref<RowObject> rowObject;
+    engine::Ref<LaserEffect> laserEffect;
 
     void OnCreate() override;
+    void OnTrigger(engine::Collider& other) override;
 };
 
 } // namespace Zentrix::Scripts

@@ -1,23 +1,142 @@
 #include "game/shooting/ShootHandler.h"
 
+#include "analytics/FirebaseRemoteConfigController.h"
+#include "engine/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "game/session/GameManager.h"
+#include "game/shooting/Ball.h"
+#include "game/shooting/BallsContainer.h"
+#include "game/shooting/Character.h"
+#include "game/shooting/MainBall.h"
+#include "game/shooting/Pointer.h"
+
 namespace Zentrix::Scripts {
 
 void ShootHandler::OnCreate() {
     instance = this;
+    if (auto* button = _fastForvardTrigger.Get()) {
+        engine::Ref<ShootHandler> self(this);
+        auto speedup = [self] {
+            if (self) self->Speedup();
+        };
+        button->onPress.AddListener(speedup);
+        button->onRelease.AddListener(speedup);
+    }
+}
+
+void ShootHandler::OnCloned(const engine::CloneMap& map) {
+    _fastForvardTrigger = map.Map(_fastForvardTrigger);
+    ballTemplate = map.Map(ballTemplate);
 }
 
 void ShootHandler::OnStart() {
     ballsToShoot = ammos;
+    if (!ballTemplate && MainBall::instance)
+        if (auto* t = MainBall::instance->transform().Find("Ball")) ballTemplate = t->gameObject();
 }
 
 void ShootHandler::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+float ShootHandler::speedupCoef() {
+    return static_cast<float>(
+               FirebaseRemoteConfigController::GetValue<int>(KEY_FASTFORWARD_SPEED, DEFAULT_FASTFORWARD_SPEED)) *
+               0.01f +
+           1.0f;
+}
+
+float ShootHandler::speedUpMultiplier() const {
+    return _isSpeedUp ? speedupCoef() : 1.0f;
+}
+
+float ShootHandler::timeToSpeedup() {
+    if (_timeToSpeedup < 0)
+        _timeToSpeedup = static_cast<float>(FirebaseRemoteConfigController::GetValue<int>(
+                             KEY_FASTFORWARD_DELAY, DEFAULT_FASTFORWARD_DELAY)) *
+                         0.001f;
+    return _timeToSpeedup;
+}
+
+bool ShootHandler::isFastForwardShown() const {
+    auto* button = _fastForvardTrigger.Get();
+    return button && button->gameObject()->activeSelf();
+}
+
+void ShootHandler::SetFastForwardShown(bool shown) {
+    if (auto* button = _fastForvardTrigger.Get()) button->gameObject()->SetActive(shown);
+}
+
 void ShootHandler::Reset() {
-    StopAllTasks();
+    StopTask(_volley);
+    _volley = 0;
     ammos = 1;
     isShooting = false;
+}
+
+void ShootHandler::OnFrame() {
+    if (!GameManager::instance || GameManager::instance->gameState != GameManager::GameState::game) return;
+    const bool inFlight = BallsContainer::instance && BallsContainer::instance->childCount() > 0;
+    if (!inFlight) {
+        if (engine::Input::GetPointerUp() && Pointer::instance && Pointer::instance->isShotAllowed()) {
+            engine::TaskHandle h = StartTask(ShootBalls());
+            if (h) _volley = h;
+        }
+        if (isFastForwardShown()) SetFastForwardShown(false);
+        // A volley whose balls all went without a first ball to slide to (all of them
+        // back while firing, or the last one lost by the escape fix) leaves nobody to
+        // bring the waiting ball back; it shows whenever a volley can start.
+        if (!isShooting && MainBall::instance && !MainBall::instance->gameObject()->activeSelf() &&
+            Character::instance)
+            Character::instance->ShowBallSprite();
+        return;
+    }
+    _timer += engine::Time::deltaTime();
+    if (_timer >= timeToSpeedup() && !isFastForwardShown()) {
+        SetFastForwardShown(true);
+        _timer = 0;
+    }
+}
+
+engine::Task ShootHandler::ShootBalls() {
+    co_await engine::EndOfFrame();
+    _timer = 0;
+    if (isShooting) co_return;
+    _isSpeedUp = false;
+    isShooting = true;
+    ballsToShoot = ammos;
+    const float aim = Pointer::instance ? Pointer::instance->lastRotation : 0.0f;
+    for (int i = 0; i < ammos; ++i) {
+        engine::SceneObject* container = BallsContainer::instance ? BallsContainer::instance->gameObject() : nullptr;
+        if (!ballTemplate || !container || !Pointer::instance) {
+            engine::LogError("ShootHandler: no ball template, ball container or launch point; the volley stops");
+            break;
+        }
+        const engine::Vector3 at = Pointer::instance->transform().position();
+        engine::SceneObject* copy =
+            gameObject()->scene()->Clone(ballTemplate.Get(), engine::Vector3{at.x, at.y, 0}, 0, container);
+        if (auto* body = copy->GetComponent<engine::Rigidbody2D>()) {
+            body->SetSimulated(true);
+            body->SetBodyType(engine::BodyType::dynamicBody);
+        }
+        if (auto* ball = copy->GetComponent<Ball>()) ball->Shoot(aim);
+        ballsToShoot -= 1;
+        co_await engine::Wait(shootRatio / speedUpMultiplier());
+    }
+    if (Character::instance) Character::instance->HideBallSprite();
+    isShooting = false;
+}
+
+void ShootHandler::Speedup() {
+    _isSpeedUp = true;
+    onSpeedUp.Invoke();
+    _timer = 0;
+    SetFastForwardShown(false);
 }
 
 } // namespace Zentrix::Scripts

@@ -1,0 +1,34 @@
+#pragma once
+// The bot that plays the game headless or in the window. It aims through the same
+// input path as a player (pointer events pushed to engine::Input), prefers the shot
+// whose traced path meets the most (and the most dangerous) bricks and pickups,
+// presses fast-forward whenever it shows, and starts a new game after each game over.
+// It uses no random numbers of its own: with the same seed it plays the same games.
+#include "engine/Math.h"
+
+#include <optional>
+#include <ostream>
+
+namespace engine {
+class Engine;
+}
+
+namespace Zentrix::Scripts {
+
+// Plays `games` games (0: until the engine is asked to quit) on the loaded game scene
+// and writes one JSON line per finished game to `out`: score, turns, maxBalls, frames,
+// cpuMsPerFrame (main-thread CPU time per frame) and longestVolleySeconds. Returns the
+// exit status: 0, or 1 when a volley did not end within the bot's patience (logged;
+// that game is then abandoned and a new one started).
+int RunAutoplay(engine::Engine& engine, int games, std::ostream& out);
+
+// Screen pixel point above the launch point at `degreesFromUp` from straight up
+// (positive = left), kept on screen; nullopt unless a game is in state `game` with no
+// ball in flight. Main thread.
+std::optional<engine::Vector2> AimScreenPoint(float degreesFromUp);
+
+// The angle, in degrees from straight up, the bot would shoot at now; nullopt when
+// there is nothing to aim from. Main thread.
+std::optional<float> ChooseAim();
+
+} // namespace Zentrix::Scripts

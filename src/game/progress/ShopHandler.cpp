@@ -1,0 +1,151 @@
+#include "game/progress/ShopHandler.h"
+
+#include "core/PlayerPrefsManager.h"
+#include "engine/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Render.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "game/progress/ScoreHandler.h"
+#include "game/progress/Skin.h"
+#include "game/shooting/Ball.h"
+#include "ui/GUIManager.h"
+#include "ui/screens/ScreenTransition.h"
+#include "ui/shop/ShopBallsContainer.h"
+#include "ui/shop/ShopCamera.h"
+#include "ui/shop/ShopItem.h"
+
+#include <algorithm>
+
+namespace Zentrix::Scripts {
+
+using GUIScripts::GUIManager;
+using GUIScripts::ScreenTransition;
+using GUIScripts::ShopCamera;
+
+namespace {
+
+Ball::Skin SelectedSkin() {
+    Ball::Skin skin;
+    if (ShopHandler* shop = ShopHandler::instance)
+        if (ShopItem* item = shop->shopItemToUse.Get()) {
+            skin.item = item->gameObject();
+            skin.originalScale = item->originalScale;
+        }
+    return skin;
+}
+
+engine::SceneObject* ShopScreen() {
+    return GUIManager::instance ? GUIManager::instance->shopGUI.Get() : nullptr;
+}
+
+} // namespace
+
+std::int32_t ShopHandler::SkinCost(int index, std::int32_t base) {
+    const std::int32_t factor = index <= LAST_TIER1_INDEX ? 1 : index <= LAST_TIER2_INDEX ? 2 : 3;
+    return base * factor;
+}
+
+std::vector<std::string> ShopHandler::GetBoughtItemsNames() {
+    const std::string text = ::PlayerPrefsManager::GetString(Skin::boughtShopItemsPlayerPrefString, "");
+    std::vector<std::string> names;
+    size_t from = 0;
+    for (;;) {
+        size_t comma = text.find(',', from);
+        if (comma == std::string::npos) {
+            names.push_back(text.substr(from));
+            return names;
+        }
+        names.push_back(text.substr(from, comma - from));
+        from = comma + 1;
+    }
+}
+
+void ShopHandler::OnCreate() {
+    instance = this;
+    Ball::selectedSkin = SelectedSkin;
+}
+
+void ShopHandler::OnDestroy() {
+    if (instance != this) return;
+    instance = nullptr;
+    Ball::selectedSkin = nullptr;
+}
+
+void ShopHandler::OnStart() {
+    BuildEntries();
+    if (ShopBallsContainer* balls = ShopBallsContainer::instance)
+        for (engine::SceneObject* child : balls->gameObject()->children())
+            if (auto* item = child->GetComponent<ShopItem>(); item && !child->isDestroyQueued()) {
+                shopItemToUse = item;
+                break;
+            }
+    engine::Input::SetMultiTouchEnabled(false);
+    ReApplySkin();
+}
+
+void ShopHandler::BuildEntries() {
+    _built = true;
+    const std::vector<std::string> bought = GetBoughtItemsNames();
+    if (static_cast<int>(_skins.size()) < MIN_SKINS) return;
+    engine::SceneObject* container = _container.Get();
+    engine::SceneObject* entryTemplate = _skinPrefab.Get();
+    if (!container || !entryTemplate || !entryTemplate->GetComponent<Skin>()) {
+        engine::LogError("ShopHandler: the shop needs a container and an entry template with a Skin");
+        return;
+    }
+    engine::Scene& scene = *gameObject()->scene();
+    ShopBallsContainer* balls = ShopBallsContainer::instance;
+    const std::string current = Skin::SkinCurrentName();
+    for (size_t i = 0; i < _skins.size(); ++i) {
+        const SkinSprite& sprite = _skins[i];
+        engine::SceneObject* entryObject = scene.Clone(entryTemplate, container);
+        entryObject->SetName(sprite.name);
+        SkinParameters param;
+        param.Name = sprite.name;
+        param.Sprite = sprite;
+        param.IsLocked = i != 0 && std::find(bought.begin(), bought.end(), sprite.name) == bought.end();
+        param.Cost = SkinCost(static_cast<int>(i), _defaultSkinCost);
+        Skin* entry = entryObject->GetComponent<Skin>();
+        entry->InitSkin(param);
+
+        if (balls && _playerPrefab) {
+            engine::SceneObject* ball = scene.Clone(_playerPrefab.Get(), balls->gameObject());
+            ball->SetName(sprite.name);
+            if (auto* renderer = ball->GetComponent<engine::SpriteRenderer>()) sprite.Paint(*renderer);
+            if (auto* item = ball->GetComponent<ShopItem>()) {
+                item->TakeOriginalScale();
+                shopItemToUse = item;
+            }
+        }
+        if (sprite.name == current) entry->ApplySkin();
+        _skinCache.emplace_back(entry);
+    }
+}
+
+void ShopHandler::ReApplySkin() {
+    if (!_built) {
+        engine::LogInfo("Reapply skin fail");
+        return;
+    }
+    const std::string current = Skin::SkinCurrentName();
+    for (const auto& entry : _skinCache)
+        if (entry && entry->skinParam().Name == current) entry->ApplySkin();
+}
+
+void ShopHandler::Activate() {
+    ScreenTransition::Show(ShopScreen());
+    if (ShopCamera::instance) ShopCamera::instance->SetOpen(true);
+}
+
+void ShopHandler::Deactivate() {
+    if (ShopCamera::instance) ShopCamera::instance->SetOpen(false);
+    ScreenTransition::Hide(ShopScreen());
+}
+
+void ShopHandler::AddCoins(std::int32_t amount) {
+    if (ScoreHandler* score = ScoreHandler::instance)
+        score->SetSpecialPoints(score->specialPoints() + amount);
+}
+
+} // namespace Zentrix::Scripts

@@ -1,0 +1,34 @@
+#pragma once
+// The aim arrow on the launch point: it grows out while a shot is possible (finger
+// held above the launch line, away from the controls, no volley running) and shrinks
+// away otherwise. Starts at scale zero. One per scene; main thread only.
+#include "engine/Math.h"
+#include "engine/scene/Component.h"
+
+namespace Zentrix::Scripts {
+
+class Arrow : public engine::ComponentT<Arrow> {
+  public:
+    // The scene's arrow; set on creation, cleared when it goes.
+    static inline Arrow* instance = nullptr;
+
+    // The arrow's scale at creation: the size it grows to.
+    engine::Vector2 maxScale{1, 1};
+    bool isShowing = false;
+    // Scale units per second of the grow and shrink animations.
+    float showVelocity = 2.5f;
+
+    // Grows towards maxScale unless already showing.
+    void Show();
+    // Shrinks towards zero if showing.
+    void Hide();
+
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+
+  private:
+    engine::TaskHandle _animation = 0;
+};
+
+} // namespace Zentrix::Scripts

@@ -1,0 +1,203 @@
+#include "game/shooting/Ball.h"
+
+#include "engine/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/time/Time.h"
+#include "game/session/BottomBound.h"
+#include "game/session/GameBounds.h"
+#include "game/session/Tag.h"
+#include "game/session/TagManager.h"
+#include "game/shooting/BallSprite.h"
+#include "game/shooting/Pointer.h"
+#include "game/shooting/ShootHandler.h"
+#include "game/shooting/StuckFixer.h"
+
+namespace Zentrix::Scripts {
+
+Ball::Ball(const Ball& other)
+    : ComponentT<Ball>(other), velocity(other.velocity), pointerReturnVelocity(other.pointerReturnVelocity) {}
+
+void Ball::OnCreate() {
+    rigidBody = GetComponent<engine::Rigidbody2D>();
+    coll = GetComponentInChildren<engine::Collider>(true);
+}
+
+void Ball::OnStart() {
+    engine::SceneObject* parent = gameObject()->parent();
+    if (!parent || parent->name() != "MainBall") StartTask(HandleReturnToPointer());
+    if (auto* shooter = ShootHandler::instance) {
+        engine::Ref<Ball> self(this);
+        _speedUpHandle = shooter->onSpeedUp.Add([self] {
+            if (self) self->OnSpeedUp();
+        });
+    }
+}
+
+void Ball::OnDestroy() {
+    if (_speedUpHandle && ShootHandler::instance) ShootHandler::instance->onSpeedUp.Remove(_speedUpHandle);
+    _speedUpHandle = 0;
+}
+
+void Ball::Shoot(float shootDirection) {
+    if (!rigidBody) return;
+    const float k = ShootHandler::instance ? ShootHandler::instance->speedUpMultiplier() : 1.0f;
+    rigidBody->AddForce(Pointer::Direction(shootDirection) * (velocity * k));
+}
+
+void Ball::OnSpeedUp() {
+    auto* body = rigidBody.Get();
+    if (!body || !body->enabled() || !ShootHandler::instance) return;
+    speededUp = true;
+    body->SetVelocity(body->velocity() * ShootHandler::instance->speedUpMultiplier());
+}
+
+void Ball::OnCollision(const engine::Collision& collision) {
+    collidedWithSomething = true;
+    engine::SceneObject* other = collision.rigidbody ? collision.rigidbody->gameObject() : collision.gameObject;
+    if (!other) return;
+    if (TagManager::GetTag(other) == Tag::BALL) {
+        // Two balls bounce off each other at most once.
+        engine::Physics2D::IgnoreCollision(coll.Get(), collision.otherCollider);
+        _restoreSpeed = true;
+        boundOnlyHits = 0;
+        return;
+    }
+    if (TagManager::GetTag(other->parent()) == Tag::GAME_BOUNDS) {
+        boundOnlyHits += 1;
+        if (auto* fixer = StuckFixer::instance; fixer && boundOnlyHits >= fixer->maxOnlyBoundHits)
+            fixer->CreateBouncerAtCenterScreen(transform().position().y);
+        return;
+    }
+    boundOnlyHits = 0;
+}
+
+void Ball::OnPhysicsStep() {
+    auto* body = rigidBody.Get();
+    if (!body || !body->enabled() || body->bodyType != engine::BodyType::dynamicBody || returningToPointer) return;
+    engine::Vector2 v = body->velocity();
+    if (_restoreSpeed) {
+        _restoreSpeed = false;
+        const float s = v.Magnitude();
+        if (s > 1e-4f && _speedBeforeStep > 0) {
+            v = v * (_speedBeforeStep / s);
+            body->SetVelocity(v);
+        }
+    }
+    _speedBeforeStep = v.Magnitude();
+}
+
+void Ball::OnFrame() {
+    if (selectedSkin) {
+        Skin skin = selectedSkin();
+        if (skin.item && skin.item->name() != currentBallSpriteName) SetBallSpriteFromShop();
+    }
+
+    pos = engine::Vector2(transform().position());
+    if (!GameBounds::Clamp(pos)) return;
+    transform().SetPosition({pos.x, pos.y, 0});
+    fixPosCounter += 1;
+    if (fixPosCounter <= FIX_POS_FRAMES) return;
+    if (isFixedOnce) {
+        DestroyBall();
+        return;
+    }
+    engine::LogWarning("100FIX POS");
+    if (auto* body = rigidBody.Get()) {
+        body->MovePosition({0, 0});
+        body->SetVelocity({0, -1});
+    } else {
+        transform().SetPosition({0, 0, 0});
+    }
+    fixPosCounter = 0;
+    isFixedOnce = true;
+}
+
+void Ball::SetBallSpriteFromShop() {
+    if (!selectedSkin) return;
+    Skin skin = selectedSkin();
+    if (!skin.item) return;
+    engine::Scene* scene = gameObject()->scene();
+    engine::Vector3 at = transform().position();
+    for (auto* child : gameObject()->children())
+        if (child->GetComponent<BallSprite>() && !child->isDestroyQueued()) {
+            at = child->transform.position();
+            scene->Destroy(child);
+            break;
+        }
+    engine::SceneObject* copy = scene->Clone(skin.item.Get(), at, 0, gameObject());
+    copy->transform.SetLocalScale({skin.originalScale.x, skin.originalScale.y, 0});
+    copy->SetName(skin.item->name());
+    currentBallSpriteName = skin.item->name();
+}
+
+void Ball::DestroyBall() {
+    gameObject()->scene()->Destroy(gameObject());
+}
+
+engine::Task Ball::HandleReturnToPointer() {
+    while (!returningToPointer) {
+        co_await engine::EndOfFrame();
+        if (returningToPointer) break;
+        Pointer* pointer = Pointer::instance;
+        if (!pointer) continue;
+        if (transform().position().y >= pointer->transform().position().y) continue;
+        const bool firstBack = BottomBound::instance && BottomBound::instance->firstBallReturnedToPointer;
+        const bool firing = ShootHandler::instance && ShootHandler::instance->isShooting;
+        if (firstBack || firing) {
+            if (collidedWithSomething) {
+                returningToPointer = true;
+                StartTask(moveToPointer());
+            }
+            continue;
+        }
+        // The first ball after firing: it stops where it crossed the line and the
+        // launch point slides to it. It is collected even if it touched nothing on its
+        // way: a stopped ball left in the container would hold the volley open for ever.
+        if (auto* body = rigidBody.Get()) {
+            body->SetVelocity({0, 0});
+            body->SetBodyType(engine::BodyType::kinematicBody);
+        }
+        returningToPointer = true;
+        pointer->StartTask(pointer->MoveToBall(engine::Ref<Ball>(this)));
+        if (BottomBound::instance) BottomBound::instance->firstBallReturnedToPointer = true;
+    }
+}
+
+engine::Task Ball::moveToPointer() {
+    // From now on only this task moves the ball.
+    if (auto* c = coll.Get()) c->SetEnabled(false);
+    if (auto* body = rigidBody.Get()) {
+        body->SetEnabled(false);
+        gameObject()->scene()->Destroy(body);
+    }
+    moveToPointerTime = 0;
+    for (;;) {
+        Pointer* pointer = Pointer::instance;
+        if (!pointer) break;
+        const engine::Vector3 target = pointer->transform().position();
+        const engine::Vector3 p = transform().position();
+        if (engine::Vector3::Distance(p, target) <= 1e-5f) break;
+        moveToPointerTime += engine::Time::deltaTime();
+        if (moveToPointerTime > MOVE_TO_POINTER_TIME_LIMIT) {
+            engine::LogWarning("I'M STUCK");
+            transform().SetPosition(target);
+            co_await engine::NextFrame();
+            co_await engine::NextFrame();
+            DestroyBall();
+            co_return;
+        }
+        const float k = ShootHandler::instance ? ShootHandler::instance->speedUpMultiplier() : 1.0f;
+        const float step = pointerReturnVelocity * engine::Time::deltaTime() * k;
+        const engine::Vector2 to = engine::Vector2(target) - engine::Vector2(p);
+        const float d = to.Magnitude();
+        const engine::Vector2 next = d <= step ? engine::Vector2(target) : engine::Vector2(p) + to * (step / d);
+        transform().SetPosition({next.x, next.y, 0});
+        co_await engine::EndOfFrame();
+    }
+    DestroyBall();
+    co_await engine::NextFrame();
+}
+
+} // namespace Zentrix::Scripts

@@ -1,0 +1,97 @@
+#pragma once
+// One ball: a dynamic body launched once by a force and left to bounce (restitution 1,
+// friction 0, no gravity, no damping: it keeps its speed between contacts). Below the
+// launch line it is collected: the first ball after firing stops and the launch point
+// slides to it, every other one flies back to the launch point and vanishes. Safety
+// nets: a deflector for a ball that only meets walls and ceiling, and the escape fix
+// for a ball outside the playfield. Balls meet each other at most once, and such a
+// contact turns a ball but leaves its speed as it was: elastic contacts between equal
+// balls trade speed, and a ball slowed almost to rest would hold its volley open for
+// minutes. Component on the ball's object (tagged "Ball");
+// the collider sits on a child. Main thread only.
+#include "engine/Math.h"
+#include "engine/scene/Component.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace engine {
+class Rigidbody2D;
+class Collider;
+class SceneObject;
+struct Collision;
+} // namespace engine
+
+namespace Zentrix::Scripts {
+
+class Ball : public engine::ComponentT<Ball> {
+  public:
+    // The skin the shop has selected: the object each ball wears a copy of, and the
+    // local scale the copy gets.
+    struct Skin {
+        engine::Ref<engine::SceneObject> item;
+        engine::Vector2 originalScale{1, 1};
+    };
+    // Installed by the shop; while it is empty (or returns no item) balls keep the
+    // picture of their template.
+    static inline std::function<Skin()> selectedSkin;
+
+    // Seconds after which a fly-back that cannot finish is ended.
+    static constexpr float MOVE_TO_POINTER_TIME_LIMIT = 1.5f;
+    // Frames outside the playfield after which the escape fix acts.
+    static constexpr int FIX_POS_FRAMES = 100;
+
+    engine::Ref<engine::Rigidbody2D> rigidBody;
+    engine::Ref<engine::Collider> coll;
+    // Magnitude of the launch force.
+    float velocity = 400;
+    bool speededUp = false;
+    // Fly-back speed in world units per second before fast-forward.
+    float pointerReturnVelocity = 8;
+    // Consecutive contacts with walls or ceiling only.
+    std::int32_t boundOnlyHits = 0;
+    bool collidedWithSomething = false;
+    // Name of the skin object the ball wears.
+    std::string currentBallSpriteName;
+    bool returningToPointer = false;
+    engine::Vector2 pos{};
+    std::int32_t fixPosCounter = 0;
+    bool isFixedOnce = false;
+    float moveToPointerTime = 0;
+
+    Ball() = default;
+    // Copies the configuration (launch force, fly-back speed), never the flight state.
+    Ball(const Ball& other);
+
+    // Launches the ball along the up vector turned by `shootDirection` degrees, with a
+    // force of velocity × speedUpMultiplier acting for one physics step.
+    void Shoot(float shootDirection);
+    // Destroys the ball's object (at the frame's destruction point).
+    void DestroyBall();
+    // Puts on the selected skin.
+    void SetBallSpriteFromShop();
+    // The ball is on its way back (or stopped as the first ball).
+    bool isReturning() const { return returningToPointer; }
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+    void OnCollision(const engine::Collision& collision) override;
+    // Gives a ball back the speed it had before it met another ball.
+    void OnPhysicsStep() override;
+
+  private:
+    engine::Task HandleReturnToPointer();
+    engine::Task moveToPointer();
+    void OnSpeedUp();
+
+    int _speedUpHandle = 0;
+    // Speed at the start of the last physics step, and whether that step brought a
+    // contact with another ball (which trades speed between the two).
+    float _speedBeforeStep = 0;
+    bool _restoreSpeed = false;
+};
+
+} // namespace Zentrix::Scripts

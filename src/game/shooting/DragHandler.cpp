@@ -1,0 +1,53 @@
+#include "game/shooting/DragHandler.h"
+
+#include "engine/input/Input.h"
+#include "game/session/GameManager.h"
+#include "game/shooting/BallsContainer.h"
+
+namespace Zentrix::Scripts {
+
+void DragHandler::OnCreate() {
+    instance = this;
+    engine::Input::SetMultiTouchEnabled(false);
+}
+
+void DragHandler::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+float DragHandler::DistanceBetweenStartTouchPointAndCurrentTouchPoint() const {
+    return engine::Vector2::Distance(startTouchPoint, currentTouchPoint);
+}
+
+float DragHandler::DistanceBetweenLastFrameAndNewFrameMousePositionOnXAxis() const {
+    return lastFrameTouchPoint.x - currentTouchPoint.x;
+}
+
+bool DragHandler::isDraggingDown() const {
+    return startTouchPoint.y > currentTouchPoint.y;
+}
+
+void DragHandler::OnFrame() {
+    if (!GameManager::instance || GameManager::instance->gameState != GameManager::GameState::game) return;
+    if (BallsContainer::instance && BallsContainer::instance->childCount() > 0) {
+        isDragging = false;
+        return;
+    }
+    const engine::Vector2 p = engine::Input::pointerPosition();
+    if (engine::Input::GetPointerDown()) {
+        isDragging = true;
+        startTouchPoint = currentTouchPoint = lastFrameTouchPoint = p;
+    }
+    if (engine::Input::GetPointerUp()) {
+        isDragging = false;
+        startTouchPoint = {};
+    }
+    if (isDragging) {
+        lastFrameTouchPoint = currentTouchPoint;
+        currentTouchPoint = p;
+    } else {
+        currentTouchPoint = lastFrameTouchPoint = {};
+    }
+}
+
+} // namespace Zentrix::Scripts

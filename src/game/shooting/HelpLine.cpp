@@ -1,0 +1,31 @@
+#include "game/shooting/HelpLine.h"
+
+#include "engine/render/Render.h"
+#include "engine/scene/SceneObject.h"
+#include "game/shooting/Arrow.h"
+
+namespace Zentrix::Scripts {
+
+void HelpLine::OnCreate() {
+    instance = this;
+    for (auto* child : gameObject()->children())
+        if (auto* s = child->GetComponentInChildren<engine::SpriteRenderer>(true)) {
+            spriteRenderer = s;
+            break;
+        }
+    if (spriteRenderer) {
+        helpLineBaseColor = spriteRenderer->color;
+        helpLineHiddenAlphaColor = helpLineBaseColor;
+        helpLineHiddenAlphaColor.a = 0;
+    }
+}
+
+void HelpLine::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void HelpLine::OnFrame() {
+    if (Arrow::instance) transform().SetLocalScale(Arrow::instance->transform().localScale());
+}
+
+} // namespace Zentrix::Scripts

@@ -1,0 +1,35 @@
+#pragma once
+// A marker that can show where the finger went down. The game does not use it; its
+// Show and Hide work for a scene that does. One per scene; main thread only.
+#include "engine/Math.h"
+#include "engine/scene/Component.h"
+
+namespace Zentrix::Scripts {
+
+class TouchPoint : public engine::ComponentT<TouchPoint> {
+  public:
+    // The scene's marker; set on creation, cleared when it goes.
+    static inline TouchPoint* instance = nullptr;
+
+    engine::Vector2 originalScale{1, 1};
+    engine::Vector3 originalPosition{};
+    // Scale units per second of the grow and shrink animations.
+    float spawnVelocity = 10;
+    // Declared; not used.
+    float dragSensibility = 0.1f;
+    bool isShowing = false;
+    bool canSetNewTouchPoint = false;
+
+    // Moves to the touch (the first time only) and grows to originalScale.
+    void Show();
+    // Shrinks to zero.
+    void Hide();
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+  private:
+    engine::TaskHandle _animation = 0;
+};
+
+} // namespace Zentrix::Scripts

@@ -1,0 +1,20 @@
+#include "ui/MainMenuGUI.h"
+
+#include "ui/GUIManager.h"
+#include "ui/screens/ScreenTransition.h"
+
+namespace Zentrix::Scripts::GUIScripts {
+
+void MainMenuGUI::Hide() {
+    ScreenTransition::Hide(gameObject());
+}
+
+void MainMenuGUI::OnShopButtonClick() {
+    Hide();
+    if (auto* gui = GUIManager::instance) {
+        gui->ToggleInGameGUI(false);
+        gui->ShowShopGUI();
+    }
+}
+
+} // namespace Zentrix::Scripts::GUIScripts

@@ -1,0 +1,32 @@
+#include "ui/screens/CoinText.h"
+
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Text.h"
+#include "game/progress/ScoreHandler.h"
+
+#include <string>
+
+namespace Zentrix::Scripts::GUIScripts {
+
+void CoinText::OnStart() {
+    _text = GetComponent<engine::ui::Text>();
+    auto* score = ScoreHandler::instance;
+    if (!score) return;
+    _source = score;
+    _subscription = score->OnSpecialPointsChanged.Add([self = engine::Ref<CoinText>(this)] {
+        if (self) self->Show();
+    });
+    Show();
+}
+
+void CoinText::OnDestroy() {
+    if (_subscription && _source) _source->OnSpecialPointsChanged.Remove(_subscription);
+    _subscription = 0;
+}
+
+void CoinText::Show() {
+    if (_text && ScoreHandler::instance)
+        _text->text = std::to_string(ScoreHandler::instance->specialPoints());
+}
+
+} // namespace Zentrix::Scripts::GUIScripts

@@ -1,0 +1,53 @@
+#pragma once
+// The game-over screen: the run's score, "BEST {0}", a rewarded video for 20 coins
+// (once per scene: after a reward the button stays off until the scene is reloaded),
+// the ball shop, restart and home. Sits on the screen's object. Main thread only.
+#include "engine/scene/Component.h"
+
+#include <string>
+
+namespace engine::ui {
+class Button;
+class Text;
+} // namespace engine::ui
+
+namespace Zentrix::Scripts::GUIScripts {
+
+class GameOverGUI : public engine::ComponentT<GameOverGUI> {
+  public:
+    static constexpr int COIN_REWARD = 20;
+    static constexpr const char* HIGH_SCORE_FORMAT = "BEST {0}";
+
+    // The scene's game-over screen; set on creation, cleared when it goes.
+    static inline GameOverGUI* instance = nullptr;
+
+    engine::Ref<engine::ui::Text> scoreText;
+    engine::Ref<engine::ui::Text> highScoreText;
+    engine::Ref<engine::ui::Button> GetCoinButton;
+
+    // A rewarded video when one is ready; its reward adds COIN_REWARD coins.
+    void OnGetCoinButtonClick();
+    // Hides this screen and opens the shop.
+    void OnBallShopClick();
+    // Hides this screen.
+    void Deactivate();
+    // The coin reward was taken in this scene.
+    bool coinRewardTaken() const { return _coinRewardTaken; }
+
+    // "BEST {0}" with the best score in place of {0}.
+    static std::string HighScoreLine(int highScore);
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnFrame() override;
+    void OnLateFrame() override;
+    void OnDestroy() override;
+    void OnCloned(const engine::CloneMap& map) override;
+
+  private:
+    void UpdateTexts();
+    void KeepCoinButtonOff();
+    bool _coinRewardTaken = false;
+};
+
+} // namespace Zentrix::Scripts::GUIScripts

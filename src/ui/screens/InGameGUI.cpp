@@ -1,0 +1,121 @@
+#include "ui/screens/InGameGUI.h"
+
+#include "ads/AdNetworksManager.h"
+#include "analytics/FirebaseRemoteConfigController.h"
+#include "core/Coroutines.h"
+#include "engine/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "game/progress/SaveStateController.h"
+#include "game/session/GameManager.h"
+#include "game/shooting/ShootHandler.h"
+#include "ui/GUIManager.h"
+#include "ui/TutorialGUI.h"
+
+namespace Zentrix::Scripts::GUIScripts {
+
+namespace {
+void SetShown(const engine::Ref<engine::ui::Button>& button, bool shown) {
+    if (button && button->gameObject()->activeSelf() != shown) button->gameObject()->SetActive(shown);
+}
+
+bool IsPlaying() {
+    return GameManager::instance && GameManager::instance->gameState == GameManager::GameState::game;
+}
+} // namespace
+
+void InGameGUI::OnCreate() {
+    instance = this;
+}
+
+void InGameGUI::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void InGameGUI::OnCloned(const engine::CloneMap& map) {
+    _btnUndo = map.Map(_btnUndo);
+    _btnPause = map.Map(_btnPause);
+    _btnTutorial = map.Map(_btnTutorial);
+    _scoreLabel = map.Map(_scoreLabel);
+}
+
+void InGameGUI::OnStart() {
+    _Refresh();
+    RefreshPlayButtons();
+    SetButtonUndo();
+}
+
+void InGameGUI::OnFrame() {
+    timer += engine::Time::deltaTime();
+    if (timer > REFRESH_AFTER) _Refresh();
+    RefreshPlayButtons();
+}
+
+void InGameGUI::SetButtonUndo() {
+    auto* remote = FirebaseRemoteConfigController::instance();
+    if (remote && remote->isUpdated()) {
+        isButtonUndoAllowed = FirebaseRemoteConfigController::GetValue<bool>(KEY_SHOW_UNDO_BUTTON, false);
+        _Refresh();
+        return;
+    }
+    // The poll runs on the persistent host; it ends with this screen.
+    Coroutines::ActionDelayed(
+        [self = engine::Ref<InGameGUI>(this)] {
+            if (self) self->SetButtonUndo();
+        },
+        REMOTE_POLL_SECONDS);
+}
+
+void InGameGUI::_Refresh() {
+    bool show = isButtonUndoAllowed;
+    show = show && !(ShootHandler::instance && ShootHandler::instance->isShooting);
+    show = show && !(GameManager::instance && GameManager::instance->IsWaitShootingEnd());
+    show = show && IsPlaying();
+    if (show) {
+        auto* ads = AdNetworksManager::Current();
+        show = ads && ads->RewardedVideoLoaded("");
+    }
+    if (show) {
+        auto* save = SaveStateController::instance();
+        show = save && save->IsPrevStateAvailable();
+    }
+    SetShown(_btnUndo, show);
+}
+
+void InGameGUI::RefreshPlayButtons() {
+    const bool playing = IsPlaying();
+    SetShown(_btnPause, playing);
+    SetShown(_btnTutorial, playing);
+    if (_scoreLabel && _scoreLabel->activeSelf() != playing) _scoreLabel->SetActive(playing);
+}
+
+void InGameGUI::Undo() {
+    auto* ads = AdNetworksManager::Current();
+    if (!ads) return;
+    ads->ShowRewardedVideo(
+        [self = engine::Ref<InGameGUI>(this)](bool isRewarded) {
+            if (self) self->_UndoHandler(isRewarded);
+        },
+        "", false, "", nullptr);
+}
+
+void InGameGUI::_UndoHandler(bool isRewarded) {
+    if (!isRewarded) {
+        engine::LogInfo("###Can't undo - no reward");
+        return;
+    }
+    if (auto* save = SaveStateController::instance()) save->Undo();
+    _Refresh();
+}
+
+void InGameGUI::OnPauseButtonClick() {
+    if (GUIManager::instance) GUIManager::instance->ShowPauseGUI();
+}
+
+void InGameGUI::OnTutorialButtonClick() {
+    if (GUIManager::instance && GUIManager::instance->tutorialGUI)
+        GUIManager::instance->tutorialGUI->Activate();
+}
+
+} // namespace Zentrix::Scripts::GUIScripts

@@ -1,0 +1,62 @@
+#pragma once
+// The in-game screen: score, best score and coins, and the pause, tutorial and undo
+// buttons. The undo button is offered only when the remote switch "show_undo_button"
+// allows it, no volley is running or ending, the game is being played, a rewarded
+// video is ready and a previous turn is held; it undoes the last turn after the
+// video. The pause and tutorial buttons and the score show while a game is being played. One per
+// scene; main thread only.
+#include "engine/scene/Component.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace engine::ui {
+class Button;
+}
+
+namespace Zentrix::Scripts::GUIScripts {
+
+class InGameGUI : public engine::ComponentT<InGameGUI> {
+  public:
+    static constexpr const char* KEY_SHOW_UNDO_BUTTON = "show_undo_button";
+    // Seconds of game time before the undo button follows the game every frame.
+    static constexpr float REFRESH_AFTER = 0.3f;
+    // Seconds of game time between two looks for the remote values.
+    static constexpr float REMOTE_POLL_SECONDS = 0.5f;
+
+    // The scene's in-game screen; set on creation, cleared when it goes.
+    static inline InGameGUI* instance = nullptr;
+
+    engine::Ref<engine::ui::Button> _btnUndo;
+    // Shown only while a game is being played (scene-configured; may be empty).
+    engine::Ref<engine::ui::Button> _btnPause;
+    engine::Ref<engine::ui::Button> _btnTutorial;
+    // The running game's score label, shown only while a game is being played.
+    engine::Ref<engine::SceneObject> _scoreLabel;
+    // From the remote switch once the remote values are in.
+    bool isButtonUndoAllowed = false;
+    // Game seconds since the first frame.
+    float timer = 0;
+
+    // Reads the remote switch when the remote values are in, else looks again in 0.5 s.
+    void SetButtonUndo();
+    // Shows the undo button exactly when it may be offered.
+    void _Refresh();
+    // The undo button: a rewarded video, then the previous turn when it was earned.
+    void Undo();
+    void _UndoHandler(bool isRewarded);
+    void OnPauseButtonClick();
+    void OnTutorialButtonClick();
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+    void OnCloned(const engine::CloneMap& map) override;
+
+  private:
+    void RefreshPlayButtons();
+};
+
+} // namespace Zentrix::Scripts::GUIScripts

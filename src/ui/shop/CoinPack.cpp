@@ -1,0 +1,32 @@
+#include "ui/shop/CoinPack.h"
+
+#include "ads/AdNetworksManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "game/progress/ScoreHandler.h"
+
+namespace Zentrix::Scripts::GUIScripts {
+
+void CoinPack::OnCreate() {
+    if (auto* button = GetComponent<engine::ui::Button>()) {
+        engine::Ref<CoinPack> self(this);
+        button->onClick.AddListener([self] {
+            if (self) self->Buy(self->_type);
+        });
+    }
+}
+
+void CoinPack::Buy(CoinsPackType type) {
+    if (type != CoinsPackType::rewarded) return;
+    IAdnetworksManager* ads = AdNetworksManager::Current();
+    if (!ads) return;
+    ads->ShowRewardedVideo(
+        [](bool rewarded) {
+            if (!rewarded) return;
+            if (ScoreHandler* score = ScoreHandler::instance)
+                score->SetSpecialPoints(score->specialPoints() + REWARDED_COINS);
+        },
+        "", false, "", nullptr);
+}
+
+} // namespace Zentrix::Scripts::GUIScripts

@@ -1,0 +1,22 @@
+#include "ui/shop/ShopButton.h"
+
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "ui/GUIManager.h"
+
+namespace Zentrix::Scripts::GUIScripts {
+
+void ShopButton::OnCreate() {
+    if (auto* button = GetComponent<engine::ui::Button>()) {
+        engine::Ref<ShopButton> self(this);
+        button->onClick.AddListener([self] {
+            if (self) self->OpenShop();
+        });
+    }
+}
+
+void ShopButton::OpenShop() {
+    if (GUIManager::instance) GUIManager::instance->ShowShopGUI();
+}
+
+} // namespace Zentrix::Scripts::GUIScripts

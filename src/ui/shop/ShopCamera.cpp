@@ -1,0 +1,21 @@
+#include "ui/shop/ShopCamera.h"
+
+#include "engine/render/Render.h"
+#include "engine/scene/SceneObject.h"
+
+namespace Zentrix::Scripts::GUIScripts {
+
+void ShopCamera::OnCreate() {
+    instance = this;
+    currentCamera = GetComponent<engine::Camera>();
+}
+
+void ShopCamera::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void ShopCamera::SetOpen(bool open) {
+    if (auto* cam = currentCamera.Get()) cam->SetEnabled(open);
+}
+
+} // namespace Zentrix::Scripts::GUIScripts

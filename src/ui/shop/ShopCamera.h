@@ -1,0 +1,29 @@
+#pragma once
+// The shop's own camera, enabled only while the shop is open. The shop screen itself
+// is a canvas; the game's main camera keeps drawing the world under it, so the shop
+// camera is placed after the main camera and never becomes the drawing one.
+// One per scene; main thread only.
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace Zentrix::Scripts::GUIScripts {
+
+class ShopCamera : public engine::ComponentT<ShopCamera> {
+  public:
+    // The scene's shop camera; set on creation, cleared when it goes.
+    static inline ShopCamera* instance = nullptr;
+
+    // The camera on this object, found on creation.
+    engine::Ref<engine::Camera> currentCamera;
+
+    // Enables or disables currentCamera (nothing without one).
+    void SetOpen(bool open);
+
+    void OnCreate() override;
+    void OnDestroy() override;
+};
+
+} // namespace Zentrix::Scripts::GUIScripts

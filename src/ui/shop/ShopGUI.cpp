@@ -1,0 +1,60 @@
+#include "ui/shop/ShopGUI.h"
+
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Text.h"
+#include "game/progress/ScoreHandler.h"
+#include "game/progress/ShopHandler.h"
+
+#include <string>
+
+namespace Zentrix::Scripts::GUIScripts {
+
+void ShopGUI::OnCreate() {
+    instance = this;
+}
+
+void ShopGUI::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void ShopGUI::OnEnable() {
+    HideNotEnoughCoins();
+    if (auto* score = ScoreHandler::instance) {
+        engine::Ref<ShopGUI> self(this);
+        _coinsSource = score;
+        _coinsHandle = score->OnSpecialPointsChanged.Add([self] {
+            if (self) self->RefreshCoins();
+        });
+    }
+    RefreshCoins();
+}
+
+void ShopGUI::OnDisable() {
+    if (auto* score = _coinsSource.Get()) score->OnSpecialPointsChanged.Remove(_coinsHandle);
+    _coinsSource.Reset();
+    _coinsHandle = 0;
+}
+
+void ShopGUI::OnNotEnoughCoins() {
+    if (auto* panel = panelNotEnoughCoins.Get()) panel->SetActive(true);
+}
+
+void ShopGUI::HideNotEnoughCoins() {
+    if (auto* panel = panelNotEnoughCoins.Get()) panel->SetActive(false);
+}
+
+void ShopGUI::OnBackButtonClick() {
+    if (ShopHandler::instance) ShopHandler::instance->Deactivate();
+}
+
+void ShopGUI::RefreshCoins() {
+    if (auto* label = coinsText.Get())
+        label->text = std::to_string(ScoreHandler::instance ? ScoreHandler::instance->specialPoints() : 0);
+}
+
+void ShopGUI::OnCloned(const engine::CloneMap& map) {
+    panelNotEnoughCoins = map.Map(panelNotEnoughCoins);
+    coinsText = map.Map(coinsText);
+}
+
+} // namespace Zentrix::Scripts::GUIScripts

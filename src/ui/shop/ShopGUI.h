@@ -1,0 +1,49 @@
+#pragma once
+// The shop screen: shows the coin balance, the not-enough-coins panel on request, and
+// closes the shop from its back button. Its scene object is the screen the shop
+// handler shows and hides. One per scene; main thread only.
+#include "engine/scene/Component.h"
+
+namespace engine {
+class SceneObject;
+}
+namespace engine::ui {
+class Text;
+}
+namespace Zentrix::Scripts {
+class ScoreHandler;
+}
+
+namespace Zentrix::Scripts::GUIScripts {
+
+class ShopGUI : public engine::ComponentT<ShopGUI> {
+  public:
+    // The scene's shop screen; set when the screen is first shown, cleared when it goes.
+    static inline ShopGUI* instance = nullptr;
+
+    // Scene-configured: the panel telling the player the coins do not suffice, and the
+    // label showing the coin balance.
+    engine::Ref<engine::SceneObject> panelNotEnoughCoins;
+    engine::Ref<engine::ui::Text> coinsText;
+
+    // Shows panelNotEnoughCoins.
+    void OnNotEnoughCoins();
+    // Hides panelNotEnoughCoins (its own button).
+    void HideNotEnoughCoins();
+    // Closes the shop (the shop handler's Deactivate).
+    void OnBackButtonClick();
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnCloned(const engine::CloneMap& map) override;
+
+  private:
+    void RefreshCoins();
+
+    engine::Ref<ScoreHandler> _coinsSource;
+    int _coinsHandle = 0;
+};
+
+} // namespace Zentrix::Scripts::GUIScripts

@@ -1,0 +1,235 @@
+#include "ui/screens/ScreensFixture.h"
+
+#include "engine/runtime/StateReport.h"
+
+#include <functional>
+
+namespace screens_test {
+namespace {
+
+using State = GameManager::GameState;
+
+class ScreensFlowTest : public ScreensFixture {};
+
+// One step of play through the real buttons, and what the player sees afterwards.
+struct Step {
+    const char* what;
+    std::function<void()> act;
+    Names screens;
+    float timeScale;
+    State state;
+    Names offered; // buttons that must be offered (clickable)
+};
+
+TEST_F(ScreensFlowTest, EveryButtonLeadsToTheScreensOfItsState) {
+    auto click = [this](const char* name) {
+        return [this, name] { ASSERT_TRUE(Click(name)) << name << " is not offered"; };
+    };
+    auto gameOver = [this](bool video) {
+        return [this, video] {
+            ads.rewardedLoaded = video;
+            gm().GameOver();
+        };
+    };
+    // The shop's back button: the shop closes, then the main menu shows.
+    auto leaveShop = [this] {
+        ShopHandler::instance->Deactivate();
+        gui().ShowMainMenuGUI();
+    };
+    const std::vector<Step> steps = {
+        {"launch",
+         [] {},
+         {"mainMenu", "inGame"},
+         1,
+         State::menu,
+         {"PlayButton", "ShopButton", "SoundButton", "RateButton"}},
+        {"play, first game ever",
+         click("PlayButton"),
+         {"inGame", "tutorial"},
+         0,
+         State::game,
+         {"TutorialCloseButton"}},
+        {"close the tutorial",
+         click("TutorialCloseButton"),
+         {"inGame"},
+         1,
+         State::game,
+         {"PauseButton", "TutorialButton"}},
+        {"pause",
+         click("PauseButton"),
+         {"inGame", "pause"},
+         0,
+         State::game,
+         {"PauseCloseButton", "RestartButton", "HomeButton", "SoundButton"}},
+        {"resume", click("PauseCloseButton"), {"inGame"}, 1, State::game, {"PauseButton"}},
+        {"tutorial again",
+         click("TutorialButton"),
+         {"inGame", "tutorial"},
+         0,
+         State::game,
+         {"TutorialCloseButton"}},
+        {"close it", click("TutorialCloseButton"), {"inGame"}, 1, State::game, {"PauseButton"}},
+        {"lost, no video",
+         gameOver(false),
+         {"gameOver"},
+         1,
+         State::gameover,
+         {"GetCoinButton", "RestartButton", "BallShopButton", "HomeButton"}},
+        {"play again", click("RestartButton"), {"inGame"}, 1, State::game, {"PauseButton"}},
+        {"pause", click("PauseButton"), {"inGame", "pause"}, 0, State::game, {"RestartButton"}},
+        {"restart from pause", click("RestartButton"), {"inGame"}, 1, State::game, {"PauseButton"}},
+        {"lost, video ready",
+         gameOver(true),
+         {"oneMoreChance"},
+         1,
+         State::gameover,
+         {"OneMoreChanceButton", "GameOverButton"}},
+        {"decline", click("GameOverButton"), {"gameOver"}, 1, State::gameover, {"HomeButton"}},
+        {"home", click("HomeButton"), {"mainMenu", "inGame"}, 1, State::menu, {"PlayButton"}},
+        {"play, tutorial seen", click("PlayButton"), {"inGame"}, 1, State::game, {"PauseButton"}},
+        {"menu from anywhere",
+         [this] { gui().ShowMainMenuGUI(); },
+         {"mainMenu", "inGame"},
+         1,
+         State::menu,
+         {"PlayButton"}},
+        {"shop from the menu", click("ShopButton"), {"shop"}, 1, State::menu, {}},
+        {"back from the shop", leaveShop, {"mainMenu", "inGame"}, 1, State::menu, {"PlayButton"}},
+        {"play", click("PlayButton"), {"inGame"}, 1, State::game, {"PauseButton"}},
+        {"lost", gameOver(false), {"gameOver"}, 1, State::gameover, {"BallShopButton"}},
+        {"shop from the game over", click("BallShopButton"), {"shop"}, 1, State::gameover, {}},
+        {"back from the shop", leaveShop, {"mainMenu", "inGame"}, 1, State::menu, {"PlayButton"}},
+    };
+    LaunchScreens();
+    Pass(0.5);
+    EXPECT_FALSE(Offered("PauseButton")) << "no pause from the menu";
+    EXPECT_FALSE(Offered("UndoButton"));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(engine::Time::timeScale(), step.timeScale) << "at once";
+        Pass(0.8);
+        EXPECT_EQ(Screens(), step.screens);
+        EXPECT_EQ(engine::StateReport::Collect()["screens"], step.screens);
+        EXPECT_EQ(engine::Time::timeScale(), step.timeScale);
+        EXPECT_EQ(gm().gameState, step.state);
+        for (const std::string& b : step.offered)
+            EXPECT_TRUE(Offered(b.c_str())) << b;
+        if (step.timeScale == 0) {
+            const float frozen = engine::Time::time();
+            Pass(0.5);
+            EXPECT_EQ(engine::Time::time(), frozen) << "the game is frozen";
+        }
+    }
+}
+
+TEST_F(ScreensFlowTest, HomeDeletesTheSavedGameAndRestartKeepsTheScene) {
+    TutorialSeen();
+    LaunchScreens();
+    ASSERT_TRUE(Click("PlayButton"));
+    Settle();
+    Volley();
+    ASSERT_FALSE(save().json.empty());
+    auto* managerBefore = GUIManager::instance;
+    ASSERT_TRUE(Click("PauseButton"));
+    ASSERT_TRUE(Click("RestartButton"));
+    EXPECT_EQ(GUIManager::instance, managerBefore) << "a restart keeps the scene";
+    Settle();
+    Volley();
+    ASSERT_FALSE(save().json.empty());
+    ASSERT_TRUE(Click("PauseButton"));
+    ASSERT_TRUE(Click("HomeButton"));
+    EXPECT_TRUE(save().json.empty());
+    EXPECT_FALSE(save().IsSaveAvailable());
+    EXPECT_NE(GUIManager::instance, managerBefore) << "home builds the scene anew";
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
+TEST_F(ScreensFlowTest, ATutorialOpenedByARestartKeepsTheGameFrozen) {
+    // A saved game resumed at launch never went through StartGame, so the first
+    // restart is the first game that asks for the tutorial.
+    TutorialSeen();
+    LaunchScreens();
+    ASSERT_TRUE(Click("PlayButton"));
+    Settle();
+    Volley();
+    h->engine.SetPaused(true);
+    CloseApp();
+    LaunchScreens();
+    Pass(0.5);
+    ASSERT_EQ(Screens(), (Names{"inGame"})) << "the saved game resumed";
+    Zentrix::Scripts::PlayerPrefsManager::SetInt("TUTORIALSHOWN", 0);
+    ASSERT_TRUE(Click("PauseButton"));
+    ASSERT_TRUE(Click("RestartButton"));
+    Pass(0.5);
+    EXPECT_EQ(Screens(), (Names{"inGame", "tutorial"}));
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    ASSERT_TRUE(Click("TutorialCloseButton"));
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
+TEST_F(ScreensFlowTest, TheTutorialOpensOnTheFirstGameOfAnInstallationOnly) {
+    LaunchScreens();
+    ASSERT_TRUE(Click("PlayButton"));
+    ASSERT_TRUE(gui().tutorialGUI->isOpen());
+    // The app is closed while the tutorial is still open.
+    CloseApp();
+    LaunchScreens();
+    ASSERT_TRUE(Click("PlayButton"));
+    EXPECT_FALSE(gui().tutorialGUI->isOpen());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    gm().StartGame();
+    EXPECT_FALSE(gui().tutorialGUI->isOpen()) << "nor on a later game";
+}
+
+TEST_F(ScreensFlowTest, TheBackKeyLeavesEveryScreenAsItIs) {
+    // No screen of the game binds the back key; it belongs to the hub return and
+    // the system dialogs.
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+    };
+    const std::vector<Case> cases = {
+        {"main menu", [] {}},
+        {"in game", [this] { Click("PlayButton"); }},
+        {"pause",
+         [this] {
+             Click("PlayButton");
+             Click("PauseButton");
+         }},
+        {"tutorial",
+         [this] {
+             Click("PlayButton");
+             Click("TutorialButton");
+         }},
+        {"game over",
+         [this] {
+             Click("PlayButton");
+             gm().GameOver();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TutorialSeen();
+        LaunchScreens();
+        c.open();
+        Pass(0.6);
+        const Names before = Screens();
+        const float scale = engine::Time::timeScale();
+        Key(engine::Key::escape);
+        Pass(0.6);
+        EXPECT_EQ(Screens(), before);
+        EXPECT_EQ(engine::Time::timeScale(), scale);
+    }
+}
+
+TEST_F(ScreensFlowTest, TheBuilderLeavesASceneWithScreensAsItIs) {
+    LaunchScreens();
+    const size_t objects = h->scene().objectCount();
+    BuildScreens(h->scene());
+    EXPECT_EQ(h->scene().objectCount(), objects);
+    EXPECT_EQ(h->scene().FindAll<GUIManager>().size(), 1u);
+}
+
+} // namespace
+} // namespace screens_test
