@@ -105,6 +105,18 @@ TEST_F(BallTest, TwoBallsMeetOnceAndEachKeepsItsSpeed) {
     EXPECT_NEAR(Body(balls[1])->velocity().Magnitude(), s1, 1e-3f);
 }
 
+TEST_F(BallTest, ABallAtRestInFlightHeadsStraightDownAndTheVolleyEnds) {
+    StartOnEmptyField();
+    Ball* ball = OneBallAt({1.2f, 1.0f}, {0, 0});
+    h->Frames(2);
+    EXPECT_EQ(Body(ball)->velocity(), engine::Vector2(0, 0)) << "a step at rest is allowed (a deflector's throw)";
+    h->Frames(2);
+    EXPECT_LT(Body(ball)->velocity().y, -10) << "at its last speed, straight down";
+    EXPECT_NEAR(Body(ball)->velocity().x, 0, 1e-6f);
+    ASSERT_TRUE(RunVolleyOut(3));
+    EXPECT_FLOAT_EQ(LaunchPoint().x, 1.2f);
+}
+
 // The fastest the game gets: fast-forward pressed again and again (each press doubles
 // the speed of the balls in flight) among bricks and walls. A ball's centre must never
 // be past a wall's inner face or inside a brick.

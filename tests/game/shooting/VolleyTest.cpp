@@ -71,8 +71,11 @@ TEST_F(VolleyTest, FastForwardDoublesBallsInFlightAndHalvesTheRemainingGaps) {
             ShootHandler::instance->Speedup();
             auto balls = Balls();
             ASSERT_EQ(balls.size(), speedsBefore.size());
-            for (size_t i = 0; i < balls.size(); ++i)
-                if (speedsBefore[i] > 0) EXPECT_NEAR(Body(balls[i])->velocity().Magnitude(), 2 * speedsBefore[i], 1e-3f);
+            for (size_t i = 0; i < balls.size(); ++i) {
+                if (speedsBefore[i] > 0) {
+                    EXPECT_NEAR(Body(balls[i])->velocity().Magnitude(), 2 * speedsBefore[i], 1e-3f);
+                }
+            }
         }
     });
     ASSERT_EQ(launches.size(), 5u);

@@ -75,10 +75,12 @@ TEST_F(ShopFixture, ScreenFitsEveryPortraitSize) {
         ASSERT_FALSE(labels.empty());
         const float pixelsPerUnit =
             GUIScripts::ShopGUI::instance->GetComponent<engine::ui::Canvas>()->scaleFactor();
-        for (auto* label : labels)
-            if (!label->text.empty())
+        for (auto* label : labels) {
+            if (!label->text.empty()) {
                 EXPECT_GE(label->FittedFontSize() * pixelsPerUnit, 12.0f)
                     << '"' << label->text << "\" is too small";
+            }
+        }
 
         if (shotDir) {
             engine::OffscreenPresenter presenter;

@@ -66,9 +66,10 @@ class ScreensLookTest : public ScreensFixture, public ::testing::WithParamInterf
         }
         for (const engine::ui::CanvasNode& n : engine::ui::WalkCanvases()) {
             auto* t = n.object->GetComponent<engine::ui::Text>();
-            if (t && OnScreens(*n.object) && !t->text.empty() && n.group.alpha > 0)
+            if (t && OnScreens(*n.object) && !t->text.empty() && n.group.alpha > 0) {
                 EXPECT_GT(t->FittedFontSize(), t->minFontSize)
                     << n.object->name() << " \"" << t->text << "\"";
+            }
         }
     }
 
