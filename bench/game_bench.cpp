@@ -3,7 +3,9 @@
 //
 // The game side is the real game scene (twelve full rows of fourteen columns; bricks
 // with lives that outlast the run),
-// with the launch line moved just above the bottom wall so no ball comes back: every
+// with the launch line moved just above the bottom wall so no ball comes back; the N
+// balls start spread over the open part of the field at the launch speed, in all
+// directions, and bounce among the bricks, the walls and each other. Every
 // frame is a full Engine::Step (physics, contact dispatch to balls and bricks, ball
 // and brick hooks, tasks, destruction), not drawn. The raw side is a b2World built
 // from the game's world at the start of the measurement: the same bodies, poses,
@@ -14,13 +16,15 @@
 // the continuous-collision share, raw_broadphase_ms), the game world's own Box2D step
 // time (game_box2d_ms: the rest of game_ms is the game's code and the engine's), and per-ball cost (us_per_ball) to compare N = 500 and
 // 1,000. BM_GameFrameDraw draws such frames off-screen and counts the batched
-// geometry calls.
+// geometry calls; BM_AutoplayRealTimeFactor times whole games of the bot.
+#include "app/Autoplay.h"
 #include "app/GameScene.h"
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/sdl/OffscreenPresenter.h"
+#include "engine/time/Time.h"
 #include "game/rows/Row.h"
 #include "game/rows/RowsGenerator.h"
 #include "game/rows/RowsManager.h"
@@ -37,6 +41,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -92,8 +97,8 @@ struct GameWorld {
         }
         auto& pointer = Pointer::instance->transform();
         pointer.SetPosition({0, -3.85f, 0});
-        // Balls spread over the open part of the field, launched like fired balls (the
-        // game's launch force) in directions all around.
+        // Balls spread over the open part of the field below the rows, launched like
+        // fired balls (the game's launch force) in directions all around.
         engine::SceneObject* tmpl = MainBall::instance->transform().Find("Ball")->gameObject();
         engine::SceneObject* container = BallsContainer::instance->gameObject();
         const float lowestBrick = tl.y - (side + gap) * ROWS;
@@ -239,7 +244,7 @@ void BM_GameFrameVsRawBox2D(benchmark::State& state) {
     state.counters["raw_contacts"] = raw.world.GetContactCount();
     state.counters["us_per_ball"] = ms(gameTime) * 1000.0 / inFlight;
 }
-BENCHMARK(BM_GameFrameVsRawBox2D)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_GameFrameVsRawBox2D)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 void BM_GameFrameDraw(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -260,6 +265,33 @@ void BM_GameFrameDraw(benchmark::State& state) {
     state.counters["textDrawsPerFrame"] = st.textDraws;
 }
 BENCHMARK(BM_GameFrameDraw)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// Whole games played by the bot headless (the game scene as the program builds it,
+// games started on their own): wall time per frame against the 1/60 s a frame
+// stands for. realtime_factor is the goal's number (at least 50).
+void BM_AutoplayRealTimeFactor(benchmark::State& state) {
+    TempPrefs prefs;
+    GameBounds::ResetWorldPos();
+    engine::EngineConfig cfg;
+    cfg.seed = static_cast<uint64_t>(state.range(0));
+    engine::Engine eng(cfg);
+    BuildGameScene(eng.scene(), GameSceneConfig::Load(GameSceneConfig::DefaultFile()));
+    eng.StepFrames(1);
+    uint64_t frames = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const uint64_t before = engine::Time::frameCount();
+        std::ostringstream out;
+        auto t0 = std::chrono::steady_clock::now();
+        RunAutoplay(eng, 1, out);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        frames += engine::Time::frameCount() - before;
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["ms_per_frame"] = seconds * 1000.0 / static_cast<double>(frames);
+    state.counters["realtime_factor"] = (static_cast<double>(frames) / 60.0) / seconds;
+}
+BENCHMARK(BM_AutoplayRealTimeFactor)->Arg(1)->Arg(2)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -241,6 +241,23 @@ void Release(Vector2 p) {
     engine::Input::Push({engine::InputEvent::Type::pointerUp, p});
 }
 
+// A press and release on the active button named `name`, through the input path.
+bool ClickButton(const char* name) {
+    auto* b = engine::ui::EventSystem::FindActiveButton(name);
+    if (!b) return false;
+    const Vector2 c = b->screenCenter();
+    Press(c);
+    Release(c);
+    return true;
+}
+
+// A native dialog on screen (a rate prompt, a message) is answered with its first button.
+bool ClickDialog() {
+    for (const std::string& name : engine::ui::EventSystem::VisibleButtonNames())
+        if (name.rfind("Dialog/", 0) == 0) return ClickButton(name.c_str());
+    return false;
+}
+
 // Screens that stop the game clock (the tutorial, the pause screen) are closed the way
 // a player closes them; true when one was open.
 bool CloseStoppingScreen() {
@@ -335,32 +352,43 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out) {
         volleyStart = -1;
         stuck = false;
         cpuStart = ThreadCpuMs();
-        if (GameManager::instance) GameManager::instance->StartGame();
         gameRunning = true;
     };
 
+    // Frames spent on a screen waiting for its button; past NAVIGATION_PATIENCE the
+    // bot starts the game itself (a scene without screens).
+    constexpr int NAVIGATION_PATIENCE = 300;
+    int navigating = 0;
     while (!engine.quitRequested() && (games <= 0 || played < games)) {
         auto* gm = GameManager::instance;
         if (!gm) {
             step();
             continue;
         }
-        if (!gameRunning) {
-            if (gm->gameState != GameManager::GameState::game) {
-                startGame();
-            } else {
-                gameRunning = true; // a resumed game: play it on
-                cpuStart = ThreadCpuMs();
-            }
-        }
-        if (gm->gameState == GameManager::GameState::gameover) {
-            finishGame();
-            continue;
-        }
-        if (CloseStoppingScreen()) {
+        if (ClickDialog() || CloseStoppingScreen()) {
             step();
             continue;
         }
+        if (gm->gameState == GameManager::GameState::gameover && gameRunning) {
+            finishGame();
+            navigating = 0;
+            continue;
+        }
+        if (gm->gameState != GameManager::GameState::game) {
+            // Decline the continue offer, then play again; from the menu, play.
+            const bool clicked = gm->gameState == GameManager::GameState::gameover
+                                     ? ClickButton("GameOverButton") || ClickButton("RestartButton")
+                                     : ClickButton("PlayButton");
+            if (clicked) navigating = 0;
+            if (++navigating > NAVIGATION_PATIENCE) {
+                gm->StartGame();
+                navigating = 0;
+            }
+            step();
+            continue;
+        }
+        navigating = 0;
+        if (!gameRunning) startGame();
         if (ShootHandler::instance) maxBalls = std::max(maxBalls, ShootHandler::instance->ammos);
         const bool inFlight = BallsInFlight() > 0 || (ShootHandler::instance && ShootHandler::instance->isShooting);
         if (inFlight) {
@@ -374,6 +402,7 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out) {
                 stuck = true;
                 status = 1;
                 finishGame();
+                gm->StartGame();
                 continue;
             }
             if (auto* ff = engine::ui::EventSystem::FindActiveButton("FastForwardButton")) {

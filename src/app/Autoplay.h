@@ -1,9 +1,12 @@
 #pragma once
 // The bot that plays the game headless or in the window. It aims through the same
 // input path as a player (pointer events pushed to engine::Input), prefers the shot
-// whose traced path meets the most (and the most dangerous) bricks and pickups,
-// presses fast-forward whenever it shows, and starts a new game after each game over.
-// It uses no random numbers of its own: with the same seed it plays the same games.
+// whose traced path meets the most (and the most dangerous) bricks and pickups, and
+// presses fast-forward whenever it shows. Screens are answered with their buttons:
+// PLAY on the main menu, the tutorial's and pause screen's close buttons, "no thanks"
+// to the continue offer, PLAY AGAIN after a game over, a native dialog's first button;
+// a scene without such screens gets GameManager::StartGame after a few seconds. It
+// uses no random numbers of its own: with the same seed it plays the same games.
 #include "engine/Math.h"
 
 #include <optional>

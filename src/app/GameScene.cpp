@@ -375,8 +375,8 @@ void BuildCharacter(engine::Scene& s, const GameSceneConfig& c) {
     counter->AddComponent<AvailableBallsText>();
 }
 
-// The in-game controls on a canvas: the fast-forward button (hidden until balls have
-// flown for a while) in the band below the field, and the sound switch.
+// The event system and the fast-forward button on a canvas of its own, in the band
+// below the field (hidden until balls have flown for a while).
 engine::ui::Button* BuildControls(engine::Scene& s, const GameSceneConfig& c) {
     s.CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
     s.CreateObject("DragTresholdFixer")->AddComponent<DragTresholdFixer>();

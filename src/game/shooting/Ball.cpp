@@ -14,6 +14,8 @@
 #include "game/shooting/ShootHandler.h"
 #include "game/shooting/StuckFixer.h"
 
+#include <algorithm>
+
 namespace Zentrix::Scripts {
 
 Ball::Ball(const Ball& other)
@@ -86,6 +88,20 @@ void Ball::OnPhysicsStep() {
         }
     }
     _speedBeforeStep = v.Magnitude();
+
+    // A ball at rest in flight (Box2D may even put it to sleep) would hold the volley
+    // open for ever: after a few steps at rest it heads straight down at its last speed.
+    if (_speedBeforeStep > REST_SPEED) {
+        _restSteps = 0;
+        _lastSpeed = _speedBeforeStep;
+        return;
+    }
+    if (++_restSteps < REST_STEPS) return;
+    _restSteps = 0;
+    float speed = _lastSpeed;
+    if (!(speed > REST_SPEED)) speed = velocity * engine::Time::fixedDeltaTime() / std::max(body->mass, 1e-4f);
+    body->SetVelocity({0, -speed});
+    _speedBeforeStep = speed;
 }
 
 void Ball::OnFrame() {

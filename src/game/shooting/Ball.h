@@ -41,6 +41,10 @@ class Ball : public engine::ComponentT<Ball> {
     static constexpr float MOVE_TO_POINTER_TIME_LIMIT = 1.5f;
     // Frames outside the playfield after which the escape fix acts.
     static constexpr int FIX_POS_FRAMES = 100;
+    // Speed (units per second) below which a ball in flight counts as at rest, and the
+    // physics steps at rest after which it is sent straight down.
+    static constexpr float REST_SPEED = 1e-3f;
+    static constexpr int REST_STEPS = 3;
 
     engine::Ref<engine::Rigidbody2D> rigidBody;
     engine::Ref<engine::Collider> coll;
@@ -79,7 +83,8 @@ class Ball : public engine::ComponentT<Ball> {
     void OnFrame() override;
     void OnDestroy() override;
     void OnCollision(const engine::Collision& collision) override;
-    // Gives a ball back the speed it had before it met another ball.
+    // Gives a ball back the speed it had before it met another ball, and sends a ball
+    // that came to rest in flight straight down.
     void OnPhysicsStep() override;
 
   private:
@@ -92,6 +97,9 @@ class Ball : public engine::ComponentT<Ball> {
     // contact with another ball (which trades speed between the two).
     float _speedBeforeStep = 0;
     bool _restoreSpeed = false;
+    // The last speed above REST_SPEED, and the physics steps spent at rest since.
+    float _lastSpeed = 0;
+    int _restSteps = 0;
 };
 
 } // namespace Zentrix::Scripts

@@ -1,6 +1,7 @@
 #include "game/shooting/ShootingFixture.h"
 
 #include "game/rows/BounceBonus.h"
+#include "game/shooting/BallSprite.h"
 #include "game/shooting/StuckFixer.h"
 
 #include <cmath>
@@ -115,6 +116,31 @@ TEST_F(BallTest, ABallAtRestInFlightHeadsStraightDownAndTheVolleyEnds) {
     EXPECT_NEAR(Body(ball)->velocity().x, 0, 1e-6f);
     ASSERT_TRUE(RunVolleyOut(3));
     EXPECT_FLOAT_EQ(LaunchPoint().x, 1.2f);
+}
+
+TEST_F(BallTest, ASkinChangeReachesBallsInFlightOnTheNextFrameAndLeavesTheirFlightAlone) {
+    StartOnEmptyField();
+    Fire(20);
+    h->Frames(3);
+    Ball* ball = Balls().at(0);
+    engine::SceneObject* gold = h->scene().CreateTemplate("GoldSkin");
+    gold->AddComponent<BallSprite>();
+    gold->AddComponent<engine::SpriteRenderer>()->color = engine::Color(1, 0.8f, 0.2f);
+    auto previous = Ball::selectedSkin;
+    Ball::selectedSkin = [gold] { return Ball::Skin{gold, {0.5f, 0.5f}}; };
+    const engine::Vector2 v = Body(ball)->velocity();
+    h->Frames(1);
+    Ball::selectedSkin = previous;
+    EXPECT_EQ(ball->currentBallSpriteName, "GoldSkin");
+    int sprites = 0;
+    for (auto* child : ball->gameObject()->children())
+        if (child->GetComponent<BallSprite>() && !child->isDestroyQueued()) {
+            ++sprites;
+            EXPECT_EQ(child->name(), "GoldSkin");
+            EXPECT_FLOAT_EQ(child->transform.localScale().x, 0.5f);
+        }
+    EXPECT_EQ(sprites, 1) << "the old picture is replaced";
+    EXPECT_NEAR((Body(ball)->velocity() - v).Magnitude(), 0, 1e-3f);
 }
 
 // The fastest the game gets: fast-forward pressed again and again (each press doubles
