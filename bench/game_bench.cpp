@@ -114,7 +114,7 @@ struct GameWorld {
             ball->Shoot(static_cast<float>((i * 137) % 360));
             balls.push_back(ball);
         }
-        eng.StepFrames(120);
+        eng.StepFrames(30);
     }
     b2World& world() { return *eng.physics().world(); }
 };

@@ -149,15 +149,17 @@ TEST_F(BonusTest, PlusAddsOneBallForTheFirstBallAndLeavesAFloatingLabel) {
 TEST_F(BonusTest, EachCoinAddsOneCoinAndReportsTheNewTotalAsARecord) {
     score().SetSpecialPoints(14);
     Row* row = MakeRow(SlotY(3), {{Type::COIN, ColumnX(1)}, {Type::COIN, ColumnX(5)}});
+    engine::Ref<Row> rowRef(row);  // the row goes away once its last coin is taken
     testing_support::LogCapture log;
     auto* ball = NewBall();
     for (int expected : {15, 16}) {
-        Pass({ball}, Find(row, Type::COIN));
+        ASSERT_TRUE(rowRef);
+        Pass({ball}, Find(rowRef.Get(), Type::COIN));
         EXPECT_EQ(score().specialPoints(), expected);
         EXPECT_EQ(engine::PrefsStore::Current().GetInt("zentrix_SPECIALPOINTS", 0), expected);
         EXPECT_EQ(log.Count("&score=" + std::to_string(expected) + "&is_new_record=True"), 1);
     }
-    EXPECT_EQ(Find(row, Type::COIN), nullptr);
+    EXPECT_TRUE(!rowRef || Find(rowRef.Get(), Type::COIN) == nullptr);
     EXPECT_EQ(Plays(sounds().coinAudio.Get()), 2);
     EXPECT_EQ(Labels<CoinPlus1>().size(), 2u);
 }

@@ -48,6 +48,7 @@ class ScreensFixture : public GameFixture {
                 shop->SetActive(false);
                 managers.front()->shopGUI = shop;
             }
+            if (s.FindAll<ShopHandler>().empty()) s.CreateObject("ShopHandler")->AddComponent<ShopHandler>();
         });
         engine::Time::SetTimeScale(1);
     }
