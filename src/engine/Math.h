@@ -103,6 +103,12 @@ inline constexpr float DEG2RAD = PI / 180.0f;
 inline constexpr float RAD2DEG = 57.29578f;
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+// v turned counter-clockwise by `degrees` about the origin.
+inline Vector2 Rotate(Vector2 v, float degrees) {
+    float r = degrees * DEG2RAD;
+    float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
 inline float MoveTowards(float cur, float target, float maxDelta) {
     if (std::fabs(target - cur) <= maxDelta) return target;
     return cur + (target > cur ? maxDelta : -maxDelta);

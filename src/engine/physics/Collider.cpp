@@ -7,13 +7,7 @@
 
 namespace engine {
 
-namespace {
-Vector2 Rotate(Vector2 v, float degrees) {
-    float r = degrees * math::DEG2RAD;
-    float c = std::cos(r), s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-} // namespace
+using math::Rotate;
 
 uint64_t Collider::NextSerial() {
     static uint64_t next = 0;

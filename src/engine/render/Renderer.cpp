@@ -24,11 +24,7 @@ uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(math::Clamp01(v) * 255.0f));
 }
 
-Vector2 Rotate(Vector2 v, float degrees) {
-    float r = degrees * math::DEG2RAD;
-    float c = std::cos(r), s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
+using math::Rotate;
 
 struct Pose {
     Vector3 position;

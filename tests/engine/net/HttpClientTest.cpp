@@ -1,3 +1,5 @@
+#include "LoopbackServer.h"
+
 #include "engine/net/HttpClient.h"
 
 #include "engine/runtime/MainThreadQueue.h"
@@ -24,40 +26,25 @@ using engine::HttpTimeouts;
 using namespace std::chrono_literals;
 
 // An HTTP server on 127.0.0.1 at a free port, in this process.
-class LocalServer {
+class LocalServer : public testing_support::LoopbackServer {
   public:
     LocalServer() {
-        _server.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        auto& routes = server();
+        routes.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
             nlohmann::json headers = nlohmann::json::object();
             for (const auto& [name, value] : req.headers)
                 headers[name] = value;
             res.set_content(nlohmann::json{{"headers", headers}, {"target", req.target}}.dump(),
                             "application/json");
         });
-        _server.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        routes.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.status = std::stoi(req.matches[1]);
             res.set_content("body of " + std::string(req.matches[1]), "text/plain");
         });
-        _server.Get("/redirect",
+        routes.Get("/redirect",
                     [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/status/200"); });
-        _port = _server.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _server.listen_after_bind(); });
-        // stop() before the accept loop runs would be lost, so wait for it.
-        while (!_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Start();
     }
-    ~LocalServer() {
-        _server.stop();
-        _thread.join();
-    }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(_port) + path;
-    }
-
-  private:
-    httplib::Server _server;
-    int _port = -1;
-    std::thread _thread;
 };
 
 // A loopback socket that accepts connections into its backlog and never answers.

@@ -1,3 +1,4 @@
+#include "LoopbackServer.h"
 #include "TempDir.h"
 
 #include "engine/json/Json.h"
@@ -18,35 +19,21 @@ using namespace engine::sdk;
 namespace {
 
 // Serves remote-configuration answers on 127.0.0.1 at a free port.
-class ConfigServer {
+class ConfigServer : public testing_support::LoopbackServer {
   public:
     ConfigServer() {
-        _server.Get("/config", [](const httplib::Request&, httplib::Response& res) {
+        auto& routes = server();
+        routes.Get("/config", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"fastforward_speed": 50, "inter_delay": 2.5, "show_undo_button": true,
                                 "max_placement": "main"})",
                             "application/json");
         });
-        _server.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html>not json</html>", "text/html");
         });
-        _server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-        _port = _server.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _server.listen_after_bind(); });
-        while (!_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        Start();
     }
-    ~ConfigServer() {
-        _server.stop();
-        _thread.join();
-    }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(_port) + path;
-    }
-
-  private:
-    httplib::Server _server;
-    int _port = -1;
-    std::thread _thread;
 };
 
 class RemoteConfigStandInTest : public ::testing::Test {
