@@ -30,12 +30,15 @@ void BM_EngineFrame(benchmark::State& state) {
     const int tasks = static_cast<int>(state.range(1));
     engine::Engine eng;
     auto& scene = eng.scene();
-    for (int i = 0; i < components; ++i) scene.CreateObject("ticker")->AddComponent<Ticker>();
+    for (int i = 0; i < components; ++i)
+        scene.CreateObject("ticker")->AddComponent<Ticker>();
     auto* host = scene.CreateObject("tasks")->AddComponent<Waiter>();
     // Half wake every frame, half wait for a second: both kinds of bookkeeping.
-    for (int i = 0; i < tasks; ++i) host->StartTask(host->Loop(i % 2 ? 0.0 : 1.0));
+    for (int i = 0; i < tasks; ++i)
+        host->StartTask(host->Loop(i % 2 ? 0.0 : 1.0));
     eng.StepFrames(2);
-    for (auto _ : state) eng.Step();
+    for (auto _ : state)
+        eng.Step();
     state.counters["components"] = components;
     state.counters["tasks"] = static_cast<double>(eng.tasks().Count());
 }
@@ -48,7 +51,8 @@ void BM_SpawnAndDestroy(benchmark::State& state) {
     auto* tmpl = scene.CreateTemplate("ball");
     tmpl->AddComponent<Ticker>();
     for (auto _ : state) {
-        for (int i = 0; i < 50; ++i) scene.Destroy(scene.Clone(tmpl));
+        for (int i = 0; i < 50; ++i)
+            scene.Destroy(scene.Clone(tmpl));
         eng.Step();
     }
 }

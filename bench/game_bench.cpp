@@ -14,9 +14,9 @@
 // sub-steps. Steps alternate between the two. Counters: game_ms and raw_ms per frame,
 // ratio (goal: ≤ 1.3), Box2D's own profile of the raw step (raw_step_ms, raw_toi_share:
 // the continuous-collision share, raw_broadphase_ms), the game world's own Box2D step
-// time (game_box2d_ms: the rest of game_ms is the game's code and the engine's), and per-ball cost (us_per_ball) to compare N = 500 and
-// 1,000. BM_GameFrameDraw draws such frames off-screen and counts the batched
-// geometry calls; BM_AutoplayRealTimeFactor times whole games of the bot.
+// time (game_box2d_ms: the rest of game_ms is the game's code and the engine's), and per-ball cost
+// (us_per_ball) to compare N = 500 and 1,000. BM_GameFrameDraw draws such frames off-screen and counts the
+// batched geometry calls; BM_AutoplayRealTimeFactor times whole games of the bot.
 #include "app/Autoplay.h"
 #include "app/GameScene.h"
 #include "engine/physics/Physics.h"
@@ -173,7 +173,8 @@ struct RawWorld final : b2ContactListener, b2ContactFilter {
                 fd.restitutionThreshold = f->GetRestitutionThreshold();
                 fd.isSensor = f->IsSensor();
                 fd.filter = f->GetFilterData();
-                const bool ball = src->GetType() == b2_dynamicBody && f->GetShape()->GetType() == b2Shape::e_circle;
+                const bool ball =
+                    src->GetType() == b2_dynamicBody && f->GetShape()->GetType() == b2Shape::e_circle;
                 fd.userData.pointer = ball ? 1 : 0;
                 dst->CreateFixture(&fd);
                 copyOf[f] = dst;
@@ -244,7 +245,13 @@ void BM_GameFrameVsRawBox2D(benchmark::State& state) {
     state.counters["raw_contacts"] = raw.world.GetContactCount();
     state.counters["us_per_ball"] = ms(gameTime) * 1000.0 / inFlight;
 }
-BENCHMARK(BM_GameFrameVsRawBox2D)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_GameFrameVsRawBox2D)
+    ->Arg(100)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
 
 void BM_GameFrameDraw(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

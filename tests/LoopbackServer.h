@@ -10,7 +10,7 @@
 namespace testing_support {
 
 class LoopbackServer {
-public:
+  public:
     LoopbackServer() = default;
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -28,9 +28,11 @@ public:
         while (!_server.is_running())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(_port) + path;
+    }
 
-private:
+  private:
     httplib::Server _server;
     int _port = -1;
     std::thread _thread;

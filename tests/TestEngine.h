@@ -22,7 +22,7 @@ struct HeadlessEngine {
 
 // Collects log lines for the lifetime of the object.
 class LogCapture {
-public:
+  public:
     LogCapture() {
         _id = engine::AddLogSink([this](engine::LogLevel lvl, const std::string& text) {
             std::lock_guard lock(_m);
@@ -43,7 +43,7 @@ public:
         return _lines;
     }
 
-private:
+  private:
     int _id;
     mutable std::mutex _m;
     std::vector<std::pair<engine::LogLevel, std::string>> _lines;

@@ -3,9 +3,8 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameScene.h"
-#include "app/SplashScene.h"
-#include "ui/splash/AppInstallChecker.h"
 #include "app/Settings.h"
+#include "app/SplashScene.h"
 #include "app/StandIns.h"
 #include "engine/Log.h"
 #include "engine/net/HttpClient.h"
@@ -13,11 +12,12 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/ScriptRunner.h"
+#include "engine/runtime/StateReport.h"
 #include "engine/sdl/OffscreenPresenter.h"
 #include "engine/sdl/SdlPresenter.h"
-#include "engine/runtime/StateReport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "ui/splash/AppInstallChecker.h"
 
 #include <atomic>
 #include <csignal>
@@ -32,7 +32,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::atomic<bool> g_stop{false};
-extern "C" void OnSignal(int) { g_stop = true; }
+extern "C" void OnSignal(int) {
+    g_stop = true;
+}
 
 int Fail(const std::string& message) {
     std::cerr << "zentrix: " << message << "\n";
@@ -50,7 +52,8 @@ bool PrepareDataDir(const fs::path& dir, std::string& error) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir)) {
-        error = "the data directory '" + dir.string() + "' cannot be created" + (ec ? ": " + ec.message() : "");
+        error =
+            "the data directory '" + dir.string() + "' cannot be created" + (ec ? ": " + ec.message() : "");
         return false;
     }
     fs::path probe = dir / ".write-test";
@@ -101,7 +104,8 @@ int RunZentrix(const std::vector<std::string>& args) {
     engine::PrefsStore::SetCurrent(&prefs);
 
     bool headless = cl.headless || !HasDisplay();
-    if (!cl.headless && !HasDisplay()) engine::LogInfo("No display found (DISPLAY is not set): running headless");
+    if (!cl.headless && !HasDisplay())
+        engine::LogInfo("No display found (DISPLAY is not set): running headless");
 
     engine::EngineConfig config;
     config.headless = headless;
@@ -119,7 +123,8 @@ int RunZentrix(const std::vector<std::string>& args) {
     config.dpi = cl.dpi ? *cl.dpi : settings->GetFloat("screen.dpi", 420);
     // Safe area in pixels, origin bottom left; a zero size means the whole screen.
     config.safeArea = {settings->GetFloat("screen.safeArea.x", 0), settings->GetFloat("screen.safeArea.y", 0),
-                       settings->GetFloat("screen.safeArea.width", 0), settings->GetFloat("screen.safeArea.height", 0)};
+                       settings->GetFloat("screen.safeArea.width", 0),
+                       settings->GetFloat("screen.safeArea.height", 0)};
     config.fixedStep = settings->GetFloat("physics.fixedStep", 1.0f / 60.0f);
     config.seed = cl.seed ? *cl.seed : 1;
 
@@ -176,7 +181,8 @@ int RunZentrix(const std::vector<std::string>& args) {
             eng.StepFrames(static_cast<int>(*cl.frames));
         } else if (cl.autoplayGames) {
             // The bot starts once the splash has handed over to the game scene.
-            for (int i = 0; i < 60 * 30 && eng.scene().activeSceneName() != "Game" && !eng.quitRequested(); ++i)
+            for (int i = 0; i < 60 * 30 && eng.scene().activeSceneName() != "Game" && !eng.quitRequested();
+                 ++i)
                 eng.Step();
             if (eng.scene().activeSceneName() != "Game") {
                 status = Fail("the game scene did not load");

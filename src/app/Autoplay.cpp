@@ -1,12 +1,12 @@
 #include "app/Autoplay.h"
 
 #include "engine/Log.h"
+#include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/Screen.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -64,11 +64,15 @@ constexpr float AIM_LIMIT = 84;
 
 float PickupValue(RowObject::ObjectType type) {
     switch (type) {
-    case RowObject::ObjectType::PLUS: return 4;
+    case RowObject::ObjectType::PLUS:
+        return 4;
     case RowObject::ObjectType::HORIZONTALBONUS:
-    case RowObject::ObjectType::VERTICALBONUS: return 3;
-    case RowObject::ObjectType::COIN: return 1;
-    default: return 0;
+    case RowObject::ObjectType::VERTICALBONUS:
+        return 3;
+    case RowObject::ObjectType::COIN:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -84,7 +88,8 @@ std::optional<Field> ReadField() {
     f.origin = Vector2(pointer->transform().position());
     f.launchY = f.origin.y;
     if (MainBall::instance)
-        if (auto* c = MainBall::instance->gameObject()->GetComponentInChildren<engine::CircleCollider2D>(true))
+        if (auto* c =
+                MainBall::instance->gameObject()->GetComponentInChildren<engine::CircleCollider2D>(true))
             f.ballRadius = c->bounds().size.x * 0.5f;
     if (ShootHandler::instance) f.balls = std::max(1, ShootHandler::instance->ammos);
     const float height = std::max(1.0f, f.top - f.launchY);
@@ -204,7 +209,8 @@ float ScoreShot(const Field& f, float degrees) {
         p = p + d * best;
         if (brick >= 0) {
             hits[static_cast<size_t>(brick)] += 1;
-            brickWeight[static_cast<size_t>(brick)] = std::max(brickWeight[static_cast<size_t>(brick)], weight);
+            brickWeight[static_cast<size_t>(brick)] =
+                std::max(brickWeight[static_cast<size_t>(brick)], weight);
         }
         d = d - normal * (2 * Vector2::Dot(d, normal));
         weight *= BOUNCE_WEIGHT;
@@ -390,7 +396,8 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out) {
         navigating = 0;
         if (!gameRunning) startGame();
         if (ShootHandler::instance) maxBalls = std::max(maxBalls, ShootHandler::instance->ammos);
-        const bool inFlight = BallsInFlight() > 0 || (ShootHandler::instance && ShootHandler::instance->isShooting);
+        const bool inFlight =
+            BallsInFlight() > 0 || (ShootHandler::instance && ShootHandler::instance->isShooting);
         if (inFlight) {
             idle = 0;
             if (volleyStart < 0) volleyStart = engine::Time::timeAsDouble();
@@ -398,7 +405,8 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out) {
             longestVolley = std::max(longestVolley, lasted);
             if (lasted > VOLLEY_PATIENCE_SECONDS) {
                 engine::LogError("Autoplay: a volley did not end within " +
-                                 std::to_string(static_cast<int>(VOLLEY_PATIENCE_SECONDS)) + " s; the game is abandoned");
+                                 std::to_string(static_cast<int>(VOLLEY_PATIENCE_SECONDS)) +
+                                 " s; the game is abandoned");
                 stuck = true;
                 status = 1;
                 finishGame();

@@ -7,16 +7,16 @@
 struct CommandLine {
     bool headless = false;
     bool help = false;
-    std::string dataDir;                 // empty: $XDG_DATA_HOME/zentrix
+    std::string dataDir; // empty: $XDG_DATA_HOME/zentrix
     std::vector<std::string> settingsFiles;
-    std::vector<std::string> overrides;  // "key.path=value"
+    std::vector<std::string> overrides; // "key.path=value"
     std::optional<unsigned long long> seed;
     std::optional<std::pair<int, int>> screen;
     std::optional<float> dpi;
     std::string logFile;
     std::optional<long> frames;
-    std::string script;                  // file, or "-" for standard input
-    std::optional<int> autoplayGames;    // set by --autoplay; 0 means "until stopped"
+    std::string script;               // file, or "-" for standard input
+    std::optional<int> autoplayGames; // set by --autoplay; 0 means "until stopped"
     std::string screenshot;
 
     // Fills the options; false with a message naming the option and what was expected.

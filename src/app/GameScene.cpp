@@ -11,6 +11,7 @@
 #include "engine/runtime/StateReport.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Ui.h"
 #include "game/progress/SaveStateController.h"
 #include "game/progress/ScoreHandler.h"
 #include "game/progress/ShopHandler.h"
@@ -21,6 +22,7 @@
 #include "game/rows/GraphicEffectsContainer.h"
 #include "game/rows/HitParticle.h"
 #include "game/rows/HorizontalBonus.h"
+#include "game/rows/PickupVisuals.h"
 #include "game/rows/PlusBonus.h"
 #include "game/rows/Row.h"
 #include "game/rows/RowObject.h"
@@ -32,7 +34,6 @@
 #include "game/session/GameManager.h"
 #include "game/session/GameOverBound.h"
 #include "game/session/Tag.h"
-#include "game/rows/PickupVisuals.h"
 #include "game/shooting/Arrow.h"
 #include "game/shooting/AvailableBallsText.h"
 #include "game/shooting/Ball.h"
@@ -47,7 +48,6 @@
 #include "game/shooting/ShootHandler.h"
 #include "game/shooting/StuckFixer.h"
 #include "game/shooting/TouchPoint.h"
-#include "engine/ui/Ui.h"
 #include "ui/GUIManager.h"
 #include "ui/SoundButton.h"
 #include "ui/SoundsManager.h"
@@ -382,8 +382,8 @@ engine::ui::Button* BuildControls(engine::Scene& s, const GameSceneConfig& c) {
     s.CreateObject("DragTresholdFixer")->AddComponent<DragTresholdFixer>();
     auto* canvas = engine::ui::UiFactory::CreateCanvas(s, "GameControls", 10);
     SceneObject* root = canvas->gameObject();
-    auto* ff = engine::ui::UiFactory::CreateButton(root, "FastForwardButton", {210, 120}, c.fastForwardColor, "",
-                                                   48, {-150, 92});
+    auto* ff = engine::ui::UiFactory::CreateButton(root, "FastForwardButton", {210, 120}, c.fastForwardColor,
+                                                   "", 48, {-150, 92});
     auto* rect = ff->GetComponent<engine::ui::RectTransform>();
     rect->SetAnchors({1, 0}, {1, 0});
     if (auto* img = ff->GetComponent<engine::ui::Image>()) {

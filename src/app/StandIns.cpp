@@ -4,8 +4,8 @@
 #include "engine/sdk/analytics/AnalyticsStandIn.h"
 #include "engine/sdk/analytics/BackendThread.h"
 #include "engine/sdk/dialogs/NativeDialogsStandIn.h"
-#include "prompts/MobileNativePopupsController.h"
 #include "engine/sdk/remoteconfig/RemoteConfigStandIn.h"
+#include "prompts/MobileNativePopupsController.h"
 
 #include <cmath>
 
@@ -33,7 +33,8 @@ bool ConfigureStandIns(const Settings& settings, std::string& error) {
     }
     for (auto [key, target] : {std::pair{"standins.analytics.dependencyStatus", &analytics.finalStatus},
                                std::pair{"standins.analytics.failureStatus", &analytics.failureStatus}}) {
-        std::string name = settings.GetString(key, target == &analytics.finalStatus ? "available" : "unavailableOther");
+        std::string name =
+            settings.GetString(key, target == &analytics.finalStatus ? "available" : "unavailableOther");
         auto status = ParseDependencyStatus(name);
         if (!status) {
             error = "settings: " + std::string(key) + " is '" + name + "', expected a dependency status name";
@@ -41,7 +42,8 @@ bool ConfigureStandIns(const Settings& settings, std::string& error) {
         }
         *target = *status;
     }
-    if (!NonNegative(settings, "standins.analytics.checkSeconds", 0, analytics.checkSeconds, error)) return false;
+    if (!NonNegative(settings, "standins.analytics.checkSeconds", 0, analytics.checkSeconds, error))
+        return false;
     AnalyticsStandIn::Instance().Configure(analytics);
 
     RemoteConfigStandInConfig remote;
@@ -57,13 +59,17 @@ bool ConfigureStandIns(const Settings& settings, std::string& error) {
     remote.outcome = *parsed;
     if (!NonNegative(settings, "standins.remoteConfig.throttleSeconds", 3600, remote.throttleSeconds, error))
         return false;
-    if (!NonNegative(settings, "standins.remoteConfig.fetchSeconds", 0.3, remote.fetchSeconds, error)) return false;
+    if (!NonNegative(settings, "standins.remoteConfig.fetchSeconds", 0.3, remote.fetchSeconds, error))
+        return false;
     RemoteConfigStandIn::Instance().Configure(remote);
 
     // The dialog stand-in reports the `dialog` state key from the start.
     NativeDialogsStandIn::Instance();
-    MobileNativePopupsController::SetStoreAppPageBase(settings.GetString("urls.storeAppPage", "https://play.google.com/"));
+    MobileNativePopupsController::SetStoreAppPageBase(
+        settings.GetString("urls.storeAppPage", "https://play.google.com/"));
     return true;
 }
 
-void ShutdownStandIns() { engine::sdk::BackendThread::Shutdown(); }
+void ShutdownStandIns() {
+    engine::sdk::BackendThread::Shutdown();
+}

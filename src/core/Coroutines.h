@@ -10,7 +10,7 @@ class SceneObject;
 }
 
 class Coroutines {
-public:
+  public:
     // Runs `action` once after `delay` seconds of game time; exactly 0 means next frame.
     static engine::TaskHandle ActionDelayed(std::function<void()> action, float delay = 0);
     static engine::TaskHandle StartCoroutine(engine::Task routine);
@@ -21,7 +21,7 @@ public:
 
     // A restartable wrapper around one routine; `factory` makes a fresh run of it.
     class CoroutineExtended {
-    public:
+      public:
         CoroutineExtended(std::function<engine::Task()> factory, bool isRun = false);
         ~CoroutineExtended();
         CoroutineExtended(const CoroutineExtended&) = delete;
@@ -30,13 +30,13 @@ public:
         void Stop();
         bool isRunning() const { return _isRunning; }
 
-    private:
+      private:
         engine::Task Running();
         std::function<engine::Task()> _enumerator;
         bool _isRunning = false;
         engine::TaskHandle _task = 0;
     };
 
-private:
+  private:
     static void CheckHelperMono();
 };

@@ -14,8 +14,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -24,7 +24,8 @@ namespace core_detail {
 // "Zentrix::Scripts::SaveStateController" → "SaveStateController".
 inline std::string SimpleTypeName(const std::type_info& info) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(info.name(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(info.name(), nullptr, nullptr, &status),
+                                             std::free);
     std::string full = (status == 0 && d) ? d.get() : info.name();
     auto pos = full.rfind("::");
     return pos == std::string::npos ? full : full.substr(pos + 2);
@@ -32,7 +33,7 @@ inline std::string SimpleTypeName(const std::type_info& info) {
 } // namespace core_detail
 
 template <class T> class SingletonMono : public engine::ComponentT<T> {
-public:
+  public:
     // The one instance, found or created on first access; nullptr during the frame
     // in which an instance of T was destroyed (callers in tear-down must allow it).
     static T* instance() {
@@ -58,7 +59,7 @@ public:
         _destroyedTime = -1;
     }
 
-protected:
+  protected:
     // Registration, run on creation.
     void Init() {
         T* self = static_cast<T*>(this);
@@ -76,9 +77,10 @@ protected:
         AwakeSingleton();
     }
 
-private:
+  private:
     static void InitInstance() {
-        if (_destroyedTime == engine::Time::time() && _destroyedGeneration == engine::Time::generation()) return;
+        if (_destroyedTime == engine::Time::time() && _destroyedGeneration == engine::Time::generation())
+            return;
         auto* scene = engine::Scene::Current();
         if (!scene) return;
         if (_instance) {

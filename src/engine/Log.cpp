@@ -23,9 +23,12 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::info: return "info";
-    case LogLevel::warning: return "warning";
-    case LogLevel::error: return "error";
+    case LogLevel::info:
+        return "info";
+    case LogLevel::warning:
+        return "warning";
+    case LogLevel::error:
+        return "error";
     }
     return "info";
 }
@@ -34,12 +37,14 @@ void Log(LogLevel level, std::string_view text) {
     auto& s = State();
     std::string line(text);
     std::lock_guard lock(s.mutex);
-    if (s.console && level >= s.consoleLevel) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
+    if (s.console && level >= s.consoleLevel)
+        std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
     if (s.file.is_open()) {
         s.file << LogLevelName(level) << '\t' << line << '\n';
         s.file.flush();
     }
-    for (auto& [id, sink] : s.sinks) sink(level, line);
+    for (auto& [id, sink] : s.sinks)
+        sink(level, line);
 }
 
 bool SetLogFile(const std::string& path) {

@@ -13,9 +13,15 @@ const char* LogLevelName(LogLevel level);
 
 // Thread-safe; may be called from any thread and during callbacks.
 void Log(LogLevel level, std::string_view text);
-inline void LogInfo(std::string_view text) { Log(LogLevel::info, text); }
-inline void LogWarning(std::string_view text) { Log(LogLevel::warning, text); }
-inline void LogError(std::string_view text) { Log(LogLevel::error, text); }
+inline void LogInfo(std::string_view text) {
+    Log(LogLevel::info, text);
+}
+inline void LogWarning(std::string_view text) {
+    Log(LogLevel::warning, text);
+}
+inline void LogError(std::string_view text) {
+    Log(LogLevel::error, text);
+}
 
 // Writes every further line as "level<TAB>text" to the file; false if it cannot be opened.
 bool SetLogFile(const std::string& path);

@@ -16,7 +16,7 @@ enum class ScreenOrientation {
 };
 
 class Screen {
-public:
+  public:
     static int width() { return _width; }
     static int height() { return _height; }
     static float dpi() { return _dpi; }
@@ -48,7 +48,7 @@ public:
                         : Rect{0, 0, static_cast<float>(_width), static_cast<float>(_height)};
     }
 
-private:
+  private:
     static inline int _width = 1080;
     static inline int _height = 1920;
     static inline float _dpi = 420;

@@ -32,7 +32,8 @@ TEST_F(AutoplayTest, PlaysGamesToGameOverAndTheSameSeedPlaysTheSameGames) {
     EXPECT_EQ(status, 0);
     ASSERT_EQ(first.size(), 3u);
     for (const auto& g : first) {
-        for (const char* key : {"score", "turns", "maxBalls", "frames", "cpuMsPerFrame", "longestVolleySeconds"})
+        for (const char* key :
+             {"score", "turns", "maxBalls", "frames", "cpuMsPerFrame", "longestVolleySeconds"})
             EXPECT_TRUE(g.contains(key)) << key;
         EXPECT_GE(g["turns"].get<int>(), 1);
         EXPECT_GE(g["score"].get<int>(), g["turns"].get<int>()) << "a row per volley, plus the first";

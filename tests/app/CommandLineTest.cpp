@@ -5,10 +5,11 @@
 TEST(CommandLine, ParsesEveryOption) {
     CommandLine cl;
     std::string error;
-    ASSERT_TRUE(CommandLine::Parse({"--headless", "--data-dir", "/tmp/d", "--settings", "a.json", "--set", "x.y=3",
-                                    "--seed", "42", "--screen", "1080x2340", "--dpi", "480", "--log", "l.txt",
-                                    "--frames", "10", "--screenshot", "s.png", "--autoplay", "3"},
-                                   cl, error))
+    ASSERT_TRUE(CommandLine::Parse(
+        {"--headless", "--data-dir", "/tmp/d",   "--settings",   "a.json", "--set",      "x.y=3",
+         "--seed",     "42",         "--screen", "1080x2340",    "--dpi",  "480",        "--log",
+         "l.txt",      "--frames",   "10",       "--screenshot", "s.png",  "--autoplay", "3"},
+        cl, error))
         << error;
     EXPECT_TRUE(cl.headless);
     EXPECT_EQ(cl.dataDir, "/tmp/d");

@@ -76,7 +76,7 @@ TEST(SingletonMono, AccessInTheFrameOfDestructionIsEmptyAndCreatesNothing) {
     size_t before = h.scene().objectCount();
     EXPECT_EQ(Manager::instance(), nullptr);
     EXPECT_EQ(h.scene().objectCount(), before);
-    h.Frames(1);  // a later frame: a new instance may be made
+    h.Frames(1); // a later frame: a new instance may be made
     EXPECT_NE(Manager::instance(), nullptr);
 }
 
@@ -84,7 +84,7 @@ TEST(Coroutines, ActionDelayedZeroRunsNextFrameAndGameTimeFreezes) {
     HeadlessEngine h;
     int zero = 0, later = 0;
     Coroutines::ActionDelayed([&] { ++zero; }, 0);
-    EXPECT_EQ(zero, 0);  // not at once
+    EXPECT_EQ(zero, 0); // not at once
     h.Frames(1);
     EXPECT_EQ(zero, 1);
     Coroutines::ActionDelayed([&] { ++later; }, 1.5f);

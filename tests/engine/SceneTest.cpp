@@ -57,13 +57,25 @@ TEST(FrameOrder, HooksAndTaskPhasesRunInContractOrder) {
     h.Frames(1);
     g_trace = nullptr;
     std::vector<std::string> expected = {
-        "t.create@0", "t.enable@0",
+        "t.create@0",
+        "t.enable@0",
         // frame 0: physics first (the component has not started, so no OnPhysicsStep)
-        "t.start@0", "t.frame@0", "t.late@0", "t.task.endOfFrame@0",
+        "t.start@0",
+        "t.frame@0",
+        "t.late@0",
+        "t.task.endOfFrame@0",
         // frame 1
-        "t.physics@1", "t.task.physics@1", "t.frame@1", "t.task.nextFrame@1", "t.late@1",
+        "t.physics@1",
+        "t.task.physics@1",
+        "t.frame@1",
+        "t.task.nextFrame@1",
+        "t.late@1",
         // frame 2: destroyed at the fixed point after the late phase
-        "t.physics@2", "t.frame@2", "t.late@2", "t.disable@2", "t.destroy@2",
+        "t.physics@2",
+        "t.frame@2",
+        "t.late@2",
+        "t.disable@2",
+        "t.destroy@2",
     };
     EXPECT_EQ(trace, expected);
 }
@@ -94,7 +106,7 @@ TEST(Destruction, IsDeferredAndRefsExpireAtTheFixedPoint) {
     // Until the fixed point the object is still there and still a child.
     EXPECT_TRUE(ref);
     EXPECT_EQ(parent->transform.childCount(), 1);
-    h.scene().Destroy(child);  // a repeat call is harmless
+    h.scene().Destroy(child); // a repeat call is harmless
     h.Frames(1);
     EXPECT_FALSE(ref);
     EXPECT_EQ(parent->transform.childCount(), 0);
@@ -155,7 +167,7 @@ TEST(Cloning, CopiesConfiguredFieldsAndRemapsInnerReferences) {
     th->speed = 5;
     th->inner = tchild;
     th->outer = outside;
-    EXPECT_EQ(th->created, 0);  // templates run no hooks
+    EXPECT_EQ(th->created, 0); // templates run no hooks
 
     auto* parent = h.scene().CreateObject("container");
     auto* copy = h.scene().Clone(tmpl, parent);

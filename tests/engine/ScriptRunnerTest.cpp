@@ -35,7 +35,8 @@ TEST(ScriptRunner, CommandsDriveFramesInputAndState) {
         return std::nullopt;
     };
     ScriptRunner runner(h.engine, hooks, out);
-    std::istringstream script("frames 2   # comment\n\ntap 5 5\nclick PlayButton\nkey escape\nseconds 0.5\nstate\n");
+    std::istringstream script(
+        "frames 2   # comment\n\ntap 5 5\nclick PlayButton\nkey escape\nseconds 0.5\nstate\n");
     std::string error;
     ASSERT_TRUE(runner.Run(script, "t.txt", error)) << error;
     EXPECT_EQ(probe->seen, (std::vector<std::string>{"down@2", "up@3", "down@4", "up@5", "esc@6"}));

@@ -59,10 +59,10 @@ TEST(Tasks, GameWaitResumesInTheFrameItsTimeIsReached) {
     HeadlessEngine h;
     auto* r = h.scene().CreateObject("r")->AddComponent<Runner>();
     int done = 0;
-    r->StartTask(WaitThen(Wait(0.5), &done));  // started at game time 0
-    h.Frames(30);                               // frames 0..29: time 0 .. 29/60
+    r->StartTask(WaitThen(Wait(0.5), &done)); // started at game time 0
+    h.Frames(30);                             // frames 0..29: time 0 .. 29/60
     EXPECT_EQ(done, 0);
-    h.Frames(1);  // frame 30 starts at time 0.5
+    h.Frames(1); // frame 30 starts at time 0.5
     EXPECT_EQ(done, 1);
 }
 
@@ -123,7 +123,8 @@ TEST(Tasks, OwnerGoneStopsAndFreesTasks) {
              h.scene().Destroy(o);
              h.scene().FlushDestroyed();
          }},
-        {"deactivate object", [](HeadlessEngine&, SceneObject* o, Runner*, TaskHandle) { o->SetActive(false); }},
+        {"deactivate object",
+         [](HeadlessEngine&, SceneObject* o, Runner*, TaskHandle) { o->SetActive(false); }},
         {"deactivate parent",
          [](HeadlessEngine&, SceneObject* o, Runner*, TaskHandle) { o->parent()->SetActive(false); }},
         {"destroy component",

@@ -8,7 +8,9 @@
 
 #include "ads/AdNetworksManager.h"
 #include "app/GameScene.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/progress/SaveStateController.h"
@@ -20,8 +22,6 @@
 #include "game/rows/RowsManager.h"
 #include "game/session/GameBounds.h"
 #include "game/session/GameManager.h"
-#include "engine/input/Input.h"
-#include "engine/render/Render.h"
 #include "game/shooting/Ball.h"
 #include "game/shooting/BallsContainer.h"
 #include "game/shooting/Pointer.h"
@@ -170,7 +170,8 @@ class GameFixture : public ::testing::Test {
     // Frames until no ball is in flight and nothing fires (at most `seconds`); true when it got there.
     bool RunVolleyOut(double seconds = 30) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (BallsContainer::instance->childCount() == 0 && !ShootHandler::instance->isShooting) return true;
+            if (BallsContainer::instance->childCount() == 0 && !ShootHandler::instance->isShooting)
+                return true;
             h->Frames(1);
         }
         return false;

@@ -12,7 +12,9 @@ void Input::Sample() {
             if (!_held) _down = true;
             _held = true;
             break;
-        case InputEvent::Type::pointerMove: _position = e.position; break;
+        case InputEvent::Type::pointerMove:
+            _position = e.position;
+            break;
         case InputEvent::Type::pointerUp:
             _position = e.position;
             if (_held) _up = true;
@@ -22,7 +24,9 @@ void Input::Sample() {
             if (!_keys[Index(e.key)]) _keysDown[Index(e.key)] = true;
             _keys[Index(e.key)] = true;
             break;
-        case InputEvent::Type::keyUp: _keys[Index(e.key)] = false; break;
+        case InputEvent::Type::keyUp:
+            _keys[Index(e.key)] = false;
+            break;
         }
     }
     _queue.clear();

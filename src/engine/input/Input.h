@@ -17,7 +17,7 @@ struct InputEvent {
 };
 
 class Input {
-public:
+  public:
     // Primary pointer (mouse button 1 or the first touch).
     static bool GetPointerHeld() { return _held; }
     static bool GetPointerDown() { return _down; }
@@ -35,7 +35,7 @@ public:
     static void Sample();
     static void Reset();
 
-private:
+  private:
     static int Index(Key k) { return static_cast<int>(k); }
     static inline bool _held = false, _down = false, _up = false, _multiTouch = true;
     static inline Vector2 _position{};

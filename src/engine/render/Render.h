@@ -30,26 +30,26 @@ struct Gradient {
 struct DrawItem {
     Shape shape = Shape::box;
     Vector2 center;
-    Vector2 size;          // pixels
-    float rotation = 0;    // degrees, counter-clockwise on screen
+    Vector2 size;       // pixels
+    float rotation = 0; // degrees, counter-clockwise on screen
     Color color;
-    Color color2;          // second colour of a vertical gradient fill (top→bottom) when useGradient
+    Color color2; // second colour of a vertical gradient fill (top→bottom) when useGradient
     bool useGradient = false;
-    float cornerRadius = 0;  // pixels, roundedBox
-    float thickness = 0;     // pixels, ring / beam outline
-    float fill = 1;          // 0..1: radial fill of a circle or horizontal fill of a box
-    std::string text;        // non-empty: draw this text in the box instead of a shape
-    float fontPx = 0;        // font size in pixels (the em height; a line is about 1.17 × taller)
+    float cornerRadius = 0; // pixels, roundedBox
+    float thickness = 0;    // pixels, ring / beam outline
+    float fill = 1;         // 0..1: radial fill of a circle or horizontal fill of a box
+    std::string text;       // non-empty: draw this text in the box instead of a shape
+    float fontPx = 0;       // font size in pixels (the em height; a line is about 1.17 × taller)
     bool bold = false;
-    int align = 0;           // text: -1 left, 0 centre, 1 right
-    int verticalAlign = 0;   // text: -1 top, 0 middle, 1 bottom of the box
-    bool wrap = false;       // text: break words onto lines no wider than size.x
-    Rect clip{};             // zero size: no clipping
-    int layer = 0;           // larger draws later; ties keep submission order
+    int align = 0;         // text: -1 left, 0 centre, 1 right
+    int verticalAlign = 0; // text: -1 top, 0 middle, 1 bottom of the box
+    bool wrap = false;     // text: break words onto lines no wider than size.x
+    Rect clip{};           // zero size: no clipping
+    int layer = 0;         // larger draws later; ties keep submission order
 };
 
 class DrawList {
-public:
+  public:
     void Add(const DrawItem& item) { items.push_back(item); }
     void Clear() { items.clear(); }
     std::vector<DrawItem> items;
@@ -58,7 +58,7 @@ public:
 // Anything that adds items to a frame besides world sprites (the UI canvases,
 // stand-in SDK overlays). Registered sources are asked every drawn frame.
 class DrawSource {
-public:
+  public:
     virtual ~DrawSource() = default;
     // Adds this frame's items (screen pixels). All sources' items are drawn after the
     // world's and sorted among each other by `layer`, so layers order the sources too.
@@ -76,9 +76,9 @@ const std::vector<DrawSource*>& DrawSources();
 Vector2 MeasureText(const std::string& text, float fontPx, bool bold = false, float wrapWidth = 0);
 
 class SpriteRenderer : public ComponentT<SpriteRenderer> {
-public:
+  public:
     Shape shape = Shape::box;
-    Vector2 size{1, 1};        // local units, scaled by the object's lossy scale
+    Vector2 size{1, 1}; // local units, scaled by the object's lossy scale
     Color color;
     Color color2;
     bool useGradient = false;
@@ -92,10 +92,10 @@ public:
 
 // A text label in world space (brick lives, +1 labels).
 class TextRenderer : public ComponentT<TextRenderer> {
-public:
+  public:
     std::string text;
     Color color;
-    float fontSize = 0.3f;  // world units, the font size (a line is about 1.17 × taller)
+    float fontSize = 0.3f; // world units, the font size (a line is about 1.17 × taller)
     bool bold = true;
     int sortingOrder = 10;
 };
@@ -110,7 +110,7 @@ struct AnimationClip {
 };
 
 class Animator : public ComponentT<Animator> {
-public:
+  public:
     Animator() = default;
     // Copies clips and triggers; a copy does not inherit the playing clip.
     Animator(const Animator& other) : ComponentT(other), clips(other.clips), triggers(other.triggers) {}
@@ -132,14 +132,14 @@ public:
     void OnFrame() override;
     void OnDisable() override { Stop(); }
 
-private:
+  private:
     int _playing = -1;
     float _t = 0;
 };
 
 class Camera : public ComponentT<Camera> {
-public:
-    float orthographicSize = 5;  // half the visible height in world units
+  public:
+    float orthographicSize = 5; // half the visible height in world units
     Color background = Color::RGBA8(18, 20, 34);
 
     // The first enabled camera on an active object of the current scene, or nullptr.

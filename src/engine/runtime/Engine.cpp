@@ -24,7 +24,9 @@ uint64_t NowMicros() {
 }
 } // namespace
 
-Engine* Engine::Current() { return g_engine; }
+Engine* Engine::Current() {
+    return g_engine;
+}
 
 Engine::Engine(EngineConfig config) : _config(config) {
     if (g_engine) LogWarning("A second engine was created; the first one is no longer current");
@@ -51,7 +53,9 @@ Engine::~Engine() {
     if (g_engine == this) g_engine = nullptr;
 }
 
-void Engine::SetPresenter(std::unique_ptr<Presenter> presenter) { _presenter = std::move(presenter); }
+void Engine::SetPresenter(std::unique_ptr<Presenter> presenter) {
+    _presenter = std::move(presenter);
+}
 
 void Engine::SetPaused(bool paused) {
     if (_paused == paused) return;
@@ -84,7 +88,8 @@ void Engine::Step() {
 }
 
 void Engine::StepFrames(int frames) {
-    for (int i = 0; i < frames && !_quit; ++i) Step();
+    for (int i = 0; i < frames && !_quit; ++i)
+        Step();
 }
 
 void Engine::RunFrame(float step) {

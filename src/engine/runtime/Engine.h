@@ -5,8 +5,8 @@
 //   5 draw  6 end-of-frame tasks  7 clocks advance.
 // One engine at a time per process (Current()). Main thread only.
 #include "engine/Math.h"
-#include "engine/runtime/Presenter.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/Presenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/tasks/TaskScheduler.h"
 
@@ -22,14 +22,14 @@ struct EngineConfig {
     int screenWidth = 1080;
     int screenHeight = 1920;
     float dpi = 420;
-    Rect safeArea{};              // zero size: the whole screen
-    float fixedStep = 1.0f / 60;  // physics step, seconds
+    Rect safeArea{};             // zero size: the whole screen
+    float fixedStep = 1.0f / 60; // physics step, seconds
     float headlessStep = 1.0f / 60;
     uint64_t seed = 1;
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -75,7 +75,7 @@ public:
     // Called when the engine flushes persistent state (pause, quit).
     std::function<void()> onFlush;
 
-private:
+  private:
     void RunFrame(float step);
 
     EngineConfig _config;

@@ -9,7 +9,7 @@ class Scene;
 class Engine;
 
 class Presenter {
-public:
+  public:
     virtual ~Presenter() = default;
     // Frame phase 1, before input is sampled: turns window and device events into
     // Input events and engine lifecycle calls (pause, focus, quit).

@@ -19,7 +19,8 @@ std::vector<std::string> Split(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> words;
     std::string w;
-    while (in >> w) words.push_back(w);
+    while (in >> w)
+        words.push_back(w);
     return words;
 }
 
@@ -45,7 +46,8 @@ std::string StateLine() {
     state["time"] = std::round(Time::timeAsDouble() * 1e6) / 1e6;
     state["timeScale"] = Time::timeScale();
     nlohmann::ordered_json reported = StateReport::Collect();
-    for (auto& [k, v] : reported.items()) state[k] = v;
+    for (auto& [k, v] : reported.items())
+        state[k] = v;
     return state.dump();
 }
 
@@ -53,7 +55,8 @@ ScriptRunner::ScriptRunner(Engine& engine, Hooks hooks, std::ostream& out)
     : _engine(engine), _hooks(std::move(hooks)), _out(out) {}
 
 void ScriptRunner::StepFrames(long frames) {
-    for (long i = 0; i < frames && !_engine.quitRequested(); ++i) _engine.Step();
+    for (long i = 0; i < frames && !_engine.quitRequested(); ++i)
+        _engine.Step();
 }
 
 bool ScriptRunner::Run(std::istream& script, const std::string& sourceName, std::string& error) {
@@ -151,8 +154,10 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
     } else if (cmd == "key") {
         if (!want(1, "'escape' or 'space'")) return false;
         Key k;
-        if (w[1] == "escape") k = Key::escape;
-        else if (w[1] == "space") k = Key::space;
+        if (w[1] == "escape")
+            k = Key::escape;
+        else if (w[1] == "space")
+            k = Key::space;
         else {
             error = "'key' expects 'escape' or 'space', got '" + w[1] + "'";
             return false;

@@ -15,7 +15,7 @@ namespace engine {
 class Engine;
 
 class ScriptRunner {
-public:
+  public:
     struct Hooks {
         // Screen-pixel centre of the active, visible, interactable button on the named object.
         std::function<std::optional<Vector2>(const std::string& name)> findButton;
@@ -35,7 +35,7 @@ public:
     // Frames per second of the `seconds` command (60 headless).
     float framesPerSecond = 60;
 
-private:
+  private:
     void StepFrames(long frames);
     Engine& _engine;
     Hooks _hooks;

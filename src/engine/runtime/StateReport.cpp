@@ -22,7 +22,9 @@ int StateReport::Add(std::string owner, Provider provider) {
     return id;
 }
 
-void StateReport::Remove(int handle) { std::erase_if(Entries(), [handle](const Entry& e) { return e.id == handle; }); }
+void StateReport::Remove(int handle) {
+    std::erase_if(Entries(), [handle](const Entry& e) { return e.id == handle; });
+}
 
 nlohmann::ordered_json StateReport::Collect() {
     nlohmann::ordered_json state = nlohmann::ordered_json::object();

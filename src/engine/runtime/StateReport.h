@@ -10,7 +10,7 @@
 namespace engine {
 
 class StateReport {
-public:
+  public:
     using Provider = std::function<void(nlohmann::ordered_json& state)>;
     // Returns a handle for Remove. A provider adds its keys to `state`.
     static int Add(std::string owner, Provider provider);

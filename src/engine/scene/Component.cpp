@@ -7,9 +7,13 @@
 
 namespace engine {
 
-Component::~Component() { _token->alive = false; }
+Component::~Component() {
+    _token->alive = false;
+}
 
-Transform& Component::transform() const { return _object->transform; }
+Transform& Component::transform() const {
+    return _object->transform;
+}
 
 const std::string& Component::name() const {
     static const std::string empty;
@@ -64,7 +68,8 @@ void Component::StopAllTasks() {
     auto tasks = std::move(_tasks);
     _tasks.clear();
     if (!s) return;
-    for (TaskHandle h : tasks) s->Stop(h);
+    for (TaskHandle h : tasks)
+        s->Stop(h);
 }
 
 bool Component::IsTaskRunning(TaskHandle handle) const {

@@ -20,7 +20,7 @@ struct Collision;
 // Old→new object and component pointers of one Clone call, so that components can
 // point their references into the copy.
 class CloneMap {
-public:
+  public:
     template <class T> Ref<T> Map(const Ref<T>& r) const;
     void* Find(const void* old) const {
         auto it = _map.find(old);
@@ -28,12 +28,12 @@ public:
     }
     void Add(const void* old, void* copy) { _map[old] = copy; }
 
-private:
+  private:
     std::unordered_map<const void*, void*> _map;
 };
 
 class Component {
-public:
+  public:
     Component() : _token(std::make_shared<LifeToken>()) {}
     // Copies the configuration (the enabled flag); never the owner, tasks or state.
     Component(const Component& other) : _enabled(other._enabled), _token(std::make_shared<LifeToken>()) {}
@@ -84,14 +84,14 @@ public:
     // Called on the copy after a whole tree was cloned.
     virtual void OnCloned(const CloneMap&) {}
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
     SceneObject* _object = nullptr;
     bool _enabled = true;
     bool _created = false;
     bool _started = false;
-    bool _live = false;  // OnEnable called and OnDisable not yet
+    bool _live = false; // OnEnable called and OnDisable not yet
     LifeTokenPtr _token;
     std::vector<TaskHandle> _tasks;
     int _liveIndex = -1;
@@ -99,7 +99,7 @@ private:
 
 // CRTP helper: gives a component its copy for Clone from its copy constructor.
 template <class D, class Base = Component> class ComponentT : public Base {
-public:
+  public:
     using Base::Base;
     std::unique_ptr<Component> CloneComponent() const override {
         return std::make_unique<D>(static_cast<const D&>(*this));

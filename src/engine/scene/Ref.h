@@ -17,13 +17,13 @@ class SceneObject;
 class Component;
 
 template <class T> class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target);
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : _ptr(other.GetUnchecked()), _token(other.Token()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : _ptr(other.GetUnchecked()), _token(other.Token()) {}
 
     // The target, or nullptr when it was never set or has been destroyed.
     T* Get() const { return (_token && _token->alive) ? _ptr : nullptr; }
@@ -32,12 +32,15 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }
-    void Reset() { _ptr = nullptr; _token.reset(); }
+    void Reset() {
+        _ptr = nullptr;
+        _token.reset();
+    }
 
     T* GetUnchecked() const { return _ptr; }
     const LifeTokenPtr& Token() const { return _token; }
 
-private:
+  private:
     T* _ptr = nullptr;
     LifeTokenPtr _token;
 };

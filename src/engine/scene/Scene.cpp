@@ -10,16 +10,24 @@ namespace {
 Scene* g_scene = nullptr;
 }
 
-Scene* Scene::Current() { return g_scene; }
-void Scene::SetCurrent(Scene* s) { g_scene = s; }
+Scene* Scene::Current() {
+    return g_scene;
+}
+void Scene::SetCurrent(Scene* s) {
+    g_scene = s;
+}
 
 std::map<std::string, Scene::Builder>& Scene::Registry() {
     static std::map<std::string, Builder> r;
     return r;
 }
 
-void Scene::RegisterScene(const std::string& name, Builder builder) { Registry()[name] = std::move(builder); }
-bool Scene::HasScene(const std::string& name) { return Registry().count(name) != 0; }
+void Scene::RegisterScene(const std::string& name, Builder builder) {
+    Registry()[name] = std::move(builder);
+}
+bool Scene::HasScene(const std::string& name) {
+    return Registry().count(name) != 0;
+}
 
 Scene::Scene() = default;
 
@@ -57,7 +65,7 @@ SceneObject* Scene::CreateTemplate(std::string name, SceneObject* parent) {
 SceneObject* Scene::CloneTree(const SceneObject* src, SceneObject* parent, CloneMap& map,
                               std::vector<SceneObject*>& made) {
     SceneObject* o = NewObject(src->_name, parent, false);
-    o->_held = true;  // activated once the whole tree and its references are in place
+    o->_held = true; // activated once the whole tree and its references are in place
     made.push_back(o);
     map.Add(src, o);
     map.Add(&src->transform, &o->transform);
@@ -91,15 +99,19 @@ SceneObject* Scene::Clone(const SceneObject* original, SceneObject* parent) {
         root->transform._localScale = original->transform.lossyScale();
     }
     for (auto* o : made)
-        for (auto& c : o->_components) c->OnCloned(map);
+        for (auto& c : o->_components)
+            c->OnCloned(map);
     for (auto* o : made)
-        if (_holdDepth == 0) o->_held = false;
-        else _held.emplace_back(o);
+        if (_holdDepth == 0)
+            o->_held = false;
+        else
+            _held.emplace_back(o);
     if (_holdDepth == 0) root->RefreshActive();
     return root;
 }
 
-SceneObject* Scene::Clone(const SceneObject* original, Vector3 position, float rotation, SceneObject* parent) {
+SceneObject* Scene::Clone(const SceneObject* original, Vector3 position, float rotation,
+                          SceneObject* parent) {
     if (!original) {
         LogError("Clone: the original is missing");
         return nullptr;
@@ -147,15 +159,18 @@ void Scene::DestroyComponentNow(Component* c) {
 void Scene::DestroyNow(SceneObject* o) {
     if (!o->_token->alive) return;
     auto children = o->_children;
-    for (auto* ch : children) DestroyNow(ch);
-    for (size_t i = 0; i < o->_components.size(); ++i) DestroyComponentNow(o->_components[i].get());
+    for (auto* ch : children)
+        DestroyNow(ch);
+    for (size_t i = 0; i < o->_components.size(); ++i)
+        DestroyComponentNow(o->_components[i].get());
     o->_activeInHierarchy = false;
     o->_token->alive = false;
     if (o->_parent) {
         std::erase(o->_parent->_children, o);
         o->_parent = nullptr;
     }
-    for (auto* ch : o->_children) ch->_parent = nullptr;
+    for (auto* ch : o->_children)
+        ch->_parent = nullptr;
     o->_children.clear();
 }
 
@@ -180,7 +195,8 @@ void Scene::FlushDestroyed() {
     if (!any) return;
     for (auto& o : _objects)
         if (o->_token->alive)
-            std::erase_if(o->_components, [](const std::unique_ptr<Component>& c) { return c->isDestroyed(); });
+            std::erase_if(o->_components,
+                          [](const std::unique_ptr<Component>& c) { return c->isDestroyed(); });
     std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return !o->_token->alive; });
     CompactLive();
 }
@@ -235,7 +251,7 @@ bool Scene::LoadSceneNow(const std::string& name) {
         if (!o->_parent && !o->_persistent && o->_token->alive) Destroy(o.get());
     FlushDestroyed();
     _activeName = name;
-    auto builder = it->second;  // a builder may register scenes itself
+    auto builder = it->second; // a builder may register scenes itself
     {
         auto hold = HoldActivation();
         builder(*this);
@@ -286,7 +302,9 @@ void Scene::CompactLive() {
     _live.resize(w);
 }
 
-void Scene::QueueStart(Component* c) { _pendingStart.emplace_back(c); }
+void Scene::QueueStart(Component* c) {
+    _pendingStart.emplace_back(c);
+}
 
 template <class F> void Scene::WalkLive(F&& f) {
     ++_walkDepth;

@@ -23,7 +23,7 @@ struct AsyncLoad {
 };
 
 class Scene {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
 
     Scene();
@@ -42,7 +42,8 @@ public:
     // Deep copy of an object tree with its components' configured fields. The copy
     // keeps the original's local pose under `parent` (or its world pose at the root).
     SceneObject* Clone(const SceneObject* original, SceneObject* parent = nullptr);
-    SceneObject* Clone(const SceneObject* original, Vector3 position, float rotation, SceneObject* parent = nullptr);
+    SceneObject* Clone(const SceneObject* original, Vector3 position, float rotation,
+                       SceneObject* parent = nullptr);
 
     // Marks for destruction at the frame's destruction point; repeat calls are harmless.
     void Destroy(SceneObject* object);
@@ -68,7 +69,8 @@ public:
     template <class T> std::vector<T*> FindAll() const {
         std::vector<T*> out;
         for (auto& o : _objects)
-            for (auto* t : o->GetComponents<T>()) out.push_back(t);
+            for (auto* t : o->GetComponents<T>())
+                out.push_back(t);
         return out;
     }
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return _objects; }
@@ -94,13 +96,13 @@ public:
     // builders and tests configure fields first; OnCreate/OnEnable then run for all
     // of them, in creation order, when the last hold ends.
     class ActivationHold {
-    public:
+      public:
         explicit ActivationHold(Scene& s) : _s(s) { ++_s._holdDepth; }
         ~ActivationHold() { _s.ReleaseHold(); }
         ActivationHold(const ActivationHold&) = delete;
         ActivationHold& operator=(const ActivationHold&) = delete;
 
-    private:
+      private:
         Scene& _s;
     };
     ActivationHold HoldActivation() { return ActivationHold(*this); }
@@ -118,7 +120,7 @@ public:
 
     size_t liveComponentCount() const { return _live.size(); }
 
-private:
+  private:
     friend class SceneObject;
     friend class Component;
     SceneObject* NewObject(std::string name, SceneObject* parent, bool isTemplate);

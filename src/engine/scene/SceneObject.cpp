@@ -4,17 +4,21 @@
 
 namespace engine {
 
-SceneObject::~SceneObject() { _token->alive = false; }
+SceneObject::~SceneObject() {
+    _token->alive = false;
+}
 
 bool SceneObject::isPersistent() const {
     const SceneObject* o = this;
-    while (o->_parent) o = o->_parent;
+    while (o->_parent)
+        o = o->_parent;
     return o->_persistent;
 }
 
 SceneObject* SceneObject::root() {
     SceneObject* o = this;
-    while (o->_parent) o = o->_parent;
+    while (o->_parent)
+        o = o->_parent;
     return o;
 }
 
@@ -51,7 +55,8 @@ void SceneObject::RefreshActive() {
         DeactivateComponents();
     }
     auto children = _children;
-    for (auto* ch : children) ch->RefreshActive();
+    for (auto* ch : children)
+        ch->RefreshActive();
 }
 
 void SceneObject::ActivateComponents() {
@@ -87,7 +92,8 @@ void SceneObject::DeactivateComponents() {
 
 void SceneObject::TouchTransform() {
     ++_transformVersion;
-    for (auto* ch : _children) ch->TouchTransform();
+    for (auto* ch : _children)
+        ch->TouchTransform();
 }
 
 } // namespace engine

@@ -13,7 +13,7 @@ namespace engine {
 class Scene;
 
 class SceneObject {
-public:
+  public:
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject();
@@ -64,10 +64,13 @@ public:
             if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !_activeInHierarchy && !_isTemplate) return;
-        for (auto* t : GetComponents<T>()) out.push_back(t);
-        for (auto* ch : _children) ch->GetComponentsInChildren<T>(out, includeInactive);
+        for (auto* t : GetComponents<T>())
+            out.push_back(t);
+        for (auto* ch : _children)
+            ch->GetComponentsInChildren<T>(out, includeInactive);
     }
     template <class T> T* GetComponentInParent() const {
         for (const SceneObject* o = this; o; o = o->_parent)
@@ -79,7 +82,7 @@ public:
     // Counter bumped by every change of this object's transform or an ancestor's.
     uint64_t transformVersion() const { return _transformVersion; }
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     friend class Component;
@@ -97,7 +100,7 @@ private:
     bool _isTemplate = false;
     bool _persistent = false;
     bool _destroyQueued = false;
-    bool _held = false;  // created inside an activation hold: activates when the hold ends
+    bool _held = false; // created inside an activation hold: activates when the hold ends
     LifeTokenPtr _token = std::make_shared<LifeToken>();
     SceneObject* _parent = nullptr;
     std::vector<SceneObject*> _children;
@@ -105,7 +108,9 @@ private:
     uint64_t _transformVersion = 0;
 };
 
-template <class T> T* Component::GetComponent() const { return _object ? _object->GetComponent<T>() : nullptr; }
+template <class T> T* Component::GetComponent() const {
+    return _object ? _object->GetComponent<T>() : nullptr;
+}
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return _object ? _object->GetComponentInChildren<T>(includeInactive) : nullptr;
 }

@@ -23,7 +23,9 @@ void Transform::SetLocalScale(Vector3 s) {
     _owner->TouchTransform();
 }
 
-Transform* Transform::parent() const { return _owner->parent() ? &_owner->parent()->transform : nullptr; }
+Transform* Transform::parent() const {
+    return _owner->parent() ? &_owner->parent()->transform : nullptr;
+}
 
 Vector3 Transform::position() const {
     Transform* p = parent();
@@ -69,14 +71,18 @@ Vector3 Transform::lossyScale() const {
     return {ps.x * _localScale.x, ps.y * _localScale.y, ps.z * _localScale.z};
 }
 
-Vector2 Transform::right() const { return Rotate({1, 0}, rotation()); }
-Vector2 Transform::up() const { return Rotate({0, 1}, rotation()); }
+Vector2 Transform::right() const {
+    return Rotate({1, 0}, rotation());
+}
+Vector2 Transform::up() const {
+    return Rotate({0, 1}, rotation());
+}
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SceneObject* np = newParent ? newParent->gameObject() : nullptr;
     if (np == _owner->_parent) return;
     for (SceneObject* a = np; a; a = a->_parent)
-        if (a == _owner) return;  // would make a cycle
+        if (a == _owner) return; // would make a cycle
     Vector3 wp = position();
     float wr = rotation();
     Vector3 ws = lossyScale();
@@ -98,7 +104,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     _owner->RefreshActive();
 }
 
-int Transform::childCount() const { return static_cast<int>(_owner->children().size()); }
+int Transform::childCount() const {
+    return static_cast<int>(_owner->children().size());
+}
 
 Transform* Transform::GetChild(int index) const {
     auto& ch = _owner->children();

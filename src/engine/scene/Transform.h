@@ -10,7 +10,7 @@ namespace engine {
 class SceneObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject* owner) : _owner(owner) {}
 
     SceneObject* gameObject() const { return _owner; }
@@ -46,7 +46,7 @@ public:
     // Direct child by name, or nullptr.
     Transform* Find(std::string_view name) const;
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
     SceneObject* _owner;

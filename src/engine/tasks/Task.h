@@ -18,10 +18,10 @@ struct TaskRecord;
 enum class WaitKind { none, nextFrame, gameTime, realTime, endOfFrame, physicsStep };
 
 class Task {
-public:
+  public:
     struct promise_type {
-        TaskRecord* record = nullptr;            // root task bookkeeping, shared by nested tasks
-        std::coroutine_handle<> continuation;    // the task awaiting this one, if nested
+        TaskRecord* record = nullptr;         // root task bookkeeping, shared by nested tasks
+        std::coroutine_handle<> continuation; // the task awaiting this one, if nested
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
@@ -57,7 +57,7 @@ public:
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume() const noexcept {}
 
-private:
+  private:
     void Destroy() {
         if (_handle) _handle.destroy();
         _handle = {};
@@ -75,15 +75,25 @@ struct WaitAwaiter {
 };
 
 // Game-time wait (frozen while the time scale is 0). A wait of 0 or less lasts one frame.
-inline WaitAwaiter Wait(double seconds) { return {WaitKind::gameTime, seconds}; }
+inline WaitAwaiter Wait(double seconds) {
+    return {WaitKind::gameTime, seconds};
+}
 // Real-time wait, independent of the time scale.
-inline WaitAwaiter WaitReal(double seconds) { return {WaitKind::realTime, seconds}; }
+inline WaitAwaiter WaitReal(double seconds) {
+    return {WaitKind::realTime, seconds};
+}
 // Resumes in the next frame's update phase.
-inline WaitAwaiter NextFrame() { return {WaitKind::nextFrame, 0}; }
+inline WaitAwaiter NextFrame() {
+    return {WaitKind::nextFrame, 0};
+}
 // Resumes after this frame has been drawn.
-inline WaitAwaiter EndOfFrame() { return {WaitKind::endOfFrame, 0}; }
+inline WaitAwaiter EndOfFrame() {
+    return {WaitKind::endOfFrame, 0};
+}
 // Resumes after the next fixed physics step.
-inline WaitAwaiter NextPhysicsStep() { return {WaitKind::physicsStep, 0}; }
+inline WaitAwaiter NextPhysicsStep() {
+    return {WaitKind::physicsStep, 0};
+}
 
 // Identifies a started root task; 0 is "none".
 using TaskHandle = uint64_t;

@@ -11,8 +11,12 @@ namespace {
 TaskScheduler* g_current = nullptr;
 }
 
-TaskScheduler* TaskScheduler::Current() { return g_current; }
-void TaskScheduler::SetCurrent(TaskScheduler* s) { g_current = s; }
+TaskScheduler* TaskScheduler::Current() {
+    return g_current;
+}
+void TaskScheduler::SetCurrent(TaskScheduler* s) {
+    g_current = s;
+}
 
 TaskScheduler::TaskScheduler() = default;
 
@@ -49,10 +53,17 @@ void TaskScheduler::Park(TaskRecord* r, std::coroutine_handle<> h, WaitKind kind
         r->until = Time::realTimeAsDouble() + seconds;
         r->epoch = _frame;
         break;
-    case WaitKind::nextFrame: r->epoch = _frame; break;
-    case WaitKind::endOfFrame: r->epoch = _endPasses; break;
-    case WaitKind::physicsStep: r->epoch = _physicsSteps; break;
-    case WaitKind::none: break;
+    case WaitKind::nextFrame:
+        r->epoch = _frame;
+        break;
+    case WaitKind::endOfFrame:
+        r->epoch = _endPasses;
+        break;
+    case WaitKind::physicsStep:
+        r->epoch = _physicsSteps;
+        break;
+    case WaitKind::none:
+        break;
     }
 }
 
@@ -86,7 +97,9 @@ void TaskScheduler::Stop(TaskHandle handle) {
     if (!r->running) Finish(r);
 }
 
-bool TaskScheduler::IsRunning(TaskHandle handle) const { return _byId.count(handle) != 0; }
+bool TaskScheduler::IsRunning(TaskHandle handle) const {
+    return _byId.count(handle) != 0;
+}
 
 void TaskScheduler::Compact() {
     if (!_needsCompact) return;
@@ -112,10 +125,17 @@ void TaskScheduler::ResumeUpdate() {
         if (r->dead || r->running || r->epoch >= frame) continue;
         bool due = false;
         switch (r->kind) {
-        case WaitKind::nextFrame: due = true; break;
-        case WaitKind::gameTime: due = gameTime >= r->until - 1e-9; break;
-        case WaitKind::realTime: due = realTime >= r->until - 1e-9; break;
-        default: break;
+        case WaitKind::nextFrame:
+            due = true;
+            break;
+        case WaitKind::gameTime:
+            due = gameTime >= r->until - 1e-9;
+            break;
+        case WaitKind::realTime:
+            due = realTime >= r->until - 1e-9;
+            break;
+        default:
+            break;
         }
         if (due) Resume(r);
     }
@@ -141,7 +161,8 @@ void TaskScheduler::ResumePhysicsStep() {
     size_t n = _records.size();
     for (size_t i = 0; i < n; ++i) {
         TaskRecord* r = _records[i].get();
-        if (!r->dead && !r->running && r->kind == WaitKind::physicsStep && r->epoch < _physicsSteps) Resume(r);
+        if (!r->dead && !r->running && r->kind == WaitKind::physicsStep && r->epoch < _physicsSteps)
+            Resume(r);
     }
     --_passDepth;
     Compact();

@@ -10,9 +10,9 @@ namespace engine {
 
 struct TaskRecord {
     TaskHandle id = 0;
-    Component* owner = nullptr;   // nullptr for engine-owned tasks
+    Component* owner = nullptr; // nullptr for engine-owned tasks
     Task::Handle root;
-    std::coroutine_handle<> current;  // the innermost suspended task
+    std::coroutine_handle<> current; // the innermost suspended task
     WaitKind kind = WaitKind::none;
     double until = 0;
     uint64_t epoch = 0;
@@ -23,7 +23,7 @@ struct TaskRecord {
 };
 
 class TaskScheduler {
-public:
+  public:
     TaskScheduler();
     ~TaskScheduler();
     TaskScheduler(const TaskScheduler&) = delete;
@@ -53,7 +53,7 @@ public:
     static TaskScheduler* Current();
     static void SetCurrent(TaskScheduler* s);
 
-private:
+  private:
     void Resume(TaskRecord* r);
     void Finish(TaskRecord* r);
     void Compact();

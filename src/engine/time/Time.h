@@ -6,7 +6,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     // Game time in seconds at the start of this frame (frozen while timeScale is 0).
     static float time() { return static_cast<float>(_time); }
     static double timeAsDouble() { return _time; }
@@ -32,7 +32,7 @@ public:
     // Engine use: resets every clock (a new engine starts at 0).
     static void Reset();
 
-private:
+  private:
     friend class Engine;
     static inline double _time = 0;
     static inline double _realTime = 0;

@@ -16,7 +16,7 @@ namespace engine::ui {
 class Graphic;
 
 class Button : public ComponentT<Button> {
-public:
+  public:
     enum class Transition { none, colorTint };
 
     bool interactable = true;

@@ -19,7 +19,7 @@ inline constexpr int CANVAS_LAYER_BASE = 1 << 20;
 inline constexpr int CANVAS_LAYER_TOP = CANVAS_LAYER_BASE + MAX_SORT_ORDER + 1;
 
 class Canvas : public ComponentT<Canvas> {
-public:
+  public:
     int sortOrder = 0;
 
     // Pixels per canvas unit: the root canvas's scaler, or 1 without one.

@@ -14,7 +14,7 @@ namespace engine::ui {
 namespace {
 
 class CanvasDrawSource : public DrawSource {
-public:
+  public:
     void CollectDraws(DrawList& list) override {
         std::unordered_map<const Graphic*, Color> tints;
         for (Button* b : Button::LiveButtons())

@@ -14,7 +14,7 @@ struct GroupState {
 };
 
 class CanvasGroup : public ComponentT<CanvasGroup> {
-public:
+  public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -7,7 +7,7 @@
 namespace engine::ui {
 
 class CanvasScaler : public ComponentT<CanvasScaler> {
-public:
+  public:
     enum class ScaleMode { constantPixelSize, scaleWithScreenSize };
 
     ScaleMode uiScaleMode = ScaleMode::scaleWithScreenSize;

@@ -21,7 +21,7 @@ class Button;
 class Graphic;
 
 class EventSystem : public ComponentT<EventSystem> {
-public:
+  public:
     static constexpr int DEFAULT_DRAG_THRESHOLD = 10;
     // Pixels the pointer must travel from its press before the press counts as a drag.
     int dragThreshold = DEFAULT_DRAG_THRESHOLD;

@@ -20,7 +20,7 @@ struct GraphicDrawContext {
 };
 
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::White();
     // Takes part in hit tests (and so in IsPointerOverUI and button presses).
     bool raycastTarget = true;
@@ -35,7 +35,7 @@ public:
     // Adds this frame's draw items. Called by the canvas drawer only.
     virtual void Emit(const GraphicDrawContext& ctx, DrawList& out) const = 0;
 
-protected:
+  protected:
     // An item covering `local` (a rectangle of the layout frame) with this graphic's
     // colour, tint and group alpha applied.
     DrawItem MakeItem(const GraphicDrawContext& ctx, Rect local) const;

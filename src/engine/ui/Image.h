@@ -6,7 +6,7 @@
 namespace engine::ui {
 
 class Image : public ComponentT<Image, Graphic> {
-public:
+  public:
     enum class FillMethod { none, horizontal, vertical, radial };
 
     Shape shape = Shape::box;

@@ -11,7 +11,7 @@
 namespace engine::ui {
 
 class RectTransform : public ComponentT<RectTransform> {
-public:
+  public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};

@@ -10,7 +10,7 @@
 namespace engine::ui {
 
 class Text : public ComponentT<Text, Graphic> {
-public:
+  public:
     enum class HorizontalAlign { left, center, right };
     enum class VerticalAlign { top, middle, bottom };
 
@@ -38,7 +38,7 @@ public:
     static float FitFontSize(const std::string& text, bool bold, bool wrap, float size, float minSize,
                              Vector2 box, float pixelsPerUnit);
 
-private:
+  private:
     float Fit(Vector2 box, float pixelsPerUnit) const;
 
     // Last fit, reused while nothing it depends on changed (measuring costs font work).

@@ -10,7 +10,7 @@
 namespace engine::ui {
 
 class UiEvent {
-public:
+  public:
     using Listener = std::function<void()>;
 
     // Returns an id for RemoveListener; an empty listener is ignored (id 0).
@@ -31,7 +31,7 @@ public:
     }
     size_t listenerCount() const { return _listeners.size(); }
 
-private:
+  private:
     std::vector<std::pair<int, Listener>> _listeners;
     int _nextId = 1;
 };

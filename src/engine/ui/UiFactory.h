@@ -22,7 +22,7 @@ class RectTransform;
 class Text;
 
 class UiFactory {
-public:
+  public:
     // Canvas + CanvasScaler (scale with screen size) + RectTransform.
     static Canvas* CreateCanvas(Scene& scene, std::string name, int sortOrder, SceneObject* parent = nullptr,
                                 Vector2 referenceResolution = {1080, 1920}, float matchWidthOrHeight = 0);

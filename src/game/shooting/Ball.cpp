@@ -57,7 +57,8 @@ void Ball::OnSpeedUp() {
 
 void Ball::OnCollision(const engine::Collision& collision) {
     collidedWithSomething = true;
-    engine::SceneObject* other = collision.rigidbody ? collision.rigidbody->gameObject() : collision.gameObject;
+    engine::SceneObject* other =
+        collision.rigidbody ? collision.rigidbody->gameObject() : collision.gameObject;
     if (!other) return;
     if (TagManager::GetTag(other) == Tag::BALL) {
         // Two balls bounce off each other at most once.
@@ -77,7 +78,8 @@ void Ball::OnCollision(const engine::Collision& collision) {
 
 void Ball::OnPhysicsStep() {
     auto* body = rigidBody.Get();
-    if (!body || !body->enabled() || body->bodyType != engine::BodyType::dynamicBody || returningToPointer) return;
+    if (!body || !body->enabled() || body->bodyType != engine::BodyType::dynamicBody || returningToPointer)
+        return;
     engine::Vector2 v = body->velocity();
     if (_restoreSpeed) {
         _restoreSpeed = false;
@@ -99,7 +101,8 @@ void Ball::OnPhysicsStep() {
     if (++_restSteps < REST_STEPS) return;
     _restSteps = 0;
     float speed = _lastSpeed;
-    if (!(speed > REST_SPEED)) speed = velocity * engine::Time::fixedDeltaTime() / std::max(body->mass, 1e-4f);
+    if (!(speed > REST_SPEED))
+        speed = velocity * engine::Time::fixedDeltaTime() / std::max(body->mass, 1e-4f);
     body->SetVelocity({0, -speed});
     _speedBeforeStep = speed;
 }
@@ -208,7 +211,8 @@ engine::Task Ball::moveToPointer() {
         const float step = pointerReturnVelocity * engine::Time::deltaTime() * k;
         const engine::Vector2 to = engine::Vector2(target) - engine::Vector2(p);
         const float d = to.Magnitude();
-        const engine::Vector2 next = d <= step ? engine::Vector2(target) : engine::Vector2(p) + to * (step / d);
+        const engine::Vector2 next =
+            d <= step ? engine::Vector2(target) : engine::Vector2(p) + to * (step / d);
         transform().SetPosition({next.x, next.y, 0});
         co_await engine::EndOfFrame();
     }

@@ -17,7 +17,8 @@ void Character::OnDestroy() {
 
 void Character::OnFrame() {
     if (!Pointer::instance) return;
-    transform().SetPosition({Pointer::instance->transform().position().x, originalPosition.y, originalPosition.z});
+    transform().SetPosition(
+        {Pointer::instance->transform().position().x, originalPosition.y, originalPosition.z});
 }
 
 void Character::HideBallSprite() {

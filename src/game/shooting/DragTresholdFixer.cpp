@@ -18,7 +18,8 @@ void DragTresholdFixer::Fix() {
         if (std::any_of(_listFixed.begin(), _listFixed.end(), [o](const auto& r) { return r.Get() == o; }))
             continue;
         const int t = system->dragThreshold;
-        system->dragThreshold = std::max(t, static_cast<int>(engine::Screen::dpi() * static_cast<float>(t) / 160.0f));
+        system->dragThreshold =
+            std::max(t, static_cast<int>(engine::Screen::dpi() * static_cast<float>(t) / 160.0f));
         _listFixed.emplace_back(o);
     }
 }

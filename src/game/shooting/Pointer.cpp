@@ -71,7 +71,8 @@ engine::Task Pointer::MoveToBall(engine::Ref<Ball> ball) {
         const engine::Vector2 to = engine::Vector2(target) - engine::Vector2(p);
         const float step = moveToPointerVelocity * engine::Time::deltaTime();
         const float d = to.Magnitude();
-        const engine::Vector2 next = d <= step ? engine::Vector2(target) : engine::Vector2(p) + to * (step / d);
+        const engine::Vector2 next =
+            d <= step ? engine::Vector2(target) : engine::Vector2(p) + to * (step / d);
         transform().SetPosition({next.x, next.y, 0});
         co_await engine::EndOfFrame();
     }

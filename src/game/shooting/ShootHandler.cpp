@@ -45,8 +45,8 @@ void ShootHandler::OnDestroy() {
 }
 
 float ShootHandler::speedupCoef() {
-    return static_cast<float>(
-               FirebaseRemoteConfigController::GetValue<int>(KEY_FASTFORWARD_SPEED, DEFAULT_FASTFORWARD_SPEED)) *
+    return static_cast<float>(FirebaseRemoteConfigController::GetValue<int>(KEY_FASTFORWARD_SPEED,
+                                                                            DEFAULT_FASTFORWARD_SPEED)) *
                0.01f +
            1.0f;
 }
@@ -112,9 +112,11 @@ engine::Task ShootHandler::ShootBalls() {
     ballsToShoot = ammos;
     const float aim = Pointer::instance ? Pointer::instance->lastRotation : 0.0f;
     for (int i = 0; i < ammos; ++i) {
-        engine::SceneObject* container = BallsContainer::instance ? BallsContainer::instance->gameObject() : nullptr;
+        engine::SceneObject* container =
+            BallsContainer::instance ? BallsContainer::instance->gameObject() : nullptr;
         if (!ballTemplate || !container || !Pointer::instance) {
-            engine::LogError("ShootHandler: no ball template, ball container or launch point; the volley stops");
+            engine::LogError(
+                "ShootHandler: no ball template, ball container or launch point; the volley stops");
             break;
         }
         const engine::Vector3 at = Pointer::instance->transform().position();

@@ -42,7 +42,7 @@ class LocalServer : public testing_support::LoopbackServer {
             res.set_content("body of " + std::string(req.matches[1]), "text/plain");
         });
         routes.Get("/redirect",
-                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/status/200"); });
+                   [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/status/200"); });
         Start();
     }
 };

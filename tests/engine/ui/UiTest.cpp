@@ -49,7 +49,7 @@ void Track(Button* b, Counts& c) {
 
 // A 1080×1920 screen with one canvas at scale 1: canvas y = 1920 - screen y.
 class UiFixture : public ::testing::Test {
-protected:
+  protected:
     explicit UiFixture(EngineConfig cfg = {}) : h(cfg) {
         canvas = UiFactory::CreateCanvas(h.scene(), "Canvas", 0);
         root = canvas->gameObject();
@@ -169,7 +169,7 @@ TEST(RectLayout, AnchorsPivotAndOffsetsPlaceTheRectangle) {
 
 // A 540×960 screen with a 1080×1920 reference: half a pixel per canvas unit.
 class HalfScaleUi : public UiFixture {
-protected:
+  protected:
     HalfScaleUi() : UiFixture(ScreenConfig(540, 960)) {}
 };
 
@@ -593,7 +593,11 @@ TEST_F(UiFixture, FindActiveButtonSkipsWhatAPlayerCouldNotPress) {
          true},
         {"group invisible",
          [](Button& b) { b.gameObject()->parent()->AddComponent<CanvasGroup>()->alpha = 0; }, true},
-        {"collapsed to scale 0", [](Button& b) { b.transform().SetLocalScale({0, 0, 0}); }, true},
+        {"collapsed to scale 0",
+         [](Button& b) {
+             b.transform().SetLocalScale({0, 0, 0});
+         },
+         true},
         {"canvas disabled", [](Button& b) { b.GetComponentInParent<Canvas>()->SetEnabled(false); }, false},
     };
     for (const auto& c : cases) {

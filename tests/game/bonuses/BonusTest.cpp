@@ -149,7 +149,7 @@ TEST_F(BonusTest, PlusAddsOneBallForTheFirstBallAndLeavesAFloatingLabel) {
 TEST_F(BonusTest, EachCoinAddsOneCoinAndReportsTheNewTotalAsARecord) {
     score().SetSpecialPoints(14);
     Row* row = MakeRow(SlotY(3), {{Type::COIN, ColumnX(1)}, {Type::COIN, ColumnX(5)}});
-    engine::Ref<Row> rowRef(row);  // the row goes away once its last coin is taken
+    engine::Ref<Row> rowRef(row); // the row goes away once its last coin is taken
     testing_support::LogCapture log;
     auto* ball = NewBall();
     for (int expected : {15, 16}) {

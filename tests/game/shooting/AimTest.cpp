@@ -95,7 +95,8 @@ TEST_F(AimTest, ArrowAndHelpLineGrowOnlyWhileAShotIsPossible) {
     EXPECT_FLOAT_EQ(arrow.transform().localScale().x, arrow.maxScale.x);
     EXPECT_FLOAT_EQ(HelpLine::instance->transform().localScale().y, arrow.maxScale.y);
 
-    engine::Input::Push({engine::InputEvent::Type::pointerMove, ScreenOf(LaunchPoint() + engine::Vector2{1, -0.2f})});
+    engine::Input::Push(
+        {engine::InputEvent::Type::pointerMove, ScreenOf(LaunchPoint() + engine::Vector2{1, -0.2f})});
     h->Seconds(1);
     EXPECT_FALSE(arrow.isShowing) << "a finger below the launch line";
     EXPECT_EQ(arrow.transform().localScale().x, 0);
@@ -136,7 +137,8 @@ TEST(ShadowRotateTest, StripeLiesAlongTheDiagonalOfItsTarget) {
     testing_support::HeadlessEngine h;
     auto* canvas = engine::ui::UiFactory::CreateCanvas(h.scene(), "C", 0);
     auto* target = engine::ui::UiFactory::CreateRect(canvas->gameObject(), "Target", {300, 400});
-    auto* img = engine::ui::UiFactory::CreateImage(canvas->gameObject(), "Stripe", {10, 12}, engine::Color::White());
+    auto* img =
+        engine::ui::UiFactory::CreateImage(canvas->gameObject(), "Stripe", {10, 12}, engine::Color::White());
     auto* stripe = img->gameObject()->AddComponent<ShadowRotate>();
     stripe->recttr = target;
     stripe->_imgInner = img;
@@ -144,7 +146,8 @@ TEST(ShadowRotateTest, StripeLiesAlongTheDiagonalOfItsTarget) {
     stripe->_angleOffset = 10;
     stripe->_color = engine::Color(0, 0, 0, 0.3f);
     h.Frames(1);
-    EXPECT_NEAR(img->transform().localRotation(), std::atan2(400.0f, 300.0f) * engine::math::RAD2DEG + 10, 1e-3f);
+    EXPECT_NEAR(img->transform().localRotation(), std::atan2(400.0f, 300.0f) * engine::math::RAD2DEG + 10,
+                1e-3f);
     auto* rect = img->GetComponent<engine::ui::RectTransform>();
     EXPECT_NEAR(rect->size().x, 250, 1e-3f);
     EXPECT_NEAR(rect->size().y, 12, 1e-3f);

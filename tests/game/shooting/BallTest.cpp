@@ -33,11 +33,13 @@ TEST_F(BallTest, FifteenWallOnlyContactsPlaceADeflectorAtTheBallsHeight) {
     StartOnEmptyField();
     Ball* ball = OneBallAt({0.5f, 0.4f}, {13.3f, 0});
     int lastHits = 0, wallContacts = 0;
-    ASSERT_TRUE(FramesUntil([&] {
-        if (ball->boundOnlyHits > lastHits) ++wallContacts;
-        lastHits = ball->boundOnlyHits;
-        return Deflectors() > 0;
-    }, 60 * 10));
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            if (ball->boundOnlyHits > lastHits) ++wallContacts;
+            lastHits = ball->boundOnlyHits;
+            return Deflectors() > 0;
+        },
+        60 * 10));
     EXPECT_EQ(wallContacts, 14) << "the 15th contact places it and resets the count";
     EXPECT_EQ(ball->boundOnlyHits, 0);
     for (Row* r : Rows())
@@ -110,7 +112,8 @@ TEST_F(BallTest, ABallAtRestInFlightHeadsStraightDownAndTheVolleyEnds) {
     StartOnEmptyField();
     Ball* ball = OneBallAt({1.2f, 1.0f}, {0, 0});
     h->Frames(2);
-    EXPECT_EQ(Body(ball)->velocity(), engine::Vector2(0, 0)) << "a step at rest is allowed (a deflector's throw)";
+    EXPECT_EQ(Body(ball)->velocity(), engine::Vector2(0, 0))
+        << "a step at rest is allowed (a deflector's throw)";
     h->Frames(2);
     EXPECT_LT(Body(ball)->velocity().y, -10) << "at its last speed, straight down";
     EXPECT_NEAR(Body(ball)->velocity().x, 0, 1e-6f);
@@ -153,7 +156,8 @@ TEST_F(BallTest, NoBallLeavesThePlayfieldThroughAWallOrABrickAtAnySpeed) {
     for (int row = 0; row < 5; ++row)
         for (int col = 0; col < 7; col += 2) {
             const float x = -2.7f + 0.05f + 0.357f + 0.764f * static_cast<float>(col);
-            RowObject* o = Place(RowObject::ObjectType::BRICK, x, 2.7f - 0.764f * static_cast<float>(row), 1000000);
+            RowObject* o =
+                Place(RowObject::ObjectType::BRICK, x, 2.7f - 0.764f * static_cast<float>(row), 1000000);
             bricks.push_back(o->GetComponent<engine::BoxCollider2D>()->bounds());
         }
     h->Frames(1);
@@ -173,8 +177,8 @@ TEST_F(BallTest, NoBallLeavesThePlayfieldThroughAWallOrABrickAtAnySpeed) {
             ASSERT_LT(p.y, 3.9f) << "frame " << frame;
             ASSERT_GT(p.y, -3.9f - 0.1f) << "frame " << frame;
             for (const auto& k : bricks) {
-                const bool inside = p.x > k.min().x + 0.02f && p.x < k.max().x - 0.02f && p.y > k.min().y + 0.02f &&
-                                    p.y < k.max().y - 0.02f;
+                const bool inside = p.x > k.min().x + 0.02f && p.x < k.max().x - 0.02f &&
+                                    p.y > k.min().y + 0.02f && p.y < k.max().y - 0.02f;
                 ASSERT_FALSE(inside) << "frame " << frame << " at " << p.x << "," << p.y;
             }
         }

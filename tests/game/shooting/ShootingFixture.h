@@ -3,10 +3,10 @@
 // objects where a test needs them.
 #include "game/GameFixture.h"
 
+#include "engine/physics/Physics.h"
 #include "game/rows/RowsGenerator.h"
 #include "game/session/BottomBound.h"
 #include "game/shooting/MainBall.h"
-#include "engine/physics/Physics.h"
 
 namespace game_test {
 

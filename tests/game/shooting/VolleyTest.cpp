@@ -85,7 +85,8 @@ TEST_F(VolleyTest, FastForwardDoublesBallsInFlightAndHalvesTheRemainingGaps) {
     EXPECT_EQ(launches[4] - launches[3], 3) << "0.05 s with the default factor";
     h->Frames(2);
     Ball* last = Balls().back();
-    EXPECT_NEAR(Body(last)->velocity().Magnitude(), 2 * 400.0f / 60.0f / 0.5f, 0.01f) << "twice the launch force";
+    EXPECT_NEAR(Body(last)->velocity().Magnitude(), 2 * 400.0f / 60.0f / 0.5f, 0.01f)
+        << "twice the launch force";
 }
 
 TEST_F(VolleyTest, PressingFastForwardTwiceLeavesBallsAtFourTimesTheirSpeed) {
@@ -196,7 +197,8 @@ TEST_F(VolleyTest, OneBallBecomesTheFirstBallAndTheLaunchPointSlidesToWhereItLan
     ASSERT_TRUE(FramesUntil([&] { return ball->returningToPointer; }, 600));
     const float landed = ball->transform().position().x;
     EXPECT_LT(ball->transform().position().y, LaunchPoint().y);
-    EXPECT_EQ(Body(ball)->bodyType, engine::BodyType::kinematicBody) << "the first ball stops where it crossed";
+    EXPECT_EQ(Body(ball)->bodyType, engine::BodyType::kinematicBody)
+        << "the first ball stops where it crossed";
     EXPECT_EQ(Body(ball)->velocity().Magnitude(), 0);
     EXPECT_TRUE(BottomBound::instance->firstBallReturnedToPointer);
     ASSERT_TRUE(RunVolleyOut());
