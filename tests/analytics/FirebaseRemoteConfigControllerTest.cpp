@@ -187,7 +187,7 @@ TEST_F(AnalyticsFixture, TypedReadsParseRemoteTextsAndYieldZeroNotTheDefault) {
         source["k" + std::to_string(i)] = cases[i].text;
     ServeFile(source.dump());
     RemoteConfigStandIn::Instance().FetchAsync(0, nullptr);
-    engine::sdk::BackendThread::WaitIdle();
+    Frames(1);
     ASSERT_TRUE(RemoteConfigStandIn::Instance().ActivateAsync());
 
     for (size_t i = 0; i < cases.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/MainThreadQueue.h"
+#include "engine/runtime/StandInThread.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 
@@ -16,6 +17,11 @@ namespace engine {
 namespace {
 Engine* g_engine = nullptr;
 constexpr float MAX_STEP = 1.0f / 3.0f;
+// How long a frame waits at most for stand-in work that fell due. Headless runs wait
+// long, so that slow machines (sanitizers) still see every result at its frame; a
+// window never freezes for more than a frame or two.
+constexpr double HEADLESS_STAND_IN_WAIT = 10.0;
+constexpr double WINDOWED_STAND_IN_WAIT = 0.05;
 
 uint64_t NowMicros() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -40,9 +46,11 @@ Engine::Engine(EngineConfig config) : _config(config) {
     _physics = std::make_unique<PhysicsWorld>();
     _scene = std::make_unique<Scene>();
     Scene::SetCurrent(_scene.get());
+    StandInClock::Attach(0, _config.headless ? HEADLESS_STAND_IN_WAIT : WINDOWED_STAND_IN_WAIT);
 }
 
 Engine::~Engine() {
+    StandInClock::Detach();
     _scene->Clear();
     _tasks->StopAll();
     _presenter.reset();
@@ -112,6 +120,9 @@ void Engine::RunFrame(float step) {
     Time::_unscaledDeltaTime = step;
     Time::_deltaTime = step * Time::_timeScale;
     _tasks->BeginFrame(Time::_frameCount, Time::_time, Time::_realTime);
+    // Stand-in work due by this frame's real time runs now, so what it hands to the
+    // main thread is drained in this frame on every run.
+    StandInClock::RunDue(Time::_realTime);
     DrainMainThreadQueue();
 
     // 2. physics at a fixed step, on game time.

@@ -168,7 +168,7 @@ TEST_F(BrickTest, HitClipPlaysUnlessTheRemoteSwitchSaysNo) {
     cfg.source = file.string();
     sdk.Configure(cfg);
     sdk.FetchAsync(0, [](engine::sdk::AsyncOutcome) {});
-    engine::sdk::BackendThread::WaitIdle();
+    h->Frames(1); // the fetch is due at this frame's real time and done within it
     sdk.ActivateAsync();
     EXPECT_FALSE(gm().IsShowBrickHit());
     bricks[1]->SetLife(5, false);

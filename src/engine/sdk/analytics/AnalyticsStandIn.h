@@ -14,7 +14,7 @@ struct AnalyticsStandInConfig {
     int dependencyFailures = 0;
     DependencyStatus failureStatus = DependencyStatus::unavailableOther;
     DependencyStatus finalStatus = DependencyStatus::available;
-    double checkSeconds = 0; // real time a check takes on the backend thread
+    double checkSeconds = 0; // engine real time a check takes on the backend thread
 };
 
 struct LoggedAnalyticsEvent {

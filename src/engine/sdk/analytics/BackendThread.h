@@ -1,7 +1,8 @@
 #pragma once
 // The analytics backend's own thread. The analytics, remote-configuration and
 // crash-report stand-ins complete their asynchronous calls here, one job at a time,
-// in due-time order. Started on first use; joined by Shutdown() or at process exit.
+// in due order. Delays run on the engine's real-time clock while an engine runs
+// (engine::StandInThread). Started on first use; joined by Shutdown() or at exit.
 #include <functional>
 
 namespace engine::sdk {
@@ -12,7 +13,7 @@ class BackendThread {
     static void Post(std::function<void()> job, double delaySeconds = 0);
     // True when called on the backend thread.
     static bool IsCurrent();
-    // Blocks until no job is queued or running (tests step frames against it).
+    // Blocks until no job is ready or running (tests step frames against it).
     // Not callable from the backend thread.
     static void WaitIdle();
     // Drops queued jobs, lets the running one finish and joins the thread. A later

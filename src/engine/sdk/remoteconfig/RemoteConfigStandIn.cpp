@@ -4,6 +4,8 @@
 #include "engine/json/Json.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/Network.h"
+#include "engine/runtime/StandInThread.h"
+#include "engine/runtime/StateReport.h"
 #include "engine/sdk/analytics/BackendThread.h"
 
 #include <array>
@@ -64,6 +66,14 @@ RemoteConfigStandIn& RemoteConfigStandIn::Instance() {
     return standIn;
 }
 
+RemoteConfigStandIn::RemoteConfigStandIn() {
+    // Fetches started and values activated: a script sees when remote values arrive.
+    StateReport::Add("remoteConfig", [this](nlohmann::ordered_json& state) {
+        std::lock_guard lock(_mutex);
+        state["remoteConfig"] = {{"fetches", _fetches}, {"activeValues", _active.size()}};
+    });
+}
+
 void RemoteConfigStandIn::Configure(const RemoteConfigStandInConfig& config) {
     std::lock_guard lock(_mutex);
     _config = config;
@@ -114,8 +124,7 @@ void RemoteConfigStandIn::RunFetch(double cacheExpirationSeconds,
         std::lock_guard lock(_mutex);
         config = _config;
         cached = cacheExpirationSeconds > 0 && _lastSuccess &&
-                 std::chrono::steady_clock::now() - *_lastSuccess <
-                     std::chrono::duration<double>(cacheExpirationSeconds);
+                 StandInClock::Now() - *_lastSuccess < cacheExpirationSeconds;
         if (cached) {
             _info.lastFetchStatus = LastFetchStatus::success;
             _info.lastFetchFailureReason = FetchFailureReason::none;
@@ -170,7 +179,7 @@ void RemoteConfigStandIn::RunFetch(double cacheExpirationSeconds,
         _info.lastFetchStatus = LastFetchStatus::success;
         _info.lastFetchFailureReason = FetchFailureReason::none;
         _info.fetchTime = Network::UtcNow();
-        _lastSuccess = std::chrono::steady_clock::now();
+        _lastSuccess = StandInClock::Now();
     }
     complete(AsyncOutcome::completed);
 }

@@ -25,7 +25,7 @@ struct RemoteConfigStandInConfig {
     std::filesystem::path baseFolder;
     FetchOutcome outcome = FetchOutcome::success;
     double throttleSeconds = 3600; // how long a throttled fetch says to wait
-    double fetchSeconds = 0;       // real time a fetch takes on the backend thread
+    double fetchSeconds = 0;       // engine real time a fetch takes on the backend thread
 };
 
 class RemoteConfigStandIn : public IRemoteConfig {
@@ -51,6 +51,7 @@ class RemoteConfigStandIn : public IRemoteConfig {
     std::string ResolvedSource() const;
 
   private:
+    RemoteConfigStandIn(); // reports the `remoteConfig` state key
     using Values = std::map<std::string, std::string>;
     void RunFetch(double cacheExpirationSeconds, const std::function<void(AsyncOutcome)>& onComplete);
     // The source's values, or nullopt with the reason in `error`.
@@ -62,7 +63,7 @@ class RemoteConfigStandIn : public IRemoteConfig {
     std::optional<Values> _fetched; // fetched and not yet activated
     Values _active;
     ConfigInfo _info;
-    std::optional<std::chrono::steady_clock::time_point> _lastSuccess;
+    std::optional<double> _lastSuccess; // StandInClock::Now() of the last successful fetch
     int _fetches = 0;
 };
 
