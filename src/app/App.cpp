@@ -20,6 +20,7 @@
 #include "ui/splash/AppInstallChecker.h"
 
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -125,6 +126,14 @@ int RunZentrix(const std::vector<std::string>& args) {
     config.safeArea = {settings->GetFloat("screen.safeArea.x", 0), settings->GetFloat("screen.safeArea.y", 0),
                        settings->GetFloat("screen.safeArea.width", 0),
                        settings->GetFloat("screen.safeArea.height", 0)};
+    if (const engine::Rect& area = config.safeArea;
+        area.width > 0 && area.height > 0 &&
+        (area.x + area.width > config.screenWidth || area.y + area.height > config.screenHeight))
+        return Fail(
+            "the safe area (screen.safeArea: x " + std::to_string(std::lround(area.x)) + ", y " +
+            std::to_string(std::lround(area.y)) + ", width " + std::to_string(std::lround(area.width)) +
+            ", height " + std::to_string(std::lround(area.height)) + ") does not fit in the " +
+            std::to_string(config.screenWidth) + "x" + std::to_string(config.screenHeight) + " screen");
     config.fixedStep = settings->GetFloat("physics.fixedStep", 1.0f / 60.0f);
     config.seed = cl.seed ? *cl.seed : 1;
 

@@ -5,6 +5,7 @@
 #include "engine/net/Network.h"
 #include "engine/platform/Platform.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <utility>
 
@@ -84,6 +85,13 @@ std::string Shown(const Json& value) {
     return text.size() > 60 ? text.substr(0, 57) + "..." : text;
 }
 
+// The shortest text that reads back as `value` ("0.001", "8192", "1e+300").
+std::string NumberText(double value) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
 std::string Join(const std::string& path, const std::string& key) {
     return path.empty() ? key : path + "." + key;
 }
@@ -145,12 +153,76 @@ std::optional<Settings> Settings::Load(const std::vector<std::string>& files,
 bool Settings::LoadDefaults(const fs::path& file, std::string& error) {
     auto json = ReadLayerFile(file, error);
     if (!json) return false;
+    _ranges.clear();
+    if (!_TakeRanges(*json, "", file.string(), error)) {
+        _ranges.clear();
+        return false;
+    }
     _defaults = *json;
     _root = std::move(*json);
     _defaultsFile = file;
     _sources.clear();
     _RecordSources(_root, "", file.string());
     return true;
+}
+
+// Moves each object's "$ranges" into _ranges and checks that every number of the
+// defaults (outside open maps and arrays) has a range that holds its default.
+bool Settings::_TakeRanges(Json& object, const std::string& path, const std::string& source,
+                           std::string& error) {
+    if (auto it = object.find(RANGES_KEY); it != object.end()) {
+        Json ranges = std::move(*it);
+        object.erase(it);
+        if (!ranges.is_object()) {
+            error = source + ": '" + Join(path, RANGES_KEY) + "' must be an object of [min, max] pairs";
+            return false;
+        }
+        for (const auto& [key, range] : ranges.items()) {
+            std::string keyPath = Join(path, key);
+            auto member = object.find(key);
+            if (member == object.end() || !member->is_number()) {
+                error = source + ": '" + Join(path, RANGES_KEY) + "' names '" + key +
+                        "', which is not a number beside it";
+                return false;
+            }
+            if (!range.is_array() || range.size() != 2 || !range[0].is_number() || !range[1].is_number() ||
+                !(range[0].get<double>() <= range[1].get<double>())) {
+                error = source + ": the range of '" + keyPath + "' must be [min, max] with min <= max";
+                return false;
+            }
+            _ranges[keyPath] =
+                SettingRange{range[0].get<double>(), range[1].get<double>(), member->is_number_integer()};
+            if (!_InRange(keyPath, *member, source + " (default)", error)) return false;
+        }
+    }
+    for (auto& [key, value] : object.items()) {
+        std::string keyPath = Join(path, key);
+        if (value.is_number() && !_ranges.count(keyPath)) {
+            error = source + ": key '" + keyPath + "' has no range (add it to the \"" + RANGES_KEY +
+                    "\" object beside it)";
+            return false;
+        }
+        if (value.is_object() && !value.empty() && !_TakeRanges(value, keyPath, source, error)) return false;
+    }
+    return true;
+}
+
+bool Settings::_InRange(const std::string& path, const Json& value, const std::string& source,
+                        std::string& error) const {
+    auto it = _ranges.find(path);
+    if (it == _ranges.end() || !value.is_number()) return true;
+    const SettingRange& range = it->second;
+    double v = value.get<double>();
+    if (v >= range.min && v <= range.max) return true;
+    error = source + ": key '" + path + "': expected " + (range.integer ? "an integer" : "a number") +
+            " from " + NumberText(range.min) + " to " + NumberText(range.max) + ", found " + NumberText(v);
+    return false;
+}
+
+std::optional<SettingRange> Settings::RangeOf(std::string_view path) const {
+    auto it = _ranges.find(path);
+    if (it == _ranges.end()) return std::nullopt;
+    return it->second;
 }
 
 bool Settings::MergeFile(const fs::path& file, std::string& error) {
@@ -193,6 +265,7 @@ bool Settings::_Merge(Json& target, const Json& layer, const Json* schema, const
                 if (!MayHoldSecret(keyPath)) error += " " + Shown(value);
                 return false;
             }
+            if (!_InRange(keyPath, value, source, error)) return false;
         }
         auto existing = target.find(key);
         if (value.is_object() && existing != target.end() && existing->is_object()) {
@@ -263,14 +336,6 @@ bool Settings::Validate(std::string& error) const {
         if (!ok) {
             error = SourceOf("sdk.key") + ": key 'sdk.key': expected " + std::to_string(SDK_KEY_LENGTH) +
                     " letters, digits, '_' or '-'";
-            return false;
-        }
-    }
-    for (const char* path : {"net.connectTimeoutSeconds", "net.totalTimeoutSeconds"}) {
-        // curl reads 0 as "wait forever"
-        const Json* seconds = engine::FindJsonPath(_root, path);
-        if (seconds && (!seconds->is_number() || !(seconds->get<double>() > 0.0))) {
-            error = SourceOf(path) + ": key '" + path + "': expected a number above 0";
             return false;
         }
     }

@@ -5,6 +5,13 @@
 // defaults file also fixes each key's type: a later layer that gives a key of
 // another type, or a key the defaults do not have, is an error naming the
 // layer, the key and what was expected. Keys are read by dotted path.
+//
+// Every number in the defaults file has its range beside it: an object holds a
+// "$ranges" member mapping its numeric members to [min, max] (inclusive), e.g.
+//   "physics": {"fixedStep": 0.016666667, "$ranges": {"fixedStep": [0.001, 0.1]}}
+// A defaults file with a number that has no range, or whose default lies outside
+// it, does not load; a later layer giving a number outside the range is an error.
+// Members of open maps (an empty object in the defaults) and of arrays have none.
 #include "engine/json/Json.h"
 
 #include <cstdint>
@@ -15,9 +22,17 @@
 #include <string_view>
 #include <vector>
 
+// The inclusive range of one numeric setting, as the defaults file gives it.
+struct SettingRange {
+    double min = 0;
+    double max = 0;
+    bool integer = false; // the default is an integer: only integers are accepted
+};
+
 class Settings {
   public:
     static constexpr const char* FILE_NAME = "settings.json";
+    static constexpr const char* RANGES_KEY = "$ranges";
 
     // Empty settings without a defaults file: every layer is accepted as it is.
     Settings() = default;
@@ -46,6 +61,8 @@ class Settings {
     bool Validate(std::string& error) const;
 
     bool Has(std::string_view path) const;
+    // The range of a numeric setting of the defaults file; nullopt for other keys.
+    std::optional<SettingRange> RangeOf(std::string_view path) const;
     // Typed reads: `defaultValue` when the key is missing; when it holds another type
     // (possible only for keys outside the defaults) also an entry in Errors().
     std::int32_t GetInt(std::string_view path, std::int32_t defaultValue = 0) const;
@@ -74,6 +91,10 @@ class Settings {
     static void SetCurrent(const Settings* settings);
 
   private:
+    bool _TakeRanges(engine::Json& object, const std::string& path, const std::string& source,
+                     std::string& error);
+    bool _InRange(const std::string& path, const engine::Json& value, const std::string& source,
+                  std::string& error) const;
     bool _Merge(engine::Json& target, const engine::Json& layer, const engine::Json* schema,
                 const std::string& path, const std::string& source, std::string& error);
     void _RecordSources(const engine::Json& value, const std::string& path, const std::string& source);
@@ -84,6 +105,7 @@ class Settings {
     engine::Json _defaults;
     std::filesystem::path _defaultsFile;
     std::map<std::string, std::string, std::less<>> _sources;
+    std::map<std::string, SettingRange, std::less<>> _ranges;
     mutable std::vector<std::string> _errors;
 };
 

@@ -26,9 +26,12 @@ class SettingsTest : public ::testing::Test {
           "sdk": {"key": ")" + std::string(86, 'k') +
                                    R"("},
           "ads": {"units": {"banner": "b1"}},
-          "screen": {"width": 1080, "height": 1920, "safeArea": {"x": 0, "y": 0}},
-          "physics": {"fixedStep": 0.016666667},
-          "net": {"connectTimeoutSeconds": 5.0, "totalTimeoutSeconds": 15.0},
+          "screen": {"width": 1080, "height": 1920, "safeArea": {"x": 0, "y": 0,
+                     "$ranges": {"x": [0, 8192], "y": [0, 8192]}},
+                     "$ranges": {"width": [64, 8192], "height": [64, 8192]}},
+          "physics": {"fixedStep": 0.016666667, "$ranges": {"fixedStep": [0.001, 0.1]}},
+          "net": {"connectTimeoutSeconds": 5.0, "totalTimeoutSeconds": 15.0,
+                  "$ranges": {"connectTimeoutSeconds": [0.01, 300], "totalTimeoutSeconds": [0.01, 300]}},
           "platform": {"installedPackages": [], "openUrlsInBrowser": true},
           "standins": {"network": {"reachable": true, "extraInterfaces": []}, "extra": {}}
         })");
@@ -76,7 +79,7 @@ TEST_F(SettingsTest, SetValuesAreJsonWhenTheyParseAndTextOtherwise) {
     const Case cases[] = {
         {"screen.width=720", "screen.width", 720},
         {"physics.fixedStep=0.02", "physics.fixedStep", 0.02},
-        {"physics.fixedStep=1", "physics.fixedStep", 1},
+        {"net.totalTimeoutSeconds=1", "net.totalTimeoutSeconds", 1},
         {"standins.network.reachable=false", "standins.network.reachable", false},
         {"app.store=amazon", "app.store", "amazon"},
         {"app.packageIdentifier=com.other=x", "app.packageIdentifier", "com.other=x"},
@@ -125,7 +128,15 @@ TEST_F(SettingsTest, BadLayersNameTheLayerTheKeyAndWhatWasExpected) {
         {"no equals", "", "screen.width", {"--set screen.width", "key.path=value"}},
         {"empty segment", "", "screen..width=1", {"key.path=value"}},
         {"short sdk key", "", "sdk.key=abc", {"--set sdk.key", "sdk.key", "86"}},
-        {"endless timeout", "", "net.totalTimeoutSeconds=0", {"--set net.totalTimeoutSeconds", "above 0"}},
+        {"endless timeout",
+         "",
+         "net.totalTimeoutSeconds=0",
+         {"--set net.totalTimeoutSeconds", "expected a number from 0.01 to 300"}},
+        {"range in a file",
+         Write("r.json", R"({"screen": {"safeArea": {"y": 99999}}})"),
+         "",
+         {"r.json", "screen.safeArea.y", "expected an integer from 0 to 8192", "found 99999"}},
+        {"ranges are not settings", "", "physics.$ranges={}", {"unknown key", "physics.$ranges"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> files, sets;
@@ -135,6 +146,34 @@ TEST_F(SettingsTest, BadLayersNameTheLayerTheKeyAndWhatWasExpected) {
         for (const auto& part : c.mustContain)
             EXPECT_NE(error.find(part), std::string::npos) << c.name << ": " << error;
     }
+}
+
+TEST_F(SettingsTest, EveryNumberOfTheDefaultsCarriesARangeThatHoldsIt) {
+    struct Case {
+        const char* name;
+        const char* defaults;
+        const char* mustContain;
+    };
+    const Case cases[] = {
+        {"no range", R"({"a": {"n": 1, "m": 2, "$ranges": {"n": [0, 5]}}})", "'a.m' has no range"},
+        {"default outside", R"({"a": {"n": 9, "$ranges": {"n": [0, 5]}}})", "from 0 to 5, found 9"},
+        {"range of a string", R"({"a": {"s": "x", "$ranges": {"s": [0, 5]}}})", "not a number beside it"},
+        {"reversed", R"({"a": {"n": 1, "$ranges": {"n": [5, 0]}}})", "min <= max"},
+        {"not a pair", R"({"a": {"n": 1, "$ranges": {"n": [0]}}})", "min <= max"},
+    };
+    for (const auto& c : cases) {
+        Write("settings.json", c.defaults);
+        EXPECT_FALSE(Load({}, {})) << c.name;
+        EXPECT_NE(error.find(c.mustContain), std::string::npos) << c.name << ": " << error;
+    }
+    Write("settings.json", R"({"a": {"n": 1, "f": 0.5, "$ranges": {"n": [0, 5], "f": [0, 1]}}, "open": {}})");
+    auto s = Load({}, {"open.any=1e300"});
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->Dump().find("$ranges"), std::string::npos);
+    ASSERT_TRUE(s->RangeOf("a.n"));
+    EXPECT_TRUE(s->RangeOf("a.n")->integer);
+    EXPECT_FALSE(s->RangeOf("a.f")->integer);
+    EXPECT_DOUBLE_EQ(s->RangeOf("a.f")->max, 1.0);
 }
 
 TEST_F(SettingsTest, TheSdkKeyNeverAppearsInDumpsOrMessages) {
@@ -206,6 +245,36 @@ TEST(SettingsDataTest, TheShippedSettingsLoadAndHoldTheBuildSettings) {
     EXPECT_FALSE(s->GetString("ads.units.rewarded").empty());
     EXPECT_FLOAT_EQ(s->GetFloat("physics.fixedStep"), 1.0f / 60.0f);
     EXPECT_TRUE(s->Errors().empty());
+}
+
+// The shipped defaults: numbers outside a real range stop the start with the range.
+TEST(SettingsDataTest, TheShippedSettingsRefuseNumbersOutsideTheirRanges) {
+    struct Case {
+        const char* set;
+        const char* mustContain;
+    };
+    const Case cases[] = {
+        {"physics.fixedStep=0", "from 0.001 to 0.1"},
+        {"physics.fixedStep=-0.016", "from 0.001 to 0.1"},
+        {"physics.fixedStep=1e-45", "from 0.001 to 0.1"},
+        {"screen.width=-100", "an integer from 64 to 8192"},
+        {"screen.safeArea.height=99999", "an integer from 0 to 8192"},
+        {"window.height=0", "from 64 to 8192"},
+        {"screen.dpi=0", "from 30 to 2000"},
+        {"standins.ads.fillRate=2", "a number from 0 to 1"},
+        {"standins.ads.loadFailureRate=-0.5", "from 0 to 1"},
+        {"standins.analytics.dependencyFailures=-1", "from 0 to 1000"},
+        {"net.connectTimeoutSeconds=1e300", "from 0.01 to 300"},
+        {"net.totalTimeoutSeconds=301", "from 0.01 to 300"},
+        {"standins.remoteConfig.fetchSeconds=1e9", "from 0 to 300"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Settings::Load({}, {c.set}, error, fs::path(ZENTRIX_SOURCE_DIR) / "data")) << c.set;
+        std::string key = std::string(c.set).substr(0, std::string(c.set).find('='));
+        EXPECT_NE(error.find("'" + key + "'"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.mustContain), std::string::npos) << error;
+    }
 }
 
 TEST(SettingsDataTest, TheDataFolderCanComeFromTheEnvironment) {
