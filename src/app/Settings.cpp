@@ -116,7 +116,7 @@ std::optional<Json> ReadLayerFile(const fs::path& file, std::string& error) {
     auto json = engine::ParseJsonFile(file, &parseError);
     if (!json) {
         error = file.string() + ": " +
-                (parseError == "cannot be read" ? parseError : "not valid JSON: " + parseError);
+                (parseError.rfind("cannot be read", 0) == 0 ? parseError : "not valid JSON: " + parseError);
         return std::nullopt;
     }
     if (!json->is_object()) {

@@ -137,6 +137,13 @@ TEST_F(SettingsTest, BadLayersNameTheLayerTheKeyAndWhatWasExpected) {
          "",
          {"r.json", "screen.safeArea.y", "expected an integer from 0 to 8192", "found 99999"}},
         {"ranges are not settings", "", "physics.$ranges={}", {"unknown key", "physics.$ranges"}},
+        {"nested too deep",
+         Write("deep.json", "{\"standins\": {\"extra\": {\"x\": " + std::string(90000, '[') +
+                                std::string(90000, ']') + "}}}"),
+         "",
+         {"deep.json", "nested deeper than 256 levels"}},
+        {"endless file", "/dev/zero", "", {"/dev/zero", "cannot be read", "larger than"}},
+        {"a directory", dir.path().string(), "", {"cannot be read", "is a directory"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> files, sets;

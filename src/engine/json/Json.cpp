@@ -1,11 +1,37 @@
 #include "engine/json/Json.h"
 
-#include <fstream>
-#include <sstream>
+#include "engine/io/ReadFile.h"
 
 namespace engine {
 
-std::optional<Json> ParseJson(std::string_view text, std::string* error) {
+std::string CheckJsonLimits(std::string_view text, JsonLimits limits) {
+    if (text.size() > limits.maxBytes) return "larger than " + std::to_string(limits.maxBytes) + " bytes";
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limits.maxDepth)
+                return "nested deeper than " + std::to_string(limits.maxDepth) + " levels";
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return {};
+}
+
+std::optional<Json> ParseJson(std::string_view text, std::string* error, JsonLimits limits) {
+    if (std::string why = CheckJsonLimits(text, limits); !why.empty()) {
+        if (error) *error = why;
+        return std::nullopt;
+    }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
@@ -14,19 +40,13 @@ std::optional<Json> ParseJson(std::string_view text, std::string* error) {
     }
 }
 
-std::optional<Json> ParseJsonFile(const std::filesystem::path& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot be read";
+std::optional<Json> ParseJsonFile(const std::filesystem::path& path, std::string* error, JsonLimits limits) {
+    std::string text, why;
+    if (!ReadFileBounded(path, limits.maxBytes, text, why)) {
+        if (error) *error = "cannot be read: " + why;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        if (error) *error = "cannot be read";
-        return std::nullopt;
-    }
-    return ParseJson(text.str(), error);
+    return ParseJson(text, error, limits);
 }
 
 std::string DumpJson(const Json& value, int indent) {

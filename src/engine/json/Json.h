@@ -4,6 +4,7 @@
 // on a missing member or a wrong type.
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -16,11 +17,26 @@ namespace engine {
 
 using Json = nlohmann::json;
 
-// Parses a JSON text; nullopt when it is not valid JSON. `error`, when given,
-// receives the parser's message (with the byte position).
-std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
-// Reads and parses a file; nullopt when it cannot be read or parsed, with the reason in `error`.
-std::optional<Json> ParseJsonFile(const std::filesystem::path& path, std::string* error = nullptr);
+// Bounds for JSON from outside: no record, setting or answer of ours comes near
+// them, and a deeper text would exhaust the stack of the recursive operations
+// (copy, dump, compare) that every value goes through.
+struct JsonLimits {
+    std::size_t maxBytes = 4u << 20;
+    int maxDepth = 256;
+};
+
+// Empty when `text` is within `limits`; otherwise why not ("nested deeper than 256
+// levels", "larger than ... bytes"). Looks at the brackets only: linear, no recursion.
+std::string CheckJsonLimits(std::string_view text, JsonLimits limits = {});
+
+// Parses a JSON text; nullopt when it is not valid JSON or exceeds `limits` (a text
+// past them is not JSON to us). `error`, when given, receives the parser's message
+// (with the byte position) or the limit.
+std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr, JsonLimits limits = {});
+// Reads (at most limits.maxBytes) and parses a file; nullopt when it cannot be read or
+// parsed, with the reason in `error` ("cannot be read: ...", or the parser's message).
+std::optional<Json> ParseJsonFile(const std::filesystem::path& path, std::string* error = nullptr,
+                                  JsonLimits limits = {});
 // Compact (indent < 0) or pretty text; invalid UTF-8 in strings is replaced, never thrown.
 std::string DumpJson(const Json& value, int indent = -1);
 

@@ -1,5 +1,7 @@
 #include "game/progress/SaveData.h"
 
+#include "engine/json/Json.h"
+
 #include <nlohmann/json.hpp>
 
 #include <limits>
@@ -95,6 +97,11 @@ std::optional<SaveData> SaveData::FromJson(std::string_view text, std::string* e
         if (error) *error = rd.error;
         return std::nullopt;
     };
+    // A deeper or larger text is no record of ours; parsing it could exhaust the stack.
+    if (std::string why = engine::CheckJsonLimits(text); !why.empty()) {
+        rd.Fail("not JSON (" + why + ")");
+        return fail();
+    }
     SaveJson j = SaveJson::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) {
         rd.Fail("not JSON");

@@ -38,6 +38,54 @@ TEST(JsonTest, FindsMembersByDottedPath) {
     EXPECT_EQ(engine::FindJsonPath(j, "a.b.c.d"), nullptr);
 }
 
+// Deep nesting used to overflow the stack (in parsing, copying or printing the value).
+TEST(JsonTest, TextsPastTheDepthOrSizeLimitAreNotJson) {
+    auto nested = [](int depth, char open, char close) {
+        return std::string(static_cast<size_t>(depth), open) + std::string(static_cast<size_t>(depth), close);
+    };
+    std::string deepObject;
+    for (int i = 0; i < 90000; ++i)
+        deepObject += "{\"a\":";
+    deepObject += "1" + std::string(90000, '}');
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error; // nullptr: parses
+    };
+    const Case cases[] = {
+        {"90000 arrays", nested(90000, '[', ']'), "nested deeper than 256 levels"},
+        {"90000 objects", deepObject, "nested deeper than 256 levels"},
+        {"257 levels", nested(257, '[', ']'), "nested deeper than 256 levels"},
+        {"256 levels", nested(256, '[', ']'), nullptr},
+        {"brackets in strings", "[\"" + std::string(1000, '[') + "\\\"[\"]", nullptr},
+        {"too large", "\"" + std::string(4u << 20, 'x') + "\"", "larger than 4194304 bytes"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto parsed = engine::ParseJson(c.text, &error);
+        EXPECT_EQ(parsed.has_value(), c.error == nullptr) << c.name << ": " << error;
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+        }
+    }
+    std::string error;
+    EXPECT_TRUE(engine::ParseJson(nested(300, '[', ']'), &error, {1000, 300})) << error;
+}
+
+TEST(JsonTest, FileReadsAreBoundedAndNameWhyTheyFailed) {
+    struct Case {
+        const char* path;
+        const char* error;
+    };
+    for (const auto& c : {Case{"/dev/zero", "larger than"}, Case{"/", "is a directory"},
+                          Case{"/nonexistent/settings.json", "No such file"}}) {
+        std::string error;
+        EXPECT_FALSE(engine::ParseJsonFile(c.path, &error)) << c.path;
+        EXPECT_EQ(error.rfind("cannot be read", 0), 0u) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.path << ": " << error;
+    }
+}
+
 TEST(JsonTest, DumpReplacesInvalidUtf8) {
     Json j = std::string("ok\xff");
     EXPECT_NO_THROW((void)engine::DumpJson(j));

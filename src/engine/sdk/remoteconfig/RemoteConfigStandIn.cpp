@@ -1,6 +1,7 @@
 #include "engine/sdk/remoteconfig/RemoteConfigStandIn.h"
 
 #include "engine/Log.h"
+#include "engine/io/ReadFile.h"
 #include "engine/json/Json.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/Network.h"
@@ -9,8 +10,6 @@
 #include "engine/sdk/analytics/BackendThread.h"
 
 #include <array>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 namespace engine::sdk {
@@ -195,18 +194,11 @@ std::optional<RemoteConfigStandIn::Values> RemoteConfigStandIn::ReadSource(const
         }
         text = std::move(response.body);
     } else {
-        std::ifstream in(resolved, std::ios::binary);
-        if (!in) {
-            error = "cannot open the file";
+        std::string why;
+        if (!ReadFileBounded(resolved, JsonLimits{}.maxBytes, text, why)) {
+            error = "cannot read the file: " + why;
             return std::nullopt;
         }
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        if (in.bad()) {
-            error = "cannot read the file";
-            return std::nullopt;
-        }
-        text = buffer.str();
     }
     std::string parseError;
     std::optional<Json> json = ParseJson(text, &parseError);
