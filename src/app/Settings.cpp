@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/Network.h"
+#include "engine/net/Url.h"
 #include "engine/platform/Platform.h"
 
 #include <charconv>
@@ -325,6 +326,22 @@ bool Settings::ApplyOverride(std::string_view assignment, std::string& error) {
 }
 
 bool Settings::Validate(std::string& error) const {
+    // Addresses the program requests or opens: https, or plain http to this machine only.
+    std::vector<std::string> addresses;
+    if (const Json* urls = engine::FindJsonPath(_root, "urls"); urls && urls->is_object())
+        for (const auto& [key, value] : urls->items())
+            if (value.is_string()) addresses.push_back("urls." + key);
+    if (const Json* source = engine::FindJsonPath(_root, "standins.remoteConfig.source");
+        source && source->is_string() &&
+        source->get_ref<const std::string&>().find("://") != std::string::npos)
+        addresses.push_back("standins.remoteConfig.source");
+    for (const auto& path : addresses) {
+        const auto& url = engine::FindJsonPath(_root, path)->get_ref<const std::string&>();
+        if (std::string why = engine::Url::CheckRequestAddress(url); !why.empty()) {
+            error = SourceOf(path) + ": key '" + path + "': " + why;
+            return false;
+        }
+    }
     if (const Json* key = engine::FindJsonPath(_root, "sdk.key")) {
         bool ok = key->is_string();
         if (ok) {

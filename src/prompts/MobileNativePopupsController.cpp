@@ -1,5 +1,6 @@
 #include "prompts/MobileNativePopupsController.h"
 
+#include "engine/net/Url.h"
 #include "engine/platform/Platform.h"
 #include "engine/sdk/dialogs/NativeDialogs.h"
 #include "engine/time/Time.h"
@@ -26,7 +27,8 @@ void MobileNativePopupsController::OnDestroy() {
 }
 
 std::string MobileNativePopupsController::appLink() {
-    return _storeAppPageBase + "store/apps/details?id=" + engine::Platform::PackageIdentifier();
+    return _storeAppPageBase +
+           "store/apps/details?id=" + engine::Url::Encode(engine::Platform::PackageIdentifier());
 }
 
 std::function<void()> MobileNativePopupsController::Closing(std::function<void()> callback) {

@@ -273,6 +273,10 @@ TEST(SettingsDataTest, TheShippedSettingsRefuseNumbersOutsideTheirRanges) {
         {"standins.analytics.dependencyFailures=-1", "from 0 to 1000"},
         {"net.connectTimeoutSeconds=1e300", "from 0.01 to 300"},
         {"net.totalTimeoutSeconds=301", "from 0.01 to 300"},
+        {"urls.stats=http://stats.example.com/", "plain http is allowed only to this machine"},
+        {"urls.consent=javascript:alert(1)", "not an http or https address"},
+        {"standins.remoteConfig.source=http://config.example.com/x.json", "plain http is allowed only"},
+        {"standins.remoteConfig.source=ftp://127.0.0.1/x.json", "not an http or https address"},
         {"standins.remoteConfig.fetchSeconds=1e9", "from 0 to 300"},
     };
     for (const auto& c : cases) {

@@ -181,6 +181,17 @@ TEST_F(PopupsFixture, RateOpensTheStorePageThenRunsOnRate) {
     Platform::Reset();
 }
 
+// The package id comes from settings: it is one query value, never more of the address.
+TEST_F(PopupsFixture, TheStorePageAddressPercentEncodesThePackageId) {
+    const std::string saved = Platform::PackageIdentifier();
+    Platform::Configure({"com.zentrix.game&x=1#frag ü", {}, false});
+    EXPECT_EQ(MobileNativePopupsController::appLink(),
+              "https://play.google.com/store/apps/details?id=com.zentrix.game%26x%3D1%23frag%20%C3%BC");
+    Platform::Configure({saved, {}, false});
+    EXPECT_EQ(MobileNativePopupsController::appLink(),
+              "https://play.google.com/store/apps/details?id=" + saved);
+}
+
 TEST_F(PopupsFixture, DismissedRateDialogLetsTheNextQueuedDialogShow) {
     popups->ShowRate("Rate", "m", "Rate", "No", "Later");
     Message("next");

@@ -1,9 +1,12 @@
 #include "engine/net/HttpClient.h"
 
+#include "engine/Log.h"
+#include "engine/net/Url.h"
 #include "engine/runtime/MainThreadQueue.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -20,9 +23,24 @@ void InitCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+constexpr int MAX_REDIRECTS = 5;
+constexpr const char* LOG_PREFIX = "HttpClient: ";
+
+struct Body {
+    std::string text;
+    std::size_t max = 0;
+    bool tooLarge = false;
+};
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* body = static_cast<Body*>(user);
+    size_t bytes = size * count;
+    if (body->text.size() + bytes > body->max) {
+        body->tooLarge = true;
+        return 0; // curl ends the transfer with a write error
+    }
+    body->text.append(data, bytes);
+    return bytes;
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -34,60 +52,113 @@ bool HasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
 }
 
-HttpResponse Perform(const std::string& url, const HttpHeaders& headers, HttpTimeouts timeouts,
-                     const std::atomic<bool>* abort) {
+std::chrono::milliseconds Clamp(std::chrono::milliseconds value) {
+    return std::clamp(value, std::chrono::milliseconds(1), HttpLimits::MAX_TIMEOUT);
+}
+
+HttpResponse Failure(const std::string& url, std::string error) {
+    // The query may carry the player's identifiers: the log gets the address without it.
+    LogWarning(std::string(LOG_PREFIX) + "GET " + url.substr(0, url.find('?')) + " failed: " + error);
     HttpResponse response;
+    response.error = std::move(error);
+    return response;
+}
+
+// One request without following redirects. `location` receives the target of a 3xx answer.
+HttpResponse PerformOnce(const std::string& url, curl_slist* headers, HttpLimits limits,
+                         std::chrono::milliseconds total, const std::atomic<bool>* abort,
+                         std::string& location) {
+    HttpResponse response;
+    InitCurlOnce();
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        response.error = "cannot start a transfer";
+        return response;
+    }
+    Body body;
+    body.max = limits.maxBodyBytes;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(std::min(Clamp(limits.connect), total).count()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Zentrix/0.1");
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, abort);
+    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+    CURLcode rc = curl_easy_perform(curl);
+    if (body.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        response.error = "the answer is larger than " + std::to_string(limits.maxBodyBytes) + " bytes";
+    } else if (rc != CURLE_OK) {
+        response.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
+    } else {
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+        response.body = std::move(body.text);
+        if (response.status >= 400) response.error = "HTTP " + std::to_string(response.status);
+        if (response.status == 0) response.error = "no HTTP response";
+        char* target = nullptr;
+        if (response.status >= 300 && response.status < 400 &&
+            curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target)
+            location = target;
+    }
+    curl_easy_cleanup(curl);
+    return response;
+}
+
+HttpResponse Perform(const std::string& url, const HttpHeaders& headers, HttpLimits limits,
+                     const std::atomic<bool>* abort) {
+    if (std::string why = Url::CheckRequestAddress(url); !why.empty()) return Failure(url, "refused: " + why);
     curl_slist* list = nullptr;
     for (const auto& [name, value] : headers) {
         if (name.empty() || HasLineBreak(name) || HasLineBreak(value) ||
             name.find(':') != std::string::npos) {
             curl_slist_free_all(list);
-            response.error = "invalid request header \"" + name + "\"";
-            return response;
+            return Failure(url, "invalid request header \"" + name + "\"");
         }
         // "Name;" is curl's way of sending a header with an empty value.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
         list = curl_slist_append(list, line.c_str());
     }
 
-    InitCurlOnce();
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        curl_slist_free_all(list);
-        response.error = "cannot start a transfer";
-        return response;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + Clamp(limits.total);
+    const auto origin = Url::Origin(url);
+    std::string current = url;
+    HttpResponse response;
+    for (int redirects = 0;; ++redirects) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() < 1) {
+            response = Failure(url, "timed out");
+            break;
+        }
+        std::string location;
+        response = PerformOnce(current, list, limits, left, abort, location);
+        if (!response.Ok() || location.empty()) {
+            if (response.status == 0 && !(abort && abort->load())) response = Failure(url, response.error);
+            break;
+        }
+        // Only to the same scheme, host and port: never to another server, never down to http.
+        if (Url::Origin(location) != origin) {
+            response = Failure(url, "refused a redirect to " + location + " (another scheme, host or port)");
+            break;
+        }
+        if (redirects == MAX_REDIRECTS) {
+            response = Failure(url, "more than " + std::to_string(MAX_REDIRECTS) + " redirects");
+            break;
+        }
+        current = location;
     }
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total.count()));
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Zentrix/0.1");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, abort);
-    if (list) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-
-    CURLcode rc = curl_easy_perform(curl);
-    if (rc != CURLE_OK) {
-        response.status = 0;
-        response.body.clear();
-        response.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
-    } else {
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-        if (response.status >= 400) response.error = "HTTP " + std::to_string(response.status);
-        if (response.status == 0) response.error = "no HTTP response";
-    }
-    curl_easy_cleanup(curl);
     curl_slist_free_all(list);
     return response;
 }

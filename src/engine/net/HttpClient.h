@@ -2,7 +2,12 @@
 // HTTP GET with request headers, on libcurl. Transfers run on worker threads;
 // the asynchronous form completes on the main thread, through the main-thread
 // queue, so callbacks may touch game state.
+//
+// Where a request may go: https anywhere, plain http only to this machine
+// (Url::CheckRequestAddress). Redirects are followed only to the same scheme, host
+// and port, at most five; any other redirect ends the transfer with an error.
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -25,11 +30,19 @@ struct HttpResponse {
     bool Ok() const { return error.empty() && status != 0; }
 };
 
-// A transfer never outlives `total`; `connect` bounds the connection phase.
-struct HttpTimeouts {
+// Bounds of one request. A transfer never outlives `total` (redirects included);
+// `connect` bounds the connection phase. Both are clamped to 1 ms .. MAX_TIMEOUT.
+// A body (after decompression) larger than `maxBodyBytes` ends the transfer with
+// an error.
+struct HttpLimits {
+    static constexpr std::chrono::milliseconds MAX_TIMEOUT{300000};
+    static constexpr std::size_t DEFAULT_MAX_BODY_BYTES = 256 * 1024;
+
     std::chrono::milliseconds connect{5000};
     std::chrono::milliseconds total{15000};
+    std::size_t maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
 };
+using HttpTimeouts = HttpLimits;
 
 class HttpClient {
   public:

@@ -1,5 +1,10 @@
 #include "engine/net/Url.h"
 
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+
 namespace engine {
 namespace {
 bool IsUnreserved(unsigned char c) {
@@ -12,7 +17,68 @@ int HexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// One part of a parsed address, or empty.
+std::string Part(CURLU* url, CURLUPart what, unsigned flags = 0) {
+    char* text = nullptr;
+    if (curl_url_get(url, what, &text, flags) != CURLUE_OK || !text) return {};
+    std::string out(text);
+    curl_free(text);
+    return out;
+}
 } // namespace
+
+std::optional<UrlOrigin> Url::Origin(const std::string& url) {
+    CURLU* parsed = curl_url();
+    if (!parsed) return std::nullopt;
+    std::optional<UrlOrigin> origin;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        UrlOrigin o;
+        o.scheme = Lower(Part(parsed, CURLUPART_SCHEME));
+        o.host = Lower(Part(parsed, CURLUPART_HOST));
+        if (o.host.size() > 2 && o.host.front() == '[' && o.host.back() == ']')
+            o.host = o.host.substr(1, o.host.size() - 2);
+        std::string port = Part(parsed, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+        o.port = port.empty() ? 0 : std::atoi(port.c_str());
+        if ((o.scheme == "http" || o.scheme == "https") && !o.host.empty()) origin = std::move(o);
+    }
+    curl_url_cleanup(parsed);
+    return origin;
+}
+
+bool Url::IsLoopbackHost(std::string_view host) {
+    if (host == "localhost" || host == "::1") return true;
+    // 127.x.y.z in dotted decimal
+    if (!host.starts_with("127.")) return false;
+    int parts = 0;
+    size_t start = 0;
+    while (start <= host.size()) {
+        size_t dot = host.find('.', start);
+        std::string_view part =
+            host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (part.empty() || part.size() > 3 ||
+            !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            std::stoi(std::string(part)) > 255)
+            return false;
+        ++parts;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return parts == 4;
+}
+
+std::string Url::CheckRequestAddress(const std::string& url) {
+    auto origin = Origin(url);
+    if (!origin) return "not an http or https address";
+    if (origin->scheme == "http" && !IsLoopbackHost(origin->host))
+        return "plain http is allowed only to this machine (127.0.0.1, localhost, ::1); use https";
+    return {};
+}
 
 std::string Url::Encode(std::string_view text) {
     static constexpr char HEX[] = "0123456789ABCDEF";

@@ -1,6 +1,7 @@
 #include "engine/platform/Platform.h"
 
 #include "engine/Log.h"
+#include "engine/net/Url.h"
 
 #include <SDL.h>
 
@@ -116,6 +117,12 @@ bool Platform::IsQuitRequested() {
 }
 
 bool Platform::OpenURL(const std::string& url) {
+    // Only web pages go to the system: another scheme could start any handler.
+    if (auto origin = Url::Origin(url); !origin) {
+        LogError(std::string(LOG_PREFIX) + "not opening " + url +
+                 ": only http and https addresses are opened");
+        return false;
+    }
     bool launch;
     {
         auto& s = State();

@@ -1,5 +1,6 @@
 #include "ui/splash/AppInstallChecker.h"
 
+#include "engine/net/Url.h"
 #include "engine/platform/Platform.h"
 
 #include <utility>
@@ -18,7 +19,7 @@ bool AppInstallChecker::Launch(const std::string& bundleId, bool isOpenMarket) {
 
 std::string AppInstallChecker::StorePageUrl(const std::string& bundleId) {
     return _storeAddress + DETAILS_PATH +
-           (bundleId.empty() ? engine::Platform::PackageIdentifier() : bundleId);
+           engine::Url::Encode(bundleId.empty() ? engine::Platform::PackageIdentifier() : bundleId);
 }
 
 void AppInstallChecker::OpenStore(const std::string& bundleId) {

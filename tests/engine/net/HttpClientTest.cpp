@@ -1,10 +1,10 @@
 #include "LoopbackServer.h"
+#include "TestEngine.h"
 
 #include "engine/net/HttpClient.h"
+#include "engine/net/Url.h"
 
 #include "engine/runtime/MainThreadQueue.h"
-
-#include <httplib.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,6 +13,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <optional>
@@ -25,25 +26,82 @@ using engine::HttpResponse;
 using engine::HttpTimeouts;
 using namespace std::chrono_literals;
 
-// An HTTP server on 127.0.0.1 at a free port, in this process.
-class LocalServer : public testing_support::LoopbackServer {
+using testing_support::LoopbackRequest;
+using testing_support::LoopbackSend;
+using testing_support::LoopbackServer;
+
+// Gzip of `size` zero bytes: a few kilobytes that inflate to `size`.
+std::string GzipOfZeros(size_t size) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    std::string zeros(1 << 20, '\0'), out;
+    char buffer[1 << 16];
+    for (size_t done = 0; done < size; done += zeros.size()) {
+        z.next_in = reinterpret_cast<Bytef*>(zeros.data());
+        z.avail_in = static_cast<uInt>(std::min(zeros.size(), size - done));
+        int flush = done + zeros.size() >= size ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+// An HTTP server on 127.0.0.1 at a free port, in this process, with friendly and hostile routes.
+class LocalServer : public LoopbackServer {
   public:
     LocalServer() {
-        auto& routes = server();
-        routes.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        Route("/echo", [](const LoopbackRequest& req) {
             nlohmann::json headers = nlohmann::json::object();
             for (const auto& [name, value] : req.headers)
                 headers[name] = value;
-            res.set_content(nlohmann::json{{"headers", headers}, {"target", req.target}}.dump(),
-                            "application/json");
+            return Answer(200, nlohmann::json{{"headers", headers}, {"target", req.target}}.dump(),
+                          "application/json");
         });
-        routes.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
-            res.status = std::stoi(req.matches[1]);
-            res.set_content("body of " + std::string(req.matches[1]), "text/plain");
+        for (int status : {200, 204, 404, 500, 503})
+            Route("/status/" + std::to_string(status), [status](const LoopbackRequest&) {
+                return Answer(status, status == 204 ? "" : "body of " + std::to_string(status));
+            });
+        Route("/redirect", [this](const LoopbackRequest&) { return Redirect(Url("/status/200")); });
+        Route("/redirect-relative", [](const LoopbackRequest&) { return Redirect("/status/200"); });
+        Route("/redirect-loop", [](const LoopbackRequest&) { return Redirect("/redirect-loop"); });
+        Route("/redirect-other-host", [this](const LoopbackRequest&) {
+            return Redirect("http://localhost:" + std::to_string(port()) + "/status/200");
         });
-        routes.Get("/redirect",
-                   [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/status/200"); });
+        Route("/redirect-other-port", [](const LoopbackRequest&) { return Redirect("http://127.0.0.1:1/"); });
+        Route("/redirect-away", [](const LoopbackRequest&) { return Redirect("http://example.com/"); });
+        Route("/huge", [](const LoopbackRequest&, const LoopbackSend& send) {
+            // Declares 3 GB; sends until the client hangs up.
+            if (!send("HTTP/1.1 200 OK\r\nContent-Length: 3000000000\r\n\r\n")) return;
+            std::string chunk(1 << 16, 'x');
+            for (int i = 0; i < 50000 && send(chunk); ++i) {
+            }
+        });
+        Route("/undeclared-huge", [](const LoopbackRequest&, const LoopbackSend& send) {
+            // No length: the body ends when the connection does.
+            if (!send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")) return;
+            std::string chunk(1 << 16, 'x');
+            for (int i = 0; i < 50000 && send(chunk); ++i) {
+            }
+        });
+        Route("/gzip-bomb", [](const LoopbackRequest&) {
+            static const std::string bomb = GzipOfZeros(64u << 20);
+            return Answer(200, bomb, "application/json", {"Content-Encoding: gzip"});
+        });
+        Route("/trickle", [](const LoopbackRequest&, const LoopbackSend& send) {
+            // A body that never ends: one byte every 20 ms, for at most 10 s.
+            if (!send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")) return;
+            for (int i = 0; i < 500 && send("x"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
         Start();
+    }
+    static std::string Redirect(const std::string& to) {
+        return Answer(302, "", "text/plain", {"Location: " + to});
     }
 };
 
@@ -127,10 +185,75 @@ TEST_F(HttpClientTest, ReportsStatusBodyAndErrorByStatusClass) {
     }
 }
 
-TEST_F(HttpClientTest, FollowsRedirects) {
-    HttpResponse r = HttpClient::GetSync(server.Url("/redirect"));
-    EXPECT_EQ(r.status, 200);
-    EXPECT_EQ(r.body, "body of 200");
+TEST_F(HttpClientTest, FollowsRedirectsOnlyToTheSameSchemeHostAndPort) {
+    for (const char* path : {"/redirect", "/redirect-relative"}) {
+        HttpResponse r = HttpClient::GetSync(server.Url(path));
+        EXPECT_EQ(r.status, 200) << path << ": " << r.error;
+        EXPECT_EQ(r.body, "body of 200") << path;
+    }
+    struct Case {
+        const char* path;
+        const char* error;
+    };
+    const int before = server.requestCount();
+    for (const auto& c : {Case{"/redirect-other-host", "refused a redirect to http://localhost:"},
+                          Case{"/redirect-other-port", "refused a redirect to http://127.0.0.1:1/"},
+                          Case{"/redirect-away", "refused a redirect to http://example.com/"},
+                          Case{"/redirect-loop", "more than 5 redirects"}}) {
+        testing_support::LogCapture log;
+        HttpResponse r = HttpClient::GetSync(server.Url(c.path));
+        EXPECT_EQ(r.status, 0) << c.path;
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << c.path << ": " << r.error;
+        EXPECT_TRUE(log.Has(c.error)) << c.path;
+    }
+    EXPECT_EQ(server.requestCount() - before, 3 + 6)
+        << "nothing but the first request of each refused redirect";
+}
+
+// Plain http leaves this machine for no address; https goes anywhere.
+TEST_F(HttpClientTest, PlainHttpIsAllowedOnlyToLoopbackHosts) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    for (const auto& c :
+         {Case{"http://127.0.0.1:8765/", true}, Case{"http://127.1.2.3/", true},
+          Case{"http://localhost/x", true}, Case{"http://[::1]:80/", true},
+          Case{"https://consent.zentrix.test/", true}, Case{"HTTPS://Example.COM/a?b", true},
+          Case{"http://example.com/", false}, Case{"http://10.0.0.1/", false},
+          Case{"http://127.0.0.1.example.com/", false}, Case{"http://1270.0.0.1/", false},
+          Case{"ftp://127.0.0.1/", false}, Case{"file:///etc/hostname", false}, Case{"not a url", false}}) {
+        EXPECT_EQ(engine::Url::CheckRequestAddress(c.url).empty(), c.allowed) << c.url;
+    }
+    const int before = server.requestCount();
+    HttpResponse r = HttpClient::GetSync("http://example.com/");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.error.find("plain http is allowed only to this machine"), std::string::npos) << r.error;
+    EXPECT_EQ(server.requestCount(), before);
+}
+
+// Answers too large for memory, compressed or not, or that never end, are bounded failures.
+TEST_F(HttpClientTest, HostileAnswersEndInABoundedLoggedFailure) {
+    struct Case {
+        const char* path;
+        const char* error;
+    };
+    for (const auto& c :
+         {Case{"/huge", "larger than 262144 bytes"}, Case{"/undeclared-huge", "larger than 262144 bytes"},
+          Case{"/gzip-bomb", "larger than 262144 bytes"}, Case{"/trickle", "imed out"}}) {
+        testing_support::LogCapture log;
+        HttpResponse r = HttpClient::GetSync(server.Url(c.path), {}, HttpTimeouts{1000ms, 1000ms});
+        EXPECT_EQ(r.status, 0) << c.path;
+        EXPECT_TRUE(r.body.empty()) << c.path;
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << c.path << ": " << r.error;
+        EXPECT_TRUE(log.Has("HttpClient: GET " + server.Url(c.path) + " failed")) << c.path;
+    }
+    // A request may allow itself more.
+    engine::HttpLimits roomy;
+    roomy.maxBodyBytes = 128u << 20;
+    HttpResponse r = HttpClient::GetSync(server.Url("/gzip-bomb"), {}, roomy);
+    EXPECT_EQ(r.status, 200) << r.error;
+    EXPECT_EQ(r.body.size(), 64u << 20);
 }
 
 TEST_F(HttpClientTest, TransportFailuresGiveStatusZeroAndAnError) {

@@ -33,6 +33,18 @@ TEST_F(PlatformTest, OpenUrlIsLoggedAndRecordedWithoutABrowser) {
     EXPECT_EQ(Platform::PackageIdentifier(), "com.zentrix.game");
 }
 
+// Addresses come from settings: only web pages reach the system's handlers.
+TEST_F(PlatformTest, OpenUrlRefusesEveryOtherScheme) {
+    testing_support::LogCapture log;
+    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "intent://x#Intent;end",
+                            "market://details?id=a", "ssh://host", "", "play.google.com/store"}) {
+        EXPECT_FALSE(Platform::OpenURL(url)) << url;
+    }
+    EXPECT_TRUE(Platform::OpenedUrls().empty());
+    EXPECT_EQ(log.Count("only http and https addresses are opened"), 7);
+    EXPECT_TRUE(Platform::OpenURL("HTTP://127.0.0.1:8765/"));
+}
+
 TEST_F(PlatformTest, OnlyInstalledPackagesLaunch) {
     struct Case {
         const char* package;

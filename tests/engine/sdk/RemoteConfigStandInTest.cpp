@@ -6,8 +6,6 @@
 #include "engine/sdk/remoteconfig/RemoteConfigStandIn.h"
 #include "engine/sdk/remoteconfig/RemoteValueText.h"
 
-#include <httplib.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,16 +20,20 @@ namespace {
 class ConfigServer : public testing_support::LoopbackServer {
   public:
     ConfigServer() {
-        auto& routes = server();
-        routes.Get("/config", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(R"({"fastforward_speed": 50, "inter_delay": 2.5, "show_undo_button": true,
+        using testing_support::LoopbackRequest;
+        Route("/config", [](const LoopbackRequest&) {
+            return Answer(200, R"({"fastforward_speed": 50, "inter_delay": 2.5, "show_undo_button": true,
                                 "max_placement": "main"})",
-                            "application/json");
+                          "application/json");
         });
-        routes.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<html>not json</html>", "text/html");
+        Route("/broken",
+              [](const LoopbackRequest&) { return Answer(200, "<html>not json</html>", "text/html"); });
+        Route("/missing", [](const LoopbackRequest&) { return Answer(404, ""); });
+        // Nesting that used to overflow the stack of the backend thread.
+        Route("/deep", [](const LoopbackRequest&) {
+            return Answer(200, "{\"a\": " + std::string(90000, '[') + std::string(90000, ']') + "}",
+                          "application/json");
         });
-        routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         Start();
     }
 };
@@ -73,6 +75,7 @@ TEST_F(RemoteConfigStandInTest, HttpSourceServesValuesAndBadAnswersAreFailedFetc
         LastFetchStatus status;
     };
     for (const Case& c : {Case{"/broken", AsyncOutcome::faulted, LastFetchStatus::failure},
+                          Case{"/deep", AsyncOutcome::faulted, LastFetchStatus::failure},
                           Case{"/missing", AsyncOutcome::faulted, LastFetchStatus::failure},
                           Case{"/config", AsyncOutcome::completed, LastFetchStatus::success}}) {
         SCOPED_TRACE(c.path);

@@ -70,6 +70,14 @@ TEST_F(AppInstallCheckerTest, LaunchStartsAnInstalledAppOrOpensTheStorePageWhenA
     }
 }
 
+TEST_F(AppInstallCheckerTest, StorePagesPercentEncodeThePackageId) {
+    AppInstallChecker::SetStoreAddress("https://play.google.com");
+    EXPECT_EQ(AppInstallChecker::StorePageUrl("a.b-c_d~e"),
+              "https://play.google.com/store/apps/details?id=a.b-c_d~e");
+    EXPECT_EQ(AppInstallChecker::StorePageUrl("a&b=c/d?e"),
+              "https://play.google.com/store/apps/details?id=a%26b%3Dc%2Fd%3Fe");
+}
+
 TEST_F(AppInstallCheckerTest, InstallationFollowsThePackageListAndStorePagesUseTheStoreSetting) {
     Install({PELORA});
     EXPECT_TRUE(AppInstallChecker::CheckAppInstallation(PELORA));
