@@ -7,10 +7,12 @@
 #include "app/SplashScene.h"
 #include "app/StandIns.h"
 #include "engine/Log.h"
+#include "engine/io/ReadFile.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/QuitSignals.h"
 #include "engine/runtime/ScriptRunner.h"
 #include "engine/runtime/StateReport.h"
 #include "engine/sdl/OffscreenPresenter.h"
@@ -19,23 +21,17 @@
 #include "engine/ui/EventSystem.h"
 #include "ui/splash/AppInstallChecker.h"
 
-#include <atomic>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::atomic<bool> g_stop{false};
-extern "C" void OnSignal(int) {
-    g_stop = true;
-}
 
 int Fail(const std::string& message) {
     std::cerr << "zentrix: " << message << "\n";
@@ -139,8 +135,7 @@ int RunZentrix(const std::vector<std::string>& args) {
 
     ConfigureEngineServices(*settings, headless);
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    engine::InstallQuitSignals();
 
     int status = 0;
     {
@@ -166,7 +161,7 @@ int RunZentrix(const std::vector<std::string>& args) {
             state["buttons"] = engine::ui::EventSystem::VisibleButtonNames();
         });
         eng.onFrameEnd = [&eng] {
-            if (g_stop || engine::Platform::IsQuitRequested()) eng.Quit();
+            if (engine::Platform::IsQuitRequested()) eng.Quit();
         };
 
         if (!cl.script.empty()) {
@@ -181,13 +176,15 @@ int RunZentrix(const std::vector<std::string>& args) {
             if (cl.script == "-") {
                 ok = runner.Run(std::cin, "<stdin>", error);
             } else {
-                std::ifstream in(cl.script);
-                if (!in) return Fail("the script '" + cl.script + "' cannot be read");
+                std::string text, why;
+                if (!engine::ReadFileBounded(cl.script, engine::ScriptRunner::MAX_SCRIPT_BYTES, text, why))
+                    return Fail("the script '" + cl.script + "' cannot be read: " + why);
+                std::istringstream in(text);
                 ok = runner.Run(in, cl.script, error);
             }
             if (!ok) status = Fail(error);
         } else if (cl.frames) {
-            eng.StepFrames(static_cast<int>(*cl.frames));
+            eng.StepFrames(static_cast<long>(*cl.frames));
         } else if (cl.autoplayGames) {
             // The bot starts once the splash has handed over to the game scene.
             for (int i = 0; i < 60 * 30 && eng.scene().activeSceneName() != "Game" && !eng.quitRequested();

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "engine/runtime/Engine.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -31,6 +33,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
         } else if (a == "--data-dir") {
             auto v = value("a directory");
             if (!v) return false;
+            if (v->empty()) {
+                error = "--data-dir expects a directory, got an empty name";
+                return false;
+            }
             out.dataDir = *v;
         } else if (a == "--settings") {
             auto v = value("a settings file");
@@ -81,9 +87,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
         } else if (a == "--frames") {
             auto v = value("a frame count");
             if (!v) return false;
-            long n;
-            if (!ParseNumber(*v, n) || n < 0) {
-                error = "--frames expects a whole number >= 0, got '" + *v + "'";
+            long long n;
+            if (!ParseNumber(*v, n) || n < 0 || n > engine::Engine::MAX_FRAMES) {
+                error = "--frames expects a whole number from 0 to " +
+                        std::to_string(engine::Engine::MAX_FRAMES) + ", got '" + *v + "'";
                 return false;
             }
             out.frames = n;
@@ -94,8 +101,9 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
         } else if (a == "--autoplay") {
             int games = 0;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
-                if (!ParseNumber(args[i + 1], games) || games < 1) {
-                    error = "--autoplay expects a number of games >= 1, got '" + args[i + 1] + "'";
+                if (!ParseNumber(args[i + 1], games) || games < 1 || games > MAX_AUTOPLAY_GAMES) {
+                    error = "--autoplay expects a number of games from 1 to " +
+                            std::to_string(MAX_AUTOPLAY_GAMES) + ", got '" + args[i + 1] + "'";
                     return false;
                 }
                 ++i;
@@ -110,8 +118,17 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
             return false;
         }
     }
+    // Each of these says on its own how long the run lasts; together one would be
+    // ignored (--autoplay 1 --frames 2000 used to play nothing).
     if (!out.script.empty() && out.autoplayGames) {
         error = "--script and --autoplay cannot be combined";
+        return false;
+    }
+    if (out.frames && (!out.script.empty() || out.autoplayGames)) {
+        error = std::string("--frames and ") + (out.autoplayGames ? "--autoplay" : "--script") +
+                " cannot be combined: " +
+                (out.autoplayGames ? "the bot plays whole games (give their number: --autoplay GAMES)"
+                                   : "the script says how many frames run (use its 'frames N')");
         return false;
     }
     return true;
@@ -133,15 +150,18 @@ Options:
   --screen WxH          screen size in pixels (window default 450x800)
   --dpi N               screen density (dots per inch)
   --log FILE            also write every log line as "level<TAB>text" to FILE
-  --frames N            run N frames, then quit
+  --frames N            run N frames (at most 10000000), then quit; not with
+                        --script or --autoplay
   --script FILE|-       run an automation script (from standard input with -), then quit
-  --autoplay [GAMES]    let the bot play GAMES games (default: until stopped); one JSON
+  --autoplay [GAMES]    let the bot play GAMES games (1 to 1000000; default: until
+                        stopped); one JSON
                         line per game: score, turns, maxBalls, frames, cpuMsPerFrame
   --screenshot FILE     write the last frame as a PNG when the run ends
   --help                show this text
 
 Script commands (one a line, '#' starts a comment):
-  frames N | seconds S          advance N frames, or S seconds (60 frames a second headless)
+  frames N | seconds S          advance N frames, or S seconds (60 frames a second headless);
+                                at most 10000000 frames a command
   press X Y | move X Y | release X Y | tap X Y
                                 primary pointer in screen pixels, origin top left
   aim DEG                       press above the launch point DEG degrees from straight up
@@ -153,6 +173,11 @@ Script commands (one a line, '#' starts a comment):
   state                         print one JSON line describing the game
   screenshot FILE               write the current frame as PNG
 
-Exit status: 0 on success, 2 for bad options, settings, scripts or data directory.
+The whole script is checked before its first line runs.
+
+Signals: SIGINT, SIGTERM and SIGHUP save and quit; a second one ends at once.
+
+Exit status: 0 on success, 2 for bad options, settings, scripts, a data directory that
+cannot be used or is in use by another zentrix, or a file that cannot be written.
 )";
 }

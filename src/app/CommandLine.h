@@ -5,6 +5,8 @@
 #include <vector>
 
 struct CommandLine {
+    static constexpr int MAX_AUTOPLAY_GAMES = 1000000;
+
     bool headless = false;
     bool help = false;
     std::string dataDir; // empty: $XDG_DATA_HOME/zentrix
@@ -14,7 +16,7 @@ struct CommandLine {
     std::optional<std::pair<int, int>> screen;
     std::optional<float> dpi;
     std::string logFile;
-    std::optional<long> frames;
+    std::optional<long long> frames;  // 0 .. engine::Engine::MAX_FRAMES
     std::string script;               // file, or "-" for standard input
     std::optional<int> autoplayGames; // set by --autoplay; 0 means "until stopped"
     std::string screenshot;

@@ -53,7 +53,11 @@ TEST(ScriptRunner, ErrorsNameTheLine) {
     ScriptRunner runner(h.engine, {}, out);
     const std::pair<std::string, std::string> cases[] = {
         {"frames 1\njump\n", "t.txt:2: unknown command 'jump'"},
-        {"frames x\n", "t.txt:1: 'frames' expects a whole number >= 0, got 'x'"},
+        {"frames x\n", "t.txt:1: 'frames' expects a whole number from 0 to 10000000, got 'x'"},
+        {"frames 99999999999999\n", "t.txt:1: 'frames' expects a whole number from 0 to 10000000"},
+        {"frames 10000001\n", "t.txt:1: 'frames' expects a whole number from 0 to 10000000"},
+        {"seconds 1e30\n", "t.txt:1: 'seconds' expects a number from 0 to 166667, got '1e30'"},
+        {"seconds -1\n", "t.txt:1: 'seconds' expects a number from 0 to 166667"},
         {"press 1\n", "t.txt:1: 'press' expects X Y in screen pixels"},
         {"click Nope\n", "t.txt:1: 'click': no active, visible, interactable button named 'Nope'"},
         {"aim 10\n", "t.txt:1: 'aim': there is no launch point"},
@@ -65,6 +69,25 @@ TEST(ScriptRunner, ErrorsNameTheLine) {
         EXPECT_FALSE(runner.Run(in, "t.txt", error));
         EXPECT_EQ(error.rfind(expect, 0), 0u) << error;
     }
+}
+
+// A bad line anywhere stops the script before its first line has run.
+TEST(ScriptRunner, TheWholeScriptIsCheckedBeforeItRuns) {
+    HeadlessEngine h;
+    auto* probe = h.scene().CreateObject("probe")->AddComponent<PointerProbe>();
+    std::ostringstream out;
+    ScriptRunner runner(h.engine, {}, out);
+    for (const char* text : {"frames 5\ntap 1 1\nstate\nframes -1\n", "state\npause\nquit now\n",
+                             "tap 3 3\n# fine\n\nkey enter\n"}) {
+        std::istringstream in(text);
+        std::string error;
+        EXPECT_FALSE(runner.Run(in, "t.txt", error)) << text;
+        EXPECT_EQ(error.rfind("t.txt:", 0), 0u) << error;
+    }
+    EXPECT_EQ(Time::frameCount(), 0);
+    EXPECT_TRUE(probe->seen.empty());
+    EXPECT_TRUE(out.str().empty());
+    EXPECT_FALSE(h.engine.isPaused());
 }
 
 TEST(ScriptRunner, PauseStopsTheSceneFromAdvancing) {

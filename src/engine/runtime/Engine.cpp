@@ -4,6 +4,7 @@
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/MainThreadQueue.h"
+#include "engine/runtime/QuitSignals.h"
 #include "engine/runtime/StandInThread.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
@@ -95,12 +96,13 @@ void Engine::Step() {
     RunFrame(std::min(step, MAX_STEP));
 }
 
-void Engine::StepFrames(int frames) {
-    for (int i = 0; i < frames && !_quit; ++i)
+void Engine::StepFrames(long frames) {
+    for (long i = 0; i < frames && !_quit; ++i)
         Step();
 }
 
 void Engine::RunFrame(float step) {
+    if (QuitSignalReceived()) Quit();
     // 1. input and lifecycle events; work handed over by other threads.
     if (_presenter) _presenter->PollEvents(*this);
     if (_quit) return;
@@ -128,7 +130,7 @@ void Engine::RunFrame(float step) {
     // 2. physics at a fixed step, on game time.
     _accumulator += Time::_deltaTime;
     const float fixed = _config.fixedStep;
-    while (_accumulator >= fixed - 1e-7f) {
+    while (_accumulator >= fixed - 1e-7f && !QuitSignalReceived()) {
         _accumulator -= fixed;
         Time::_inPhysicsStep = true;
         _scene->RunPhysicsStep();
@@ -137,6 +139,12 @@ void Engine::RunFrame(float step) {
         _tasks->ResumePhysicsStep();
     }
     if (_accumulator < 0) _accumulator = 0;
+    if (QuitSignalReceived()) {
+        // The rest of the frame waits for no one: quit now.
+        _accumulator = 0;
+        Quit();
+        return;
+    }
 
     // 3. start, frame, tasks, late frame.
     _scene->RunStart();

@@ -30,6 +30,10 @@ struct EngineConfig {
 
 class Engine {
   public:
+    // The most frames one request may run (--frames, a script's `frames`/`seconds`):
+    // 46 hours of game time headless; more is a mistake, not a run.
+    static constexpr long MAX_FRAMES = 10'000'000;
+
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -48,8 +52,9 @@ class Engine {
 
     // Runs one frame. Headless frames are headlessStep long; windowed ones measure real
     // time (capped at 1/3 s). While paused or unfocused the scene is not updated.
+    // A quit signal (QuitSignals.h) ends the frame early and quits.
     void Step();
-    void StepFrames(int frames);
+    void StepFrames(long frames);
     // Windowed loop until Quit(); paces frames to Time::targetFrameRate.
     void Run();
 

@@ -60,14 +60,35 @@ void ScriptRunner::StepFrames(long frames) {
 }
 
 bool ScriptRunner::Run(std::istream& script, const std::string& sourceName, std::string& error) {
+    // The whole script is read and checked before its first line runs: a mistake on
+    // line 2 must not be found after line 1 has changed the game.
+    std::vector<std::string> lines;
     std::string line;
-    int number = 0;
-    while (!_quit && !_engine.quitRequested() && std::getline(script, line)) {
-        ++number;
+    size_t bytes = 0;
+    while (std::getline(script, line)) {
+        bytes += line.size() + 1;
+        if (bytes > MAX_SCRIPT_BYTES) {
+            error = sourceName + ": larger than " + std::to_string(MAX_SCRIPT_BYTES) + " bytes";
+            return false;
+        }
         if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        lines.push_back(std::move(line));
+    }
+    if (script.bad()) {
+        error = sourceName + ": cannot be read";
+        return false;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
         std::string message;
-        if (!RunLine(line, message)) {
-            error = sourceName + ":" + std::to_string(number) + ": " + message;
+        if (!_RunLine(lines[i], message, false)) {
+            error = sourceName + ":" + std::to_string(i + 1) + ": " + message;
+            return false;
+        }
+    }
+    for (size_t i = 0; i < lines.size() && !_quit && !_engine.quitRequested(); ++i) {
+        std::string message;
+        if (!_RunLine(lines[i], message, true)) {
+            error = sourceName + ":" + std::to_string(i + 1) + ": " + message;
             return false;
         }
     }
@@ -75,6 +96,10 @@ bool ScriptRunner::Run(std::istream& script, const std::string& sourceName, std:
 }
 
 bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
+    return _RunLine(line, error, false) && _RunLine(line, error, true);
+}
+
+bool ScriptRunner::_RunLine(const std::string& line, std::string& error, bool execute) {
     auto w = Split(line);
     if (w.empty()) return true;
     const std::string& cmd = w[0];
@@ -99,22 +124,26 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
     if (cmd == "frames") {
         long n;
         if (!want(1, "a frame count")) return false;
-        if (!ParseLong(w[1], n) || n < 0) {
-            error = "'frames' expects a whole number >= 0, got '" + w[1] + "'";
+        if (!ParseLong(w[1], n) || n < 0 || n > Engine::MAX_FRAMES) {
+            error = "'frames' expects a whole number from 0 to " + std::to_string(Engine::MAX_FRAMES) +
+                    ", got '" + w[1] + "'";
             return false;
         }
-        StepFrames(n);
+        if (execute) StepFrames(n);
     } else if (cmd == "seconds") {
         float s;
         if (!want(1, "a number of seconds")) return false;
-        if (!ParseFloat(w[1], s) || s < 0) {
-            error = "'seconds' expects a number >= 0, got '" + w[1] + "'";
+        const double most = static_cast<double>(Engine::MAX_FRAMES) / framesPerSecond;
+        if (!ParseFloat(w[1], s) || s < 0 || s > most) {
+            error = "'seconds' expects a number from 0 to " + std::to_string(std::lround(most)) + ", got '" +
+                    w[1] + "'";
             return false;
         }
-        StepFrames(std::lround(s * framesPerSecond));
+        if (execute) StepFrames(std::lround(static_cast<double>(s) * framesPerSecond));
     } else if (cmd == "press" || cmd == "move" || cmd == "release" || cmd == "tap") {
         Vector2 p;
         if (!want(2, "X Y in screen pixels") || !point(p)) return false;
+        if (!execute) return true;
         if (cmd == "press") pointer(InputEvent::Type::pointerDown, p);
         if (cmd == "move") pointer(InputEvent::Type::pointerMove, p);
         if (cmd == "release") pointer(InputEvent::Type::pointerUp, p);
@@ -131,6 +160,7 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
             error = "'aim' expects an angle in degrees, got '" + w[1] + "'";
             return false;
         }
+        if (!execute) return true;
         std::optional<Vector2> p = _hooks.aimPoint ? _hooks.aimPoint(deg) : std::nullopt;
         if (!p) {
             error = "'aim': there is no launch point to aim from now";
@@ -142,6 +172,7 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
         StepFrames(1);
     } else if (cmd == "click") {
         if (!want(1, "a button object name")) return false;
+        if (!execute) return true;
         std::optional<Vector2> p = _hooks.findButton ? _hooks.findButton(w[1]) : std::nullopt;
         if (!p) {
             error = "'click': no active, visible, interactable button named '" + w[1] + "'";
@@ -162,6 +193,7 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
             error = "'key' expects 'escape' or 'space', got '" + w[1] + "'";
             return false;
         }
+        if (!execute) return true;
         InputEvent down{InputEvent::Type::keyDown};
         down.key = k;
         Input::Push(down);
@@ -171,23 +203,25 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
         Input::Push(up);
     } else if (cmd == "pause" || cmd == "resume") {
         if (!want(0, "no arguments")) return false;
-        _engine.SetPaused(cmd == "pause");
+        if (execute) _engine.SetPaused(cmd == "pause");
     } else if (cmd == "focus") {
         if (!want(1, "'on' or 'off'")) return false;
         if (w[1] != "on" && w[1] != "off") {
             error = "'focus' expects 'on' or 'off', got '" + w[1] + "'";
             return false;
         }
-        _engine.SetFocused(w[1] == "on");
+        if (execute) _engine.SetFocused(w[1] == "on");
     } else if (cmd == "quit") {
         if (!want(0, "no arguments")) return false;
+        if (!execute) return true;
         _quit = true;
         _engine.Quit();
     } else if (cmd == "state") {
         if (!want(0, "no arguments")) return false;
-        _out << StateLine() << std::endl;
+        if (execute) _out << StateLine() << std::endl;
     } else if (cmd == "screenshot") {
         if (!want(1, "a PNG file name")) return false;
+        if (!execute) return true;
         // Draws the current frame as it stands, without advancing the game.
         if (!_engine.presenter()) {
             error = "'screenshot': nothing can be drawn in this run";

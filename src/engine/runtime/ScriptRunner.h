@@ -4,6 +4,7 @@
 // the next frame samples. Main thread only.
 #include "engine/Math.h"
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -26,16 +27,23 @@ class ScriptRunner {
 
     ScriptRunner(Engine& engine, Hooks hooks, std::ostream& out);
 
-    // Runs every line; stops at the first error or `quit`. Returns false on an error,
-    // with `error` naming the source and line ("file:3: ...").
+    static constexpr size_t MAX_SCRIPT_BYTES = 4u << 20;
+
+    // Reads the whole script (at most MAX_SCRIPT_BYTES) and checks every line (commands,
+    // arguments, ranges) before the first one runs; then runs them, stopping at the first
+    // error or `quit`. Errors found only by running (no such button, a file that cannot
+    // be written) stop there. False on an error, with `error` naming the source and line
+    // ("file:3: ...").
     bool Run(std::istream& script, const std::string& sourceName, std::string& error);
-    // Runs one command line (no comment stripping needed); false with a message on error.
+    // Checks and runs one command line (no comment stripping needed); false with a message on error.
     bool RunLine(const std::string& line, std::string& error);
     bool quitSeen() const { return _quit; }
     // Frames per second of the `seconds` command (60 headless).
     float framesPerSecond = 60;
 
   private:
+    // With `execute` false only checks the line.
+    bool _RunLine(const std::string& line, std::string& error, bool execute);
     void StepFrames(long frames);
     Engine& _engine;
     Hooks _hooks;
