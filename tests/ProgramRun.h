@@ -1,51 +1,168 @@
 #pragma once
-// Runs the zentrix program itself, as a user would from a shell, and collects what it
-// printed. For tests that must see the shipped program, not a copy of its wiring.
+// Runs the zentrix program itself (the binary the build made) as a child process, as
+// a user would from a shell: exit status, standard output and error, signals. For
+// tests that must see the shipped program, not a copy of its wiring.
+// Standard input comes from a string (written to a file first), standard error
+// goes to a file, standard output is read line by line as it comes.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testing_support {
 
 struct ProgramResult {
-    int status = -1; // exit status, -1 when it did not exit normally
-    std::string out; // standard output
-    std::string err; // standard error
+    int status = -1; // exit status; -1 when ended by a signal or still running at the deadline
+    int signal = 0;
+    bool timedOut = false;
+    std::string out;
+    std::string err;
 };
 
-inline std::string ShellQuote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
+class ZentrixProcess {
+  public:
+    // Starts ZENTRIX_BIN with `args` (headless runs pass --headless themselves).
+    explicit ZentrixProcess(const std::vector<std::string>& args, const std::string& input = "") {
+        static int serial = 0;
+        _files = std::filesystem::temp_directory_path() /
+                 ("zentrix-proc-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+        std::filesystem::create_directories(_files);
+        std::ofstream(_files / "stdin") << input;
+        // Everything the child needs is made before fork: after it, only async-signal-safe calls.
+        std::vector<std::string> all{ZENTRIX_BIN};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env{"SDL_AUDIODRIVER=dummy"};
+        for (char** e = environ; *e; ++e) {
+            std::string_view v(*e);
+            if (!v.starts_with("DISPLAY=") && !v.starts_with("WAYLAND_DISPLAY=") &&
+                !v.starts_with("SDL_AUDIODRIVER="))
+                env.emplace_back(v);
+        }
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string inPath = (_files / "stdin").string(), errPath = (_files / "stderr").string();
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+        _pid = ::fork();
+        if (_pid == 0) {
+            int in = ::open(inPath.c_str(), O_RDONLY);
+            int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(in, 0);
+            ::dup2(pipeFds[1], 1);
+            ::dup2(err, 2);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(pipeFds[1]);
+        _out = pipeFds[0];
     }
-    return q + "'";
+    ~ZentrixProcess() {
+        if (_pid > 0 && !_reaped) {
+            ::kill(_pid, SIGKILL);
+            int status;
+            ::waitpid(_pid, &status, 0);
+        }
+        if (_out >= 0) ::close(_out);
+        std::error_code ec;
+        std::filesystem::remove_all(_files, ec);
+    }
+    ZentrixProcess(const ZentrixProcess&) = delete;
+    ZentrixProcess& operator=(const ZentrixProcess&) = delete;
+
+    pid_t pid() const { return _pid; }
+    void Signal(int signal) { ::kill(_pid, signal); }
+
+    // The next line of standard output, or nullopt at its end or after `timeout`.
+    std::optional<std::string> ReadLine(std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (true) {
+            if (auto nl = _pending.find('\n'); nl != std::string::npos) {
+                std::string line = _pending.substr(0, nl);
+                _pending.erase(0, nl + 1);
+                _all += line + "\n";
+                return line;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (_eof || left.count() <= 0) return std::nullopt;
+            pollfd p{_out, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            char buffer[4096];
+            ssize_t n = ::read(_out, buffer, sizeof buffer);
+            if (n <= 0)
+                _eof = true;
+            else
+                _pending.append(buffer, static_cast<size_t>(n));
+        }
+    }
+
+    // Reads the rest of the output and waits for the end; kills the child after `timeout`.
+    ProgramResult Wait(std::chrono::milliseconds timeout = std::chrono::seconds(120)) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        ProgramResult result;
+        while (!_eof && std::chrono::steady_clock::now() < deadline)
+            ReadLine(std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                           std::chrono::steady_clock::now()));
+        int status = 0;
+        while (::waitpid(_pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                result.timedOut = true;
+                ::kill(_pid, SIGKILL);
+                ::waitpid(_pid, &status, 0);
+                break;
+            }
+            ::usleep(2000);
+        }
+        _reaped = true;
+        if (WIFEXITED(status) && !result.timedOut) result.status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+        result.out = _all + _pending;
+        std::ifstream err(_files / "stderr");
+        std::stringstream text;
+        text << err.rdbuf();
+        result.err = text.str();
+        return result;
+    }
+
+  private:
+    std::filesystem::path _files;
+    pid_t _pid = -1;
+    int _out = -1;
+    bool _eof = false;
+    bool _reaped = false;
+    std::string _pending;
+    std::string _all;
+};
+
+// Runs the program to its end.
+inline ProgramResult RunZentrix(const std::vector<std::string>& args, const std::string& input = "",
+                                std::chrono::milliseconds timeout = std::chrono::seconds(120)) {
+    ZentrixProcess process(args, input);
+    return process.Wait(timeout);
 }
 
-// Runs ZENTRIX_BIN with `args`; standard error goes to `errFile` and is read back.
+// Runs ZENTRIX_BIN with `args` and no input; standard error also goes to `errFile`.
 inline ProgramResult RunProgram(const std::vector<std::string>& args, const std::string& errFile) {
-    std::string command = ShellQuote(ZENTRIX_BIN);
-    for (auto& a : args)
-        command += " " + ShellQuote(a);
-    command += " 2>" + ShellQuote(errFile) + " </dev/null";
-    ProgramResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer;
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        result.out.append(buffer.data(), n);
-    int raw = ::pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    if (FILE* err = std::fopen(errFile.c_str(), "r")) {
-        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), err))
-            result.err.append(buffer.data(), n);
-        std::fclose(err);
-    }
+    ProgramResult result = RunZentrix(args);
+    std::ofstream(errFile) << result.err;
     return result;
 }
 

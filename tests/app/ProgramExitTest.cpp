@@ -1,7 +1,7 @@
 // The program as a script or a user meets it: what it refuses, with which message
 // and exit status, and how it ends on a signal.
+#include "ProgramRun.h"
 #include "TempDir.h"
-#include "ZentrixProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +48,13 @@ TEST(ProgramExit, NonsenseIsRefusedWithAMessageAndExitTwo) {
         std::vector<std::string> args{"--headless", "--data-dir", data};
         args.insert(args.end(), c.args.begin(), c.args.end());
         auto r = RunZentrix(args, c.script, 60s);
-        EXPECT_EQ(r.exitCode, 2) << c.args[0] << " " << c.script << r.err;
+        EXPECT_EQ(r.status, 2) << c.args[0] << " " << c.script << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         // Checked before anything ran: no state line from the script's first line.
         EXPECT_EQ(r.out.find("\"frame\""), std::string::npos) << r.out;
     }
     auto r = RunZentrix({"--headless", "--data-dir", "", "--frames", "1"});
-    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--data-dir expects a directory, got an empty name"), std::string::npos) << r.err;
 }
 
@@ -68,7 +68,7 @@ TEST(ProgramExit, QuitSignalsEndALongRunPromptlyAndSave) {
         run.Signal(signal);
         auto r = run.Wait(20s);
         EXPECT_FALSE(r.timedOut) << strsignal(signal);
-        EXPECT_EQ(r.exitCode, 0) << strsignal(signal) << r.err;
+        EXPECT_EQ(r.status, 0) << strsignal(signal) << r.err;
         EXPECT_TRUE(std::filesystem::exists(dir / "prefs.sqlite3")) << strsignal(signal);
     }
 }
