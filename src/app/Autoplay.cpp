@@ -323,6 +323,7 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out) {
     // A volley that lasts longer than this (game time) is taken as hung.
     constexpr double VOLLEY_PATIENCE_SECONDS = 20 * 60;
     constexpr int IDLE_FRAMES_BEFORE_AIM = 3;
+    constexpr uint64_t BUTTON_SCAN_FRAMES = 8;
     int status = 0;
     int played = 0;
     int turns = 0, maxBalls = 0, idle = 0;
@@ -371,7 +372,10 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out) {
             step();
             continue;
         }
-        if (ClickDialog() || CloseStoppingScreen()) {
+        // Buttons are looked for a few times a second, not every frame: walking the
+        // canvases costs more than the bot's own thinking.
+        const bool scanButtons = engine::Time::frameCount() % BUTTON_SCAN_FRAMES == 0;
+        if ((scanButtons && ClickDialog()) || CloseStoppingScreen()) {
             step();
             continue;
         }
@@ -413,7 +417,8 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out) {
                 gm->StartGame();
                 continue;
             }
-            if (auto* ff = engine::ui::EventSystem::FindActiveButton("FastForwardButton")) {
+            if (auto* ff =
+                    scanButtons ? engine::ui::EventSystem::FindActiveButton("FastForwardButton") : nullptr) {
                 const Vector2 c = ff->screenCenter();
                 Press(c);
                 Release(c);

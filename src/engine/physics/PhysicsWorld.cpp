@@ -51,6 +51,13 @@ Vector2 Rotate(Vector2 v, float radians) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
+// b2Contact::FlagForFiltering is protected; a pointer to it formed through a derived
+// class is the standard way to reach it.
+struct ContactAccess : b2Contact {
+    static constexpr auto flag = &ContactAccess::FlagForFiltering;
+};
+constexpr auto FlagForFiltering = ContactAccess::flag;
+
 bool Near(float a, float b) {
     return std::fabs(a - b) <= SHAPE_EPSILON;
 }
@@ -347,8 +354,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
         float travel = 0, turn = 0;
         for (Rigidbody2D* rb : bodies) {
             ApplyConfig(rb);
-            if (rb->gameObject()->transformVersion() != rb->_syncedVersion) Teleport(rb);
             b2Body* b = rb->_body;
+            // A body that is not simulated (a ball waiting at the launch point) follows
+            // its transform only when it is simulated again: moving it every frame
+            // would make Box2D look for new pairs of it at every step.
+            if (b->IsEnabled() && rb->gameObject()->transformVersion() != rb->_syncedVersion) Teleport(rb);
             if (b->GetType() == b2_staticBody || !b->IsEnabled()) {
                 rb->_pendingForce = {};
                 rb->_pendingTorque = 0;
@@ -608,8 +618,7 @@ void PhysicsWorld::AddBody(Rigidbody2D* rb) {
             if (auto* other = o->GetComponent<Rigidbody2D>(); other && other->_body) return;
         const auto& comps = o->components();
         for (size_t i = 0; i < comps.size(); ++i)
-            if (auto* c = dynamic_cast<Collider*>(comps[i].get());
-                c && c->_registered && c->_attached != rb) {
+            if (auto* c = comps[i]->As<Collider>(); c && c->_registered && c->_attached != rb) {
                 w.Detach(c);
                 w.Attach(c);
             }
@@ -685,6 +694,8 @@ void PhysicsWorld::SetSimulated(Rigidbody2D* rb, bool on) {
     if (!on)
         for (Collider* c : rb->_colliders)
             _impl->DropOverlaps(c);
+    else if (rb->gameObject()->transformVersion() != rb->_syncedVersion)
+        _impl->Teleport(rb);
     rb->_body->SetEnabled(on);
 }
 
@@ -707,8 +718,23 @@ void PhysicsWorld::SetIgnored(Collider* a, Collider* b, bool ignore) {
         std::erase(a->_ignored, b);
         std::erase(b->_ignored, a);
     }
-    if (a->_fixture) a->_fixture->Refilter();
-    if (b->_fixture) b->_fixture->Refilter();
+    if (!a->_fixture || !b->_fixture) return;
+    if (ignore) {
+        // Only this pair's contact (if Box2D has one) is filtered again, at the next
+        // step: it ends with an exit. Refilter() would re-query both proxies against
+        // everything around them.
+        b2Body* bodyB = b->_fixture->GetBody();
+        for (b2ContactEdge* e = a->_fixture->GetBody()->GetContactList(); e; e = e->next) {
+            if (e->other != bodyB) continue;
+            b2Contact* contact = e->contact;
+            if ((contact->GetFixtureA() == a->_fixture && contact->GetFixtureB() == b->_fixture) ||
+                (contact->GetFixtureA() == b->_fixture && contact->GetFixtureB() == a->_fixture))
+                (contact->*FlagForFiltering)();
+        }
+    } else {
+        // The pair has no contact any more: the broad phase must look for it again.
+        a->_fixture->Refilter();
+    }
 }
 
 } // namespace engine

@@ -48,13 +48,13 @@ void Rigidbody2D::AddTorque(float torque) {
 }
 
 Vector2 Rigidbody2D::position() const {
-    if (!_body) return Vector2(transform().position());
+    if (!_body || !_body->IsEnabled()) return Vector2(transform().position());
     b2Vec2 p = _body->GetPosition();
     return {p.x, p.y};
 }
 
 float Rigidbody2D::rotation() const {
-    return _body ? _body->GetAngle() * math::RAD2DEG : transform().rotation();
+    return _body && _body->IsEnabled() ? _body->GetAngle() * math::RAD2DEG : transform().rotation();
 }
 
 void Rigidbody2D::MovePosition(Vector2 p) {
@@ -79,12 +79,12 @@ void Rigidbody2D::SetSimulated(bool on) {
 }
 
 Vector2 Rigidbody2D::drawPosition(float alpha) const {
-    if (!_body) return Vector2(transform().position());
+    if (!_body || !_body->IsEnabled()) return Vector2(transform().position());
     return interpolate ? Vector2::Lerp(_prevPos, _currPos, alpha) : _currPos;
 }
 
 float Rigidbody2D::drawRotation(float alpha) const {
-    if (!_body) return transform().rotation();
+    if (!_body || !_body->IsEnabled()) return transform().rotation();
     return interpolate ? math::Lerp(_prevRot, _currRot, alpha) : _currRot;
 }
 

@@ -90,8 +90,8 @@ Color Renderer::Collect(Scene& scene, DrawList& out, float alpha) {
             Vector3 scale{};
             for (auto& c : o->components()) {
                 if (!c->enabled() || c->isDestroyed()) continue;
-                auto* sprite = dynamic_cast<SpriteRenderer*>(c.get());
-                auto* label = sprite ? nullptr : dynamic_cast<TextRenderer*>(c.get());
+                auto* sprite = c->As<SpriteRenderer>();
+                auto* label = sprite ? nullptr : c->As<TextRenderer>();
                 if (!sprite && !label) continue;
                 if (!posed) {
                     pose = DrawPose(o, alpha);

@@ -5,7 +5,43 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/tasks/TaskScheduler.h"
 
+#include <mutex>
+#include <typeindex>
+
 namespace engine {
+
+namespace detail {
+
+namespace {
+std::mutex g_typesMutex;
+std::atomic<int> g_nextQuery{0};
+std::atomic<signed char> g_isA[TYPE_TABLE_SIZE][TYPE_TABLE_SIZE];
+} // namespace
+
+int DynamicTypeIndex(const std::type_info& type) {
+    static std::unordered_map<std::type_index, int> indices;
+    std::lock_guard lock(g_typesMutex);
+    auto it = indices.find(type);
+    if (it != indices.end()) return it->second;
+    const int next = static_cast<int>(indices.size());
+    if (next >= TYPE_TABLE_SIZE) return -1;
+    for (auto& row : g_isA)
+        row[next].store(-1, std::memory_order_relaxed);
+    indices.emplace(type, next);
+    return next;
+}
+
+int NewQueryIndex() {
+    const int q = g_nextQuery.fetch_add(1);
+    return q < TYPE_TABLE_SIZE ? q : -1;
+}
+
+std::atomic<signed char>* IsACell(int query, int dynamicType) {
+    if (query < 0 || dynamicType < 0) return nullptr;
+    return &g_isA[query][dynamicType];
+}
+
+} // namespace detail
 
 Component::~Component() {
     _token->alive = false;

@@ -5,8 +5,11 @@
 #include "engine/scene/Ref.h"
 #include "engine/tasks/Task.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +35,21 @@ class CloneMap {
     std::unordered_map<const void*, void*> _map;
 };
 
+namespace detail {
+// GetComponent<T> without a dynamic_cast per component and call: every component class
+// met at run time and every class asked for get small numbers, and whether one is the
+// other is worked out once with a dynamic_cast and kept in a table.
+constexpr int TYPE_TABLE_SIZE = 512;
+int DynamicTypeIndex(const std::type_info& type); // -1 once the table is full
+int NewQueryIndex();                              // -1 once the table is full
+template <class T> int QueryIndex() {
+    static const int index = NewQueryIndex();
+    return index;
+}
+// -1 unknown, 0 no, 1 yes; nullptr outside the table.
+std::atomic<signed char>* IsACell(int query, int dynamicType);
+} // namespace detail
+
 class Component {
   public:
     Component() : _token(std::make_shared<LifeToken>()) {}
@@ -50,6 +68,25 @@ class Component {
     // True from the deferred destruction on (and for a component whose object went).
     bool isDestroyed() const { return !_token->alive; }
     const LifeTokenPtr& lifeToken() const { return _token; }
+
+    // This component as a T, or nullptr: dynamic_cast's answer, cached per class pair.
+    template <class T> T* As() {
+        if constexpr (std::is_same_v<T, Component>) {
+            return this;
+        } else if constexpr (!std::is_base_of_v<Component, T>) {
+            return dynamic_cast<T*>(this);
+        } else {
+            if (_typeIndex < 0) _typeIndex = detail::DynamicTypeIndex(typeid(*this));
+            std::atomic<signed char>* cell = detail::IsACell(detail::QueryIndex<T>(), _typeIndex);
+            if (!cell) return dynamic_cast<T*>(this);
+            signed char known = cell->load(std::memory_order_relaxed);
+            if (known < 0) {
+                known = dynamic_cast<T*>(this) ? 1 : 0;
+                cell->store(known, std::memory_order_relaxed);
+            }
+            return known ? static_cast<T*>(this) : nullptr;
+        }
+    }
 
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -95,6 +132,7 @@ class Component {
     LifeTokenPtr _token;
     std::vector<TaskHandle> _tasks;
     int _liveIndex = -1;
+    int _typeIndex = -1; // detail::DynamicTypeIndex of the dynamic type, once known
 };
 
 // CRTP helper: gives a component its copy for Clone from its copy constructor.

@@ -158,6 +158,7 @@ void Scene::DestroyComponentNow(Component* c) {
 
 void Scene::DestroyNow(SceneObject* o) {
     if (!o->_token->alive) return;
+    o->_destroyQueued = true;
     auto children = o->_children;
     for (auto* ch : children)
         DestroyNow(ch);
@@ -165,6 +166,7 @@ void Scene::DestroyNow(SceneObject* o) {
         DestroyComponentNow(o->_components[i].get());
     o->_activeInHierarchy = false;
     o->_token->alive = false;
+    ++_deadObjects;
     if (o->_parent) {
         std::erase(o->_parent->_children, o);
         o->_parent = nullptr;
@@ -175,29 +177,31 @@ void Scene::DestroyNow(SceneObject* o) {
 }
 
 void Scene::FlushDestroyed() {
-    bool any = false;
+    // Only the objects that lost a component are swept; dead objects leave the object
+    // list in batches (they read as destroyed and inactive until then), so a flush
+    // costs what was destroyed, not what the scene holds.
+    std::vector<SceneObject*> owners;
     while (!_destroyQueue.empty() || !_componentDestroyQueue.empty()) {
         auto comps = std::move(_componentDestroyQueue);
         _componentDestroyQueue.clear();
         for (auto& r : comps)
-            if (r) {
-                DestroyComponentNow(r.Get());
-                any = true;
+            if (Component* c = r.Get()) {
+                if (c->_object) owners.push_back(c->_object);
+                DestroyComponentNow(c);
             }
         auto objs = std::move(_destroyQueue);
         _destroyQueue.clear();
         for (auto& r : objs)
-            if (r) {
-                DestroyNow(r.Get());
-                any = true;
-            }
+            if (r) DestroyNow(r.Get());
     }
-    if (!any) return;
-    for (auto& o : _objects)
+    for (SceneObject* o : owners)
         if (o->_token->alive)
             std::erase_if(o->_components,
                           [](const std::unique_ptr<Component>& c) { return c->isDestroyed(); });
-    std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return !o->_token->alive; });
+    if (_deadObjects > 0 && (_deadObjects >= DEAD_OBJECTS_BATCH || _deadObjects * 4 >= _objects.size())) {
+        std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return !o->_token->alive; });
+        _deadObjects = 0;
+    }
     CompactLive();
 }
 
@@ -363,6 +367,7 @@ void Scene::Clear() {
         if (!o->_parent && o->_token->alive) Destroy(o.get());
     FlushDestroyed();
     _objects.clear();
+    _deadObjects = 0;
     _live.clear();
     _pendingStart.clear();
 }

@@ -73,8 +73,11 @@ class Scene {
                 out.push_back(t);
         return out;
     }
+    // Every object in creation order. Destroyed objects may still be listed for a while
+    // after their destruction: they read as destroy-queued and inactive.
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return _objects; }
-    size_t objectCount() const { return _objects.size(); }
+    // Objects not yet destroyed.
+    size_t objectCount() const { return _objects.size() - _deadObjects; }
 
     // Named scenes. Register once per process; Load/Reload happen at the next fixed point.
     static void RegisterScene(const std::string& name, Builder builder);
@@ -135,7 +138,9 @@ class Scene {
     void ReleaseHold();
     template <class F> void WalkLive(F&& f);
 
+    static constexpr size_t DEAD_OBJECTS_BATCH = 256;
     std::vector<std::unique_ptr<SceneObject>> _objects;
+    size_t _deadObjects = 0; // destroyed objects still in _objects
     std::vector<Component*> _live;
     std::vector<Ref<Component>> _pendingStart;
     std::vector<Ref<SceneObject>> _destroyQueue;

@@ -47,13 +47,13 @@ class SceneObject {
     }
     template <class T> T* GetComponent() const {
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) return t;
+            if (auto* t = c->template As<T>(); t && !c->isDestroyed()) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
+            if (auto* t = c->template As<T>(); t && !c->isDestroyed()) out.push_back(t);
         return out;
     }
     // Depth first, this object included.

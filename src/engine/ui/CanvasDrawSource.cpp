@@ -23,7 +23,7 @@ class CanvasDrawSource : public DrawSource {
         for (const CanvasNode& node : WalkCanvases()) {
             if (node.group.alpha <= 0) continue;
             for (auto& c : node.object->components()) {
-                auto* g = dynamic_cast<const Graphic*>(c.get());
+                auto* g = c->As<Graphic>();
                 if (!g || !g->enabled() || g->isDestroyed()) continue;
                 GraphicDrawContext ctx;
                 ctx.space = node.space;

@@ -9,7 +9,7 @@ namespace engine::ui {
 
 GroupState CanvasGroup::Apply(GroupState state, const SceneObject& object) {
     for (auto& c : object.components()) {
-        auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        auto* g = c->As<CanvasGroup>();
         if (!g || !g->enabled() || g->isDestroyed()) continue;
         if (g->ignoreParentGroups) state = GroupState{};
         state.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);

@@ -30,6 +30,10 @@ struct PointerState {
     bool pressActive = false;
     bool dragging = false;
     Vector2 pressPosition;
+    // The hit test ran this frame (it runs only with pointer input, or when asked).
+    bool hitKnown = false;
+    bool hasPosition = false;
+    Vector2 lastPosition;
 };
 
 PointerState g_state;
@@ -53,7 +57,7 @@ Hit HitTest(Vector2 screenPoint) {
         if (!n->group.blocksRaycasts) continue;
         auto& comps = n->object->components();
         for (auto c = comps.rbegin(); c != comps.rend(); ++c) {
-            auto* g = dynamic_cast<Graphic*>(c->get());
+            auto* g = (*c)->As<Graphic>();
             if (!g || !g->raycastTarget || !g->enabled() || g->isDestroyed()) continue;
             if (n->space.Contains(n->space.rect, screenPoint)) return {g, HandlerFor(n->object)};
         }
@@ -92,7 +96,16 @@ void EventSystem::ProcessPointer() {
     s.frame = Time::frameCount();
 
     Vector2 pos = Input::pointerPosition();
+    // Without pointer input (no press, hold, release or move) the frame needs no hit
+    // test: IsPointerOverUI() runs one if asked, and hover stays as it was.
+    const bool input = Input::GetPointerDown() || Input::GetPointerUp() || Input::GetPointerHeld() ||
+                       !s.hasPosition || pos != s.lastPosition;
+    s.hasPosition = true;
+    s.lastPosition = pos;
+    s.hitKnown = false;
+    if (!input) return;
     Hit hit = HitTest(pos);
+    s.hitKnown = true;
     s.overUI = hit.graphic != nullptr;
     s.hovered = Ref<Button>(hit.button);
 
@@ -120,9 +133,15 @@ void EventSystem::ProcessPointer() {
 }
 
 bool EventSystem::IsPointerOverUI() {
-    if (g_state.generation == Time::generation() && g_state.frame == Time::frameCount())
-        return g_state.overUI;
-    return HitTest(Input::pointerPosition()).graphic != nullptr;
+    PointerState& s = g_state;
+    const bool thisFrame = s.generation == Time::generation() && s.frame == Time::frameCount();
+    if (thisFrame && s.hitKnown) return s.overUI;
+    const bool over = HitTest(Input::pointerPosition()).graphic != nullptr;
+    if (thisFrame) {
+        s.overUI = over;
+        s.hitKnown = true;
+    }
+    return over;
 }
 
 bool EventSystem::IsDragging() {
