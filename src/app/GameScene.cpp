@@ -293,8 +293,11 @@ SceneObject* BallTemplate(engine::Scene& s, SceneObject* mainBall, const GameSce
     body->angularDamping = 0;
     body->gravityScale = 0;
     body->fixedRotation = true;
-    // Continuous against walls and bricks (Box2D does that for every dynamic body);
-    // not against other balls, which meet at most once and are cheap to miss.
+    // In flight the ball is carried by the engine's swept-circle solver: exact against
+    // walls and bricks at any speed, balls meeting balls once per pair, hundreds of
+    // balls within a frame. Should it ever fall back to Box2D, it is continuous against
+    // walls and bricks there too, not a bullet against other balls.
+    body->sweptCircle = true;
     body->bullet = false;
     body->SetSimulated(false);
     auto* b = ball->AddComponent<Ball>();

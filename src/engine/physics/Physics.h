@@ -27,6 +27,21 @@
 // against dynamic ones when `bullet`). Box2D limits a body to 2 units per step; the
 // world splits a step into sub-steps when a body is faster, so speeds are never
 // clipped. Trigger overlaps are sampled at step ends only.
+//
+// Swept circles (`Rigidbody2D::sweptCircle`, the game's balls): while such a body is
+// dynamic and simulated and carries exactly one solid circle collider centred on it,
+// it is moved by the engine's swept-circle solver instead of Box2D. Its path over a
+// step is tested exactly against the solid colliders of static and kinematic bodies
+// (it turns at every touch, with the larger restitution of the two and no friction,
+// and keeps its speed to the last bit against still, fully elastic surfaces), so it is
+// never inside one at the end of a step whatever its speed. Swept circles that overlap
+// at the end of a step while approaching bounce off each other (once per step and
+// pair; positions are kept). Triggers of static and kinematic bodies see a swept circle
+// whose path crossed them during the step (an enter, and the exit in the same step if
+// it did not stay). Each touch is one collision enter, with its exit at the next step.
+// Swept circles do not meet Box2D's dynamic bodies. Filter bits and ignored pairs hold
+// as for Box2D. Contacts of Box2D come first in a step's dispatch, then the solver's
+// (touches ball by ball, then ball pairs, then triggers), in a fixed order.
 #include "engine/Math.h"
 #include "engine/scene/Component.h"
 
@@ -77,6 +92,9 @@ class Rigidbody2D : public ComponentT<Rigidbody2D> {
     bool fixedRotation = false;
     bool bullet = true;      // continuous collision against dynamic bodies too
     bool interpolate = true; // drawn between the last two steps
+    // Carried by the swept-circle solver while dynamic (see the top of this file):
+    // for many fast circles, such as balls. Rotation stays fixed meanwhile.
+    bool sweptCircle = false;
 
     Vector2 velocity() const;
     void SetVelocity(Vector2 v);
@@ -101,6 +119,8 @@ class Rigidbody2D : public ComponentT<Rigidbody2D> {
     // A body that is not simulated neither moves nor touches anything.
     void SetSimulated(bool on);
     bool simulated() const { return _simulated; }
+    // Moved by the swept-circle solver right now (not by Box2D).
+    bool carriedBySolver() const { return _swept; }
 
     // Pose to draw: interpolated between the last two steps when `interpolate`.
     Vector2 drawPosition(float alpha) const;
@@ -121,11 +141,13 @@ class Rigidbody2D : public ComponentT<Rigidbody2D> {
     struct Applied {
         BodyType bodyType = BodyType::dynamicBody;
         float mass = 1, linearDamping = 0, angularDamping = 0, gravityScale = 0;
-        bool fixedRotation = false, bullet = true;
+        bool fixedRotation = false, bullet = true, sweptCircle = false;
         bool operator==(const Applied&) const = default;
     };
     b2Body* _body = nullptr;
     bool _simulated = true;
+    bool _swept = false; // carried by the solver: _velocity and _currPos are the motion
+    int _sweptIndex = -1;
     Applied _applied;
     Vector2 _pendingForce{};
     float _pendingTorque = 0;

@@ -2,12 +2,14 @@
 
 #include "engine/Log.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/SweptCircles.h"
 #include "engine/scene/SceneObject.h"
 
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace engine {
 
@@ -89,7 +91,10 @@ struct Overlap {
 
 } // namespace
 
-struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCallback {
+struct PhysicsWorld::Impl final : b2ContactListener,
+                                  b2ContactFilter,
+                                  b2QueryCallback,
+                                  SweptCircleSolver::PairFilter {
     PhysicsWorld* owner;
     b2World world{b2Vec2(0, 0)};
     std::vector<Rigidbody2D*> bodies;
@@ -100,6 +105,22 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
     Collision scratch;
     // Overlap query state.
     Collider* querySensor = nullptr;
+    // Ignored pairs by PairKey (the colliders' own lists serve removal).
+    std::unordered_set<uint64_t> ignoredPairs;
+    // Bodies carried by the swept-circle solver, in the solver's order.
+    std::vector<Rigidbody2D*> swept;
+    SweptCircleSolver solver;
+    std::vector<Overlap> sweptOverlaps, sweptFound; // trigger pairs of swept circles
+    struct Touch {
+        Ref<Collider> a, b;
+    };
+    std::vector<Touch> lastTouches; // solver contacts: their exits come a step later
+    struct PassedPair {
+        uint64_t key;
+        Collider *a, *b;
+        bool inside;
+    };
+    std::vector<PassedPair> passed;
 
     explicit Impl(PhysicsWorld* w) : owner(w) {
         world.SetContactListener(this);
@@ -112,11 +133,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
         return x < y ? (x << 32 | y) : (y << 32 | x);
     }
 
-    static bool Ignored(const Collider* a, const Collider* b) {
+    bool Ignored(const Collider* a, const Collider* b) const override {
         if (a->_ignored.empty() || b->_ignored.empty()) return false;
-        const auto& list = a->_ignored.size() <= b->_ignored.size() ? a->_ignored : b->_ignored;
-        const Collider* other = &list == &a->_ignored ? b : a;
-        return std::find(list.begin(), list.end(), other) != list.end();
+        return ignoredPairs.contains(PairKey(a, b));
     }
 
     // --- Box2D callbacks (during b2World::Step, or outside it when bodies change) ---
@@ -258,6 +277,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
         if (rb) {
             rb->_colliders.push_back(c);
             ApplyMass(rb);
+            Carry(rb);
         }
     }
 
@@ -272,6 +292,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
             rb->_body->DestroyFixture(c->_fixture);
             std::erase(rb->_colliders, c);
             ApplyMass(rb);
+            Carry(rb);
         }
         c->_fixture = nullptr;
         c->_attached = nullptr;
@@ -280,12 +301,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
     // Ends our own sensor pairs of this collider (before Box2D takes them over or
     // the collider goes), so that exits always precede the next enter.
     void DropOverlaps(const Collider* c) {
-        if (overlaps.empty()) return;
-        std::erase_if(overlaps, [&](const Overlap& o) {
-            if (o.a.GetUnchecked() != c && o.b.GetUnchecked() != c) return false;
-            PushTrigger(Event::triggerExit, o);
-            return true;
-        });
+        for (auto* list : {&overlaps, &sweptOverlaps}) {
+            if (list->empty()) continue;
+            std::erase_if(*list, [&](const Overlap& o) {
+                if (o.a.GetUnchecked() != c && o.b.GetUnchecked() != c) return false;
+                PushTrigger(Event::triggerExit, o);
+                return true;
+            });
+        }
     }
 
     void PushTrigger(Event::Kind kind, const Overlap& o) {
@@ -319,6 +342,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
         b2Body* b = rb->_body;
         const Transform& t = rb->transform();
         Vector3 p = t.position();
+        if (rb->_swept) {
+            rb->_prevPos = rb->_currPos = {p.x, p.y};
+            rb->_syncedVersion = rb->gameObject()->transformVersion();
+            return;
+        }
         b->SetTransform({p.x, p.y}, t.rotation() * math::DEG2RAD);
         if (b->GetType() != b2_staticBody) b->SetAwake(true);
         rb->_prevPos = rb->_currPos = {p.x, p.y};
@@ -329,7 +357,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
     void ApplyConfig(Rigidbody2D* rb) {
         b2Body* b = rb->_body;
         Rigidbody2D::Applied now{rb->bodyType,     rb->mass,          rb->linearDamping, rb->angularDamping,
-                                 rb->gravityScale, rb->fixedRotation, rb->bullet};
+                                 rb->gravityScale, rb->fixedRotation, rb->bullet,       rb->sweptCircle};
         if (now == rb->_applied) return;
         b2BodyType type = B2(now.bodyType);
         if (b->GetType() != type) {
@@ -345,6 +373,168 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
         if (b->IsFixedRotation() != now.fixedRotation) b->SetFixedRotation(now.fixedRotation);
         rb->_applied = now;
         ApplyMass(rb);
+        Carry(rb);
+    }
+
+    // --- the swept-circle solver's bodies ---
+
+    static bool WantsSolver(const Rigidbody2D* rb) {
+        if (!rb->sweptCircle || !rb->_simulated || rb->_body->GetType() != b2_dynamicBody) return false;
+        if (rb->_colliders.size() != 1) return false;
+        const Collider* c = rb->_colliders[0];
+        return c->_shape.circle && !c->isTrigger && Near(c->_shape.center.x, 0) && Near(c->_shape.center.y, 0);
+    }
+
+    // Puts the body in the solver or in Box2D, enabled in Box2D exactly while it is
+    // simulated there.
+    void Carry(Rigidbody2D* rb) {
+        b2Body* b = rb->_body;
+        if (!b) return;
+        const bool solver = WantsSolver(rb);
+        if (solver && !rb->_swept) EnterSolver(rb);
+        if (!solver && rb->_swept) LeaveSolver(rb);
+        const bool enabled = rb->_simulated && !rb->_swept;
+        if (b->IsEnabled() == enabled) return;
+        if (!enabled)
+            for (Collider* c : rb->_colliders)
+                DropOverlaps(c);
+        else if (rb->gameObject()->transformVersion() != rb->_syncedVersion)
+            Teleport(rb);
+        b->SetEnabled(enabled);
+    }
+
+    void EnterSolver(Rigidbody2D* rb) {
+        b2Body* b = rb->_body;
+        Vector2 p = V2(b->GetPosition());
+        if (rb->gameObject()->transformVersion() != rb->_syncedVersion) p = Vector2(rb->transform().position());
+        rb->_prevPos = rb->_currPos = p;
+        rb->_velocity = V2(b->GetLinearVelocity());
+        rb->_syncedVersion = rb->gameObject()->transformVersion();
+        rb->_swept = true;
+        rb->_sweptIndex = static_cast<int>(swept.size());
+        swept.push_back(rb);
+    }
+
+    void LeaveSolver(Rigidbody2D* rb) {
+        for (Collider* c : rb->_colliders)
+            DropOverlaps(c);
+        Rigidbody2D* last = swept.back();
+        swept[static_cast<size_t>(rb->_sweptIndex)] = last;
+        last->_sweptIndex = rb->_sweptIndex;
+        swept.pop_back();
+        rb->_sweptIndex = -1;
+        rb->_swept = false;
+        b2Body* b = rb->_body;
+        b->SetTransform(B2(rb->_currPos), b->GetAngle());
+        b->SetLinearVelocity(B2(rb->_velocity));
+    }
+
+    // The solver's view of the world at the start of the step.
+    void GatherSolverInput() {
+        solver.obstacles.clear();
+        solver.balls.clear();
+        if (swept.empty()) return;
+        for (Collider* c : colliders) {
+            if (!c->_fixture) continue;
+            b2Body* body = c->_fixture->GetBody();
+            if (!body->IsEnabled() || body->GetType() == b2_dynamicBody) continue;
+            const b2Transform& xf = body->GetTransform();
+            SweptObstacle& o = solver.obstacles.emplace_back();
+            o.collider = c;
+            o.circle = c->_shape.circle;
+            o.sensor = c->isTrigger;
+            o.center = V2(b2Mul(xf, B2(c->_shape.center)));
+            const float angle = body->GetAngle() + c->_shape.angle;
+            o.axis = {std::cos(angle), std::sin(angle)};
+            o.half = c->_shape.halfSize;
+            o.velocity = V2(body->GetLinearVelocity());
+            o.restitution = c->bounciness;
+            o.category = c->categoryBits;
+            o.mask = c->maskBits;
+        }
+        for (Rigidbody2D* rb : swept) {
+            const Collider* c = rb->_colliders[0];
+            SweptBall& b = solver.balls.emplace_back();
+            b.collider = rb->_colliders[0];
+            b.position = rb->_currPos;
+            b.velocity = rb->_velocity;
+            b.radius = c->_shape.halfSize.x;
+            b.inverseMass = 1.0f / (rb->mass > 0 ? rb->mass : 1e-4f);
+            b.restitution = c->bounciness;
+            b.category = c->categoryBits;
+            b.mask = c->maskBits;
+        }
+    }
+
+    // The solver's contacts as events, after Box2D's: last step's exits, this step's
+    // touches, then trigger enters and exits.
+    void RecordSolverEvents() {
+        for (const Touch& t : lastTouches) {
+            Event& e = events.emplace_back();
+            e.kind = Event::collisionExit;
+            e.a = t.a;
+            e.b = t.b;
+        }
+        lastTouches.clear();
+        for (const SweptHit& h : solver.hits) {
+            Collider* a = solver.balls[static_cast<size_t>(h.ball)].collider;
+            Collider* b = h.obstacle >= 0 ? solver.obstacles[static_cast<size_t>(h.obstacle)].collider
+                                          : solver.balls[static_cast<size_t>(h.otherBall)].collider;
+            Event& e = events.emplace_back();
+            e.kind = Event::collisionEnter;
+            e.a = Ref<Collider>(a);
+            e.b = Ref<Collider>(b);
+            e.normal = -h.normal;
+            e.pointCount = 1;
+            e.points[0] = h.point;
+            e.velocityA = h.velocity;
+            e.velocityB = h.otherVelocity;
+            lastTouches.push_back({e.a, e.b});
+        }
+        if (solver.sensorTouches.empty() && sweptOverlaps.empty()) return;
+        // Trigger pairs, compared with the last step's by key.
+        sweptFound.clear();
+        passed.clear();
+        for (const SweptSensorTouch& t : solver.sensorTouches) {
+            Collider* ball = solver.balls[static_cast<size_t>(t.ball)].collider;
+            Collider* sensor = solver.obstacles[static_cast<size_t>(t.sensor)].collider;
+            const bool ballFirst = ball->_serial < sensor->_serial;
+            passed.push_back(
+                {PairKey(ball, sensor), ballFirst ? ball : sensor, ballFirst ? sensor : ball, t.inside});
+        }
+        std::sort(passed.begin(), passed.end(), [](const PassedPair& x, const PassedPair& y) { return x.key < y.key; });
+        size_t i = 0;
+        for (const PassedPair& t : passed) {
+            while (i < sweptOverlaps.size() && sweptOverlaps[i].key < t.key)
+                PushTrigger(Event::triggerExit, sweptOverlaps[i++]);
+            const bool was = i < sweptOverlaps.size() && sweptOverlaps[i].key == t.key;
+            Overlap o{t.key, Ref<Collider>(t.a), Ref<Collider>(t.b)};
+            if (was) ++i;
+            if (!was) PushTrigger(Event::triggerEnter, o);
+            if (t.inside)
+                sweptFound.push_back(std::move(o));
+            else
+                PushTrigger(Event::triggerExit, o);
+        }
+        while (i < sweptOverlaps.size())
+            PushTrigger(Event::triggerExit, sweptOverlaps[i++]);
+        sweptOverlaps.swap(sweptFound);
+    }
+
+    void WriteBackSwept() {
+        for (size_t k = 0; k < swept.size(); ++k) {
+            Rigidbody2D* rb = swept[k];
+            const SweptBall& b = solver.balls[k];
+            rb->_prevPos = rb->_currPos;
+            rb->_velocity = b.velocity;
+            if (b.position == rb->_currPos) continue;
+            rb->_currPos = b.position;
+            Transform& t = rb->transform();
+            t.SetPosition({b.position.x, b.position.y, t.position().z});
+            rb->_syncedVersion = rb->gameObject()->transformVersion();
+            for (Collider* c : rb->_colliders)
+                c->_syncedVersion = c->gameObject()->transformVersion();
+        }
     }
 
     // --- the step ---
@@ -355,6 +545,13 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
         for (Rigidbody2D* rb : bodies) {
             ApplyConfig(rb);
             b2Body* b = rb->_body;
+            if (rb->_swept) {
+                if (rb->gameObject()->transformVersion() != rb->_syncedVersion) Teleport(rb);
+                rb->_velocity += rb->_pendingForce * (dt / (rb->mass > 0 ? rb->mass : 1e-4f));
+                rb->_pendingForce = {};
+                rb->_pendingTorque = 0;
+                continue;
+            }
             // A body that is not simulated (a ball waiting at the launch point) follows
             // its transform only when it is simulated again: moving it every frame
             // would make Box2D look for new pairs of it at every step.
@@ -408,7 +605,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2QueryCal
     }
 
     void WriteBack() {
+        WriteBackSwept();
         for (Rigidbody2D* rb : bodies) {
+            if (rb->_swept) continue;
             b2Body* b = rb->_body;
             rb->_prevPos = rb->_currPos;
             rb->_prevRot = rb->_currRot;
@@ -525,6 +724,8 @@ PhysicsWorld::~PhysicsWorld() {
     for (Rigidbody2D* rb : _impl->bodies) {
         rb->_body = nullptr;
         rb->_index = -1;
+        rb->_swept = false;
+        rb->_sweptIndex = -1;
         rb->_colliders.clear();
     }
     for (Collider* c : _impl->colliders) {
@@ -571,10 +772,15 @@ void PhysicsWorld::Step(float dt) {
     Impl& w = *_impl;
     int n = w.PreStep(dt, maxSubSteps);
     _lastSubSteps = n;
+    // The solver sees static and kinematic bodies where they are at the start of the
+    // step, as Box2D's continuous collision does.
+    w.GatherSolverInput();
+    w.solver.Step(dt, w);
     float h = dt / static_cast<float>(n);
     for (int i = 0; i < n; ++i)
         w.world.Step(h, _velocityIterations, _positionIterations);
     w.world.ClearForces();
+    w.RecordSolverEvents();
     w.WriteBack();
     w.UpdateOverlaps();
     w.Dispatch();
@@ -612,6 +818,7 @@ void PhysicsWorld::AddBody(Rigidbody2D* rb) {
     rb->_index = static_cast<int>(w.bodies.size());
     w.bodies.push_back(rb);
     w.ApplyMass(rb);
+    w.Carry(rb);
     // Colliders of this object and of descendants without a nearer body move here.
     auto adopt = [&](auto& self, SceneObject* o, bool root) -> void {
         if (!root)
@@ -631,6 +838,7 @@ void PhysicsWorld::AddBody(Rigidbody2D* rb) {
 void PhysicsWorld::RemoveBody(Rigidbody2D* rb) {
     Impl& w = *_impl;
     if (!rb->_body) return;
+    if (rb->_swept) w.LeaveSolver(rb);
     auto attached = rb->_colliders;
     for (Collider* c : attached)
         w.Detach(c);
@@ -668,8 +876,10 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     Impl& w = *_impl;
     if (!c->_registered) return;
     w.Detach(c);
-    for (Collider* p : c->_ignored)
+    for (Collider* p : c->_ignored) {
         std::erase(p->_ignored, c);
+        w.ignoredPairs.erase(Impl::PairKey(c, p));
+    }
     c->_ignored.clear();
     Collider* last = w.colliders.back();
     w.colliders[c->_index] = last;
@@ -690,13 +900,8 @@ void PhysicsWorld::ApplyConfig(Rigidbody2D* rb) {
 }
 
 void PhysicsWorld::SetSimulated(Rigidbody2D* rb, bool on) {
-    if (!rb->_body || rb->_body->IsEnabled() == on) return;
-    if (!on)
-        for (Collider* c : rb->_colliders)
-            _impl->DropOverlaps(c);
-    else if (rb->gameObject()->transformVersion() != rb->_syncedVersion)
-        _impl->Teleport(rb);
-    rb->_body->SetEnabled(on);
+    (void)on; // already in rb->_simulated
+    if (rb->_body) _impl->Carry(rb);
 }
 
 void PhysicsWorld::Teleport(Rigidbody2D* rb) {
@@ -709,12 +914,15 @@ void PhysicsWorld::SetIgnored(Collider* a, Collider* b, bool ignore) {
         LogWarning("Physics2D.IgnoreCollision: both colliders must be enabled on active objects");
         return;
     }
-    bool has = std::find(a->_ignored.begin(), a->_ignored.end(), b) != a->_ignored.end();
+    const uint64_t key = Impl::PairKey(a, b);
+    bool has = _impl->ignoredPairs.contains(key);
     if (has == ignore) return;
     if (ignore) {
+        _impl->ignoredPairs.insert(key);
         a->_ignored.push_back(b);
         b->_ignored.push_back(a);
     } else {
+        _impl->ignoredPairs.erase(key);
         std::erase(a->_ignored, b);
         std::erase(b->_ignored, a);
     }

@@ -10,17 +10,17 @@ namespace engine {
 Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
     : ComponentT<Rigidbody2D>(o), bodyType(o.bodyType), mass(o.mass), linearDamping(o.linearDamping),
       angularDamping(o.angularDamping), gravityScale(o.gravityScale), fixedRotation(o.fixedRotation),
-      bullet(o.bullet), interpolate(o.interpolate), _simulated(o._simulated) {}
+      bullet(o.bullet), interpolate(o.interpolate), sweptCircle(o.sweptCircle), _simulated(o._simulated) {}
 
 Vector2 Rigidbody2D::velocity() const {
-    if (!_body) return _velocity;
+    if (!_body || _swept) return _velocity;
     b2Vec2 v = _body->GetLinearVelocity();
     return {v.x, v.y};
 }
 
 void Rigidbody2D::SetVelocity(Vector2 v) {
     _velocity = v;
-    if (_body) _body->SetLinearVelocity({v.x, v.y});
+    if (_body && !_swept) _body->SetLinearVelocity({v.x, v.y});
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -37,7 +37,9 @@ void Rigidbody2D::AddForce(Vector2 force) {
 }
 
 void Rigidbody2D::AddImpulse(Vector2 impulse) {
-    if (_body)
+    if (_swept)
+        _velocity += impulse / (mass > 0 ? mass : 1e-4f);
+    else if (_body)
         _body->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
     else if (bodyType == BodyType::dynamicBody && mass > 0)
         _velocity += impulse / mass;
@@ -48,13 +50,14 @@ void Rigidbody2D::AddTorque(float torque) {
 }
 
 Vector2 Rigidbody2D::position() const {
+    if (_swept) return _currPos;
     if (!_body || !_body->IsEnabled()) return Vector2(transform().position());
     b2Vec2 p = _body->GetPosition();
     return {p.x, p.y};
 }
 
 float Rigidbody2D::rotation() const {
-    return _body && _body->IsEnabled() ? _body->GetAngle() * math::RAD2DEG : transform().rotation();
+    return _body && _body->IsEnabled() && !_swept ? _body->GetAngle() * math::RAD2DEG : transform().rotation();
 }
 
 void Rigidbody2D::MovePosition(Vector2 p) {
@@ -79,12 +82,12 @@ void Rigidbody2D::SetSimulated(bool on) {
 }
 
 Vector2 Rigidbody2D::drawPosition(float alpha) const {
-    if (!_body || !_body->IsEnabled()) return Vector2(transform().position());
+    if (!_body || (!_body->IsEnabled() && !_swept)) return Vector2(transform().position());
     return interpolate ? Vector2::Lerp(_prevPos, _currPos, alpha) : _currPos;
 }
 
 float Rigidbody2D::drawRotation(float alpha) const {
-    if (!_body || !_body->IsEnabled()) return transform().rotation();
+    if (!_body || !_body->IsEnabled() || _swept) return transform().rotation();
     return interpolate ? math::Lerp(_prevRot, _currRot, alpha) : _currRot;
 }
 

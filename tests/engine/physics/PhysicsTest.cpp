@@ -35,8 +35,10 @@ int Count(const std::vector<std::string>& log, const std::string& prefix) {
         std::count_if(log.begin(), log.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
 }
 
-struct PhysicsTest : ::testing::Test {
+// Every test runs twice: with balls carried by Box2D and by the swept-circle solver.
+struct PhysicsTest : ::testing::TestWithParam<bool> {
     HeadlessEngine h;
+    static bool Swept() { return GetParam(); }
     Scene& scene() { return h.scene(); }
     PhysicsWorld& world() { return h.engine.physics(); }
 
@@ -60,7 +62,9 @@ struct PhysicsTest : ::testing::Test {
         auto hold = scene().HoldActivation();
         SceneObject* o = scene().CreateObject(name);
         o->transform.SetPosition(pos);
-        o->AddComponent<Rigidbody2D>()->SetVelocity(velocity);
+        auto* rb = o->AddComponent<Rigidbody2D>();
+        rb->SetVelocity(velocity);
+        rb->sweptCircle = Swept();
         o->AddComponent<Recorder>();
         SceneObject* child = scene().CreateObject(name + "Collider", o);
         auto* circle = child->AddComponent<CircleCollider2D>();
@@ -90,9 +94,14 @@ struct PhysicsTest : ::testing::Test {
 
 } // namespace
 
+INSTANTIATE_TEST_SUITE_P(Carriers, PhysicsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? "SweptSolver" : "Box2D";
+                         });
+
 // The launch arithmetic: a force acts for exactly one step, whatever the collider size,
 // also right after the body was switched from kinematic to dynamic through its field.
-TEST_F(PhysicsTest, AddForceChangesSpeedByForceTimesStepOverMassForOneStepOnly) {
+TEST_P(PhysicsTest, AddForceChangesSpeedByForceTimesStepOverMassForOneStepOnly) {
     struct Case {
         float mass, radius;
         Vector2 force;
@@ -122,7 +131,7 @@ TEST_F(PhysicsTest, AddForceChangesSpeedByForceTimesStepOverMassForOneStepOnly) 
 }
 
 // Restitution 1 and friction 0 keep a ball's speed over many bounces, slow balls included.
-TEST_F(PhysicsTest, ElasticBallKeepsItsSpeedOverManyBounces) {
+TEST_P(PhysicsTest, ElasticBallKeepsItsSpeedOverManyBounces) {
     struct Case {
         float speed, half;
     };
@@ -143,14 +152,17 @@ TEST_F(PhysicsTest, ElasticBallKeepsItsSpeedOverManyBounces) {
     }
     for (size_t i = 0; i < balls.size(); ++i) {
         EXPECT_GE(Count(Rec(balls[i])->log, "hit"), 10) << "case " << i;
-        EXPECT_NEAR(Body(balls[i])->velocity().Magnitude(), cases[i].speed, cases[i].speed * 1e-3f)
+        // The solver keeps an elastic ball's speed to float rounding.
+        EXPECT_NEAR(Body(balls[i])->velocity().Magnitude(), cases[i].speed,
+                    cases[i].speed * (Swept() ? 1e-5f : 1e-3f))
             << "case " << i;
+        EXPECT_EQ(Body(balls[i])->carriedBySolver(), Swept());
     }
 }
 
 // Every pair kind reports its enter once and its exit once, to both sides: the
 // collider's object and the body's object on the ball's side.
-TEST_F(PhysicsTest, ContactsAndTriggersReachBothSidesOncePerContact) {
+TEST_P(PhysicsTest, ContactsAndTriggersReachBothSidesOncePerContact) {
     enum class Mover { ball, kinematicBox, kinematicSensor };
     struct Case {
         const char* name;
@@ -226,7 +238,7 @@ TEST_F(PhysicsTest, ContactsAndTriggersReachBothSidesOncePerContact) {
 // off and on between two steps) restarts the contact, as Box2D does for solid pairs:
 // enter, exit, enter, and the exit when it leaves. Box2D and the kinematic overlap
 // test hand the pair over to each other without a doubled or a lost event.
-TEST_F(PhysicsTest, TriggerContactRestartsCleanlyAcrossBodyTypeChanges) {
+TEST_P(PhysicsTest, TriggerContactRestartsCleanlyAcrossBodyTypeChanges) {
     enum class Change { kinematicToDynamic, dynamicToKinematic, colliderOffOn };
     const Change changes[] = {Change::kinematicToDynamic, Change::dynamicToKinematic, Change::colliderOffOn};
     std::vector<SceneObject*> boxes;
@@ -264,7 +276,7 @@ TEST_F(PhysicsTest, TriggerContactRestartsCleanlyAcrossBodyTypeChanges) {
 }
 
 // An ignored pair passes through from the next step on; un-ignoring restores contacts.
-TEST_F(PhysicsTest, IgnoredPairPassesThroughFromTheNextStep) {
+TEST_P(PhysicsTest, IgnoredPairPassesThroughFromTheNextStep) {
     // A ball told to ignore a wall flies through it.
     SceneObject* wall = Box("wall", {0, 10}, {0.2f, 4});
     SceneObject* c = Ball("c", {-1, 10}, {3, 0});
@@ -294,7 +306,7 @@ TEST_F(PhysicsTest, IgnoredPairPassesThroughFromTheNextStep) {
 
 // A fast ball never passes through a thin wall or box, and keeps its speed
 // (no clipping by Box2D's per-step travel limit).
-TEST_F(PhysicsTest, FastBallDoesNotTunnelThroughThinStaticOrKinematicBoxes) {
+TEST_P(PhysicsTest, FastBallDoesNotTunnelThroughThinStaticOrKinematicBoxes) {
     const std::optional<BodyType> kinds[] = {std::nullopt, BodyType::kinematicBody};
     std::vector<SceneObject*> balls;
     for (int i = 0; i < 2; ++i) {
@@ -314,12 +326,13 @@ TEST_F(PhysicsTest, FastBallDoesNotTunnelThroughThinStaticOrKinematicBoxes) {
         EXPECT_TRUE(bounced[i]) << "case " << i;
         EXPECT_NEAR(Body(balls[i])->velocity().Magnitude(), 200, 0.1f) << "case " << i;
     }
-    EXPECT_GT(world().lastSubSteps(), 1);
+    // Box2D needs sub-steps for such speeds; the solver is exact in one.
+    EXPECT_EQ(world().lastSubSteps() > 1, !Swept());
 }
 
 // Callbacks may destroy, disable or deactivate what they touch, also while more
 // contacts of the same step are still to be delivered.
-TEST_F(PhysicsTest, ChangingObjectsInContactCallbacksIsSafe) {
+TEST_P(PhysicsTest, ChangingObjectsInContactCallbacksIsSafe) {
     enum class Action { destroyObject, disableCollider, deactivateObject, destroyOtherBall };
     struct Case {
         Action action;
@@ -367,7 +380,7 @@ TEST_F(PhysicsTest, ChangingObjectsInContactCallbacksIsSafe) {
 
 // Game code moves objects through their transforms: bodies, static colliders and
 // colliders on children of a body follow before the next step.
-TEST_F(PhysicsTest, BodiesAndCollidersFollowTheirTransforms) {
+TEST_P(PhysicsTest, BodiesAndCollidersFollowTheirTransforms) {
     SceneObject* dyn = Ball("dyn", {0, 0}, {1, 0});
     SceneObject* kin = Box("kin", {0, 5}, {1, 1}, false, BodyType::kinematicBody);
     SceneObject* wall = Box("wall", {0, 10}, {1, 1});
@@ -393,7 +406,7 @@ TEST_F(PhysicsTest, BodiesAndCollidersFollowTheirTransforms) {
 
 // Bodies exist while enabled on an active object; colliders move to the next body up
 // or to a static body of their own; clones get their own bodies.
-TEST_F(PhysicsTest, BodyLifecycleFollowsComponentsWithoutLeaks) {
+TEST_P(PhysicsTest, BodyLifecycleFollowsComponentsWithoutLeaks) {
     SceneObject* ball = Ball("ball", {0, 0}, {});
     Rigidbody2D* rb = Body(ball);
     EXPECT_EQ(BallCollider(ball)->fixture()->GetBody(), rb->body());
@@ -426,7 +439,7 @@ TEST_F(PhysicsTest, BodyLifecycleFollowsComponentsWithoutLeaks) {
 
 // Same inputs, same result: two runs of one scene end bit for bit in the same place.
 TEST(PhysicsDeterminism, SameSceneSameResult) {
-    auto run = [] {
+    auto run = [](bool swept) {
         HeadlessEngine h;
         auto& s = h.scene();
         for (int i = 0; i < 4; ++i) {
@@ -448,6 +461,7 @@ TEST(PhysicsDeterminism, SameSceneSameResult) {
             c->radius = 0.1f;
             c->bounciness = 1;
             balls.push_back(b->AddComponent<Rigidbody2D>());
+            balls.back()->sweptCircle = swept;
             balls.back()->AddForce(Vector2{std::cos(0.7f * i), std::sin(0.7f * i)} * 400);
         }
         h.Frames(600);
@@ -458,5 +472,6 @@ TEST(PhysicsDeterminism, SameSceneSameResult) {
         }
         return out;
     };
-    EXPECT_EQ(run(), run());
+    EXPECT_EQ(run(false), run(false));
+    EXPECT_EQ(run(true), run(true));
 }

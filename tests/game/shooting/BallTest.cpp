@@ -5,6 +5,7 @@
 #include "game/shooting/StuckFixer.h"
 
 #include <cmath>
+#include <set>
 
 namespace game_test {
 namespace {
@@ -147,8 +148,8 @@ TEST_F(BallTest, ASkinChangeReachesBallsInFlightOnTheNextFrameAndLeavesTheirFlig
 }
 
 // The fastest the game gets: fast-forward pressed again and again (each press doubles
-// the speed of the balls in flight) among bricks and walls. A ball's centre must never
-// be past a wall's inner face or inside a brick.
+// the speed of the balls in flight) among bricks and walls. No ball may overlap a wall
+// or a brick at the end of a frame, and each stays in the solver's hands.
 TEST_F(BallTest, NoBallLeavesThePlayfieldThroughAWallOrABrickAtAnySpeed) {
     StartOnEmptyField();
     testing_support::LogCapture log;
@@ -165,21 +166,26 @@ TEST_F(BallTest, NoBallLeavesThePlayfieldThroughAWallOrABrickAtAnySpeed) {
     Fire(17);
     KeepBallsFlying();
     float fastest = 0;
+    std::set<Ball*> flown;
     for (int frame = 0; frame < 60 * 12; ++frame) {
         if (frame % 45 == 20) ShootHandler::instance->Speedup();
         h->Frames(1);
         for (Ball* b : Balls()) {
             if (!b->rigidBody || b->returningToPointer) continue;
+            // A ball fired this frame has not flown yet (the launch point is on the wall).
+            if (flown.insert(b).second) continue;
             const engine::Vector2 p(b->transform().position());
+            const float r = b->coll->bounds().size.x * 0.5f - 1e-3f;
             fastest = std::max(fastest, Body(b)->velocity().Magnitude());
-            ASSERT_GT(p.x, -2.7f) << "frame " << frame;
-            ASSERT_LT(p.x, 2.7f) << "frame " << frame;
-            ASSERT_LT(p.y, 3.9f) << "frame " << frame;
-            ASSERT_GT(p.y, -3.9f - 0.1f) << "frame " << frame;
+            ASSERT_TRUE(Body(b)->carriedBySolver());
+            ASSERT_GT(p.x, -2.7f + r) << "frame " << frame;
+            ASSERT_LT(p.x, 2.7f - r) << "frame " << frame;
+            ASSERT_LT(p.y, 3.9f - r) << "frame " << frame;
+            ASSERT_GT(p.y, -3.9f + r) << "frame " << frame;
             for (const auto& k : bricks) {
-                const bool inside = p.x > k.min().x + 0.02f && p.x < k.max().x - 0.02f &&
-                                    p.y > k.min().y + 0.02f && p.y < k.max().y - 0.02f;
-                ASSERT_FALSE(inside) << "frame " << frame << " at " << p.x << "," << p.y;
+                const float dx = std::max({k.min().x - p.x, p.x - k.max().x, 0.0f});
+                const float dy = std::max({k.min().y - p.y, p.y - k.max().y, 0.0f});
+                ASSERT_GT(std::hypot(dx, dy), r) << "frame " << frame << " at " << p.x << "," << p.y;
             }
         }
     }

@@ -1,0 +1,113 @@
+#pragma once
+// The swept-circle solver: many fast circles (the game's balls) against static and
+// kinematic boxes and circles, exactly. Each circle's path over a step is swept
+// against the obstacles near it (a uniform grid over the obstacles): it stops at the
+// first touch, turns (restitution, no friction), and goes on for the rest of the step,
+// so no circle ever ends a step inside an obstacle whatever its speed. Circles that
+// overlap at the end of the step (found through a grid of their centres) bounce off
+// each other once per step and pair; their positions are left alone, so that a bounce
+// between circles never pushes one into an obstacle. Trigger shapes are swept too: a
+// circle that passes through a trigger within one step touches it.
+//
+// Plain data in, plain data out; PhysicsWorld fills the inputs from its colliders and
+// bodies and turns the outputs into contacts. The buffers are kept between steps, so
+// a steady step allocates nothing. Deterministic: results depend only on the inputs
+// and their order.
+#include "engine/Math.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Collider;
+
+struct SweptObstacle {
+    Collider* collider = nullptr;
+    bool circle = false;
+    bool sensor = false;
+    Vector2 center;   // world, at the start of the step
+    Vector2 axis{1, 0}; // the box's x axis (unit)
+    Vector2 half;     // box half extents; (radius, radius) for a circle
+    Vector2 velocity; // linear, over the step (kinematic bodies)
+    float restitution = 0;
+    uint16_t category = 1, mask = 0xFFFF;
+};
+
+struct SweptBall {
+    Collider* collider = nullptr;
+    Vector2 position, velocity;
+    float radius = 0;
+    float inverseMass = 1;
+    float restitution = 0;
+    uint16_t category = 1, mask = 0xFFFF;
+};
+
+// A touch: a ball met an obstacle or another ball. `normal` points from the other
+// side towards the ball; velocities are those just before the touch.
+struct SweptHit {
+    int ball = -1;
+    int obstacle = -1;  // or -1 for a ball pair
+    int otherBall = -1; // or -1 for an obstacle
+    Vector2 point, normal;
+    Vector2 velocity, otherVelocity;
+};
+
+// A ball's path touched a trigger during the step; `inside` when it ends there.
+struct SweptSensorTouch {
+    int ball = -1;
+    int sensor = -1;
+    bool inside = false;
+};
+
+class SweptCircleSolver {
+  public:
+    // Whether contacts between two colliders were switched off (ignored pairs).
+    struct PairFilter {
+        virtual bool Ignored(const Collider* a, const Collider* b) const = 0;
+
+      protected:
+        ~PairFilter() = default;
+    };
+
+    // Touches a ball may have within one step; past them the ball waits for the next
+    // step where it is (a safe place: it never moves into an obstacle).
+    static constexpr int MAX_TOUCHES_PER_STEP = 32;
+    // Gap left between a ball and what it touched (world units).
+    static constexpr float SKIN = 1e-4f;
+
+    std::vector<SweptObstacle> obstacles;
+    std::vector<SweptBall> balls;
+    // Outputs of the last Step, in a fixed order: obstacle touches (ball by ball, in
+    // the order they happened), then ball pairs, then trigger touches (ball by ball).
+    std::vector<SweptHit> hits;
+    std::vector<SweptSensorTouch> sensorTouches;
+
+    // Moves every ball over `dt` seconds; positions and velocities are updated in place.
+    void Step(float dt, const PairFilter& filter);
+
+    // Signed distance from a point to an obstacle's outline, with the outward normal
+    // at the closest point (negative inside).
+    static float Distance(const SweptObstacle& o, Vector2 p, Vector2& normal);
+
+  private:
+    void BuildObstacleGrid(float dt, float maxRadius);
+    template <class F> void ForCandidates(Vector2 lo, Vector2 hi, F&& f);
+    void MoveBall(int index, float dt, const PairFilter& filter);
+    void CollideBalls(const PairFilter& filter);
+
+    // Obstacle grid (cells in rows, items per cell laid out one after another).
+    Vector2 _origin;
+    float _cell = 1;
+    int _columns = 0, _rows = 0;
+    std::vector<int> _cellStart, _cellItems, _cellFill;
+    std::vector<Vector2> _lo, _hi; // obstacle boxes over the step
+    std::vector<uint32_t> _stamp;
+    uint32_t _query = 0;
+    std::vector<int> _candidates;
+    std::vector<int> _touchedThisStep; // obstacles a ball touched in this step
+    // Ball grid.
+    std::vector<int> _ballCellStart, _ballItems, _ballCell;
+};
+
+} // namespace engine
