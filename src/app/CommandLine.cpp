@@ -164,9 +164,14 @@ Script commands (one a line, '#' starts a comment):
                                 at most 10000000 frames a command
   press X Y | move X Y | release X Y | tap X Y
                                 primary pointer in screen pixels, origin top left
+                                (tap: press one frame, release the next)
+  tapnow X Y                    a quick click: press and release in the same frame
   aim DEG                       press above the launch point DEG degrees from straight up
                                 (positive = left), release on the next frame
   click NAME                    press and release on the active button of object NAME
+  clicknow NAME                 the same, press and release in the same frame
+  resize W H [X Y SW SH]        the window becomes W x H pixels (safe area X Y SW SH,
+                                pixels from the bottom left; default the whole window)
   key escape | key space        key down this frame, up the next
   pause | resume | focus on | focus off | quit
                                 application lifecycle events

@@ -2,6 +2,7 @@
 #include "app/ScreensBuilder.h"
 #include "app/ShopBuilder.h"
 
+#include "analytics/FirebaseCrashlytics.h"
 #include "app/Settings.h"
 #include "engine/Log.h"
 #include "engine/json/Json.h"
@@ -52,6 +53,8 @@
 #include "ui/SoundButton.h"
 #include "ui/SoundsManager.h"
 #include "ui/TutorialGUI.h"
+#include "ui/fitting/FastForwardButtonPosSetter.h"
+#include "ui/fitting/ScreenScaler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -384,11 +387,15 @@ engine::ui::Button* BuildControls(engine::Scene& s, const GameSceneConfig& c) {
     s.CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
     s.CreateObject("DragTresholdFixer")->AddComponent<DragTresholdFixer>();
     auto* canvas = engine::ui::UiFactory::CreateCanvas(s, "GameControls", 10);
+    canvas->GetComponent<engine::ui::CanvasScaler>()->screenMatchMode =
+        engine::ui::CanvasScaler::ScreenMatchMode::expand;
     SceneObject* root = canvas->gameObject();
-    auto* ff = engine::ui::UiFactory::CreateButton(root, "FastForwardButton", {210, 120}, c.fastForwardColor,
-                                                   "", 48, {-150, 92});
+    auto* ff = engine::ui::UiFactory::CreateButton(root, "FastForwardButton", {300, 120}, c.fastForwardColor,
+                                                   "", 48, {0, 92});
     auto* rect = ff->GetComponent<engine::ui::RectTransform>();
-    rect->SetAnchors({1, 0}, {1, 0});
+    // Bottom centre; FastForwardButtonPosSetter fits its height to the band under the field.
+    rect->SetAnchors({0.5f, 0}, {0.5f, 0});
+    ff->gameObject()->AddComponent<FastForwardButtonPosSetter>();
     if (auto* img = ff->GetComponent<engine::ui::Image>()) {
         img->shape = engine::Shape::roundedBox;
         img->cornerRadius = 30;
@@ -542,8 +549,11 @@ GameSceneConfig GameSceneConfig::Load(const std::filesystem::path& file) {
 
 // ---- scene --------------------------------------------------------------------------
 
-void BuildGameScene(engine::Scene& s, const GameSceneConfig& c) {
-    auto hold = s.HoldActivation();
+namespace {
+
+// The playfield: camera, walls, game-over area, the game's managers, the templates,
+// the shooting side and the screen manager.
+void BuildPlayfield(engine::Scene& s, const GameSceneConfig& c) {
 
     SceneObject* cameraObject = s.CreateObject("Main Camera");
     cameraObject->transform.SetPosition({0, 0, -10});
@@ -628,20 +638,49 @@ void BuildGameScene(engine::Scene& s, const GameSceneConfig& c) {
     if (g_autoStart) s.CreateObject("GameAutoStart")->AddComponent<GameAutoStart>();
 }
 
+// Screen fitting: the view widens on screens narrower than 9:16 (one scaler for the
+// application; the copy a reloaded scene brings goes), and the fast-forward area sits
+// between the banner and the bottom of the playfield.
+void BuildFitting(engine::Scene& s, const GameSceneConfig& c) {
+    s.CreateObject("ScreenScaler")->AddComponent<ScreenScaler>();
+    SceneObject* bottom = s.CreateObject("PlayfieldBottom");
+    bottom->transform.SetPosition({0, c.bottomWallTopFace - c.wallThickness});
+    for (auto* setter : s.FindAll<FastForwardButtonPosSetter>())
+        setter->posBottom = bottom;
+}
+
+// Every button of the scene clicks (templates too, so that their copies do).
+void AddButtonSounds(engine::Scene& s) {
+    for (auto* button : s.FindAll<engine::ui::Button>())
+        button->onClick.AddListener([] {
+            if (SoundsManager::instance) SoundsManager::instance->PlayButtonAudio();
+        });
+}
+
+} // namespace
+
+void BuildGameScene(engine::Scene& s, const GameSceneConfig& c) {
+    auto hold = s.HoldActivation();
+    BuildPlayfield(s, c);
+    // The shop and the screens sit on top of the playfield; both need the GUIManager
+    // the playfield made.
+    ShopConfig shop = ShopConfig::Load(ShopConfig::DefaultFile());
+    shop.ballSize = 2 * c.ballRadius;
+    auto managers = s.FindAll<GUIScripts::GUIManager>();
+    BuildShop(s, shop, managers.empty() ? nullptr : managers.front());
+    BuildScreens(s);
+    BuildFitting(s, c);
+    AddButtonSounds(s);
+    // Marks the crash reports ready once the analytics SDK is up.
+    s.CreateObject("FirebaseCrashlytics")->AddComponent<FirebaseCrashlytics>();
+}
+
 void RegisterGameScene() {
     static bool registered = false;
     if (registered) return;
     registered = true;
     engine::Scene::RegisterScene("Game", [](engine::Scene& s) {
-        GameSceneConfig config = GameSceneConfig::Load(GameSceneConfig::DefaultFile());
-        BuildGameScene(s, config);
-        // The shop and the screens sit on top of the playfield; both need the
-        // GUIManager the playfield made.
-        ShopConfig shop = ShopConfig::Load(ShopConfig::DefaultFile());
-        shop.ballSize = 2 * config.ballRadius;
-        auto managers = s.FindAll<GUIScripts::GUIManager>();
-        BuildShop(s, shop, managers.empty() ? nullptr : managers.front());
-        BuildScreens(s);
+        BuildGameScene(s, GameSceneConfig::Load(GameSceneConfig::DefaultFile()));
     });
     engine::StateReport::Add("game", ReportState);
 }

@@ -78,7 +78,9 @@ struct GameSceneConfig {
     static std::filesystem::path DefaultFile();
 };
 
-// Builds the game scene into `scene` (empty or freshly cleared).
+// Builds the whole game scene "Game" into `scene` (empty or freshly cleared): the
+// playfield with `config`, the shop (data/skins.json), the screens, screen fitting,
+// button sounds and the crash-report marker. The program and the tests build it here.
 void BuildGameScene(engine::Scene& scene, const GameSceneConfig& config);
 
 // Registers the scene "Game" (tuning read from data/game.json at each load) and the

@@ -1,6 +1,7 @@
 #include "app/ScreensBuilder.h"
 
 #include "app/Settings.h"
+#include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Ui.h"
@@ -33,8 +34,10 @@
 #include "ui/screens/ScoreText.h"
 #include "ui/screens/ScreensReport.h"
 #include "ui/screens/TutorialElements.h"
+#include "ui/splash/BackToMervaneButton.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -132,7 +135,22 @@ Text* Label(SceneObject* parent, const std::string& name, const std::string& tex
     return label;
 }
 
-enum class Icon { none, play, pause, question, undo, restart, home, coin, star, video, ball, finger, close };
+enum class Icon {
+    none,
+    play,
+    pause,
+    question,
+    undo,
+    restart,
+    home,
+    coin,
+    star,
+    video,
+    ball,
+    finger,
+    close,
+    back
+};
 
 // An icon drawn from shapes, centred in a `side` square at `pos`.
 SceneObject* DrawIcon(SceneObject* parent, Icon icon, float side, Vector2 pos, Color color) {
@@ -202,6 +220,11 @@ SceneObject* DrawIcon(SceneObject* parent, Icon icon, float side, Vector2 pos, C
     case Icon::close:
         part("Cross", {s * 0.6f, s * 0.6f}, {0, 0}, Shape::cross);
         break;
+    case Icon::back:
+        part("Arrow", {s * 0.72f, s * 0.5f}, {0, 0}, Shape::arrow)
+            ->gameObject()
+            ->transform.SetLocalRotation(180);
+        break;
     }
     return o;
 }
@@ -266,6 +289,10 @@ struct Screen {
 Screen MakeScreen(engine::Scene& s, const std::string& name, int sortOrder, Color backdrop = Color::Clear()) {
     Screen screen;
     auto* canvas = engine::ui::UiFactory::CreateCanvas(s, name, sortOrder, nullptr, {1080, 1920}, 0);
+    // The 1080 x 1920 design area is always whole: taller screens add height, wider
+    // ones width (the playfield's camera keeps the same proportions).
+    canvas->GetComponent<engine::ui::CanvasScaler>()->screenMatchMode =
+        engine::ui::CanvasScaler::ScreenMatchMode::expand;
     screen.root = canvas->gameObject();
     if (backdrop.a > 0) {
         RectTransform* rt = engine::ui::UiFactory::CreateStretched(screen.root, "Backdrop");
@@ -408,9 +435,6 @@ GUIScripts::InGameGUI* BuildInGame(engine::Scene& s) {
     Animate(hint, Motion::fade, 0.3f);
 
     gui->_btnUndo = undo;
-    gui->_btnPause = pause;
-    gui->_btnTutorial = tutorial;
-    gui->_scoreLabel = scoreText->gameObject();
     Bind(pause, gui, &GUIScripts::InGameGUI::OnPauseButtonClick);
     Bind(tutorial, gui, &GUIScripts::InGameGUI::OnTutorialButtonClick);
     Bind(undo, gui, &GUIScripts::InGameGUI::Undo);
@@ -442,11 +466,30 @@ GUIScripts::MainMenuGUI* BuildMainMenu(engine::Scene& s, const std::string& stor
                               {GOLD, DARK_INK, Icon::ball, 56});
     Animate(shop->gameObject(), Motion::fromLeft, 0.15f, Motion::fromLeft);
 
-    SceneObject* row = Box(sc.content, "Options", {340, 150}, {0, -350})->gameObject();
-    if (auto* sound = GUIScripts::SoundButton::Create(row, {140, 140}, {-90, 0}))
+    // Sound and rate; with the hub application around, the way back to it as well.
+    const bool hub = MervixAPI::BackToMervaneButton::mervixBackButton().has_value();
+    SceneObject* row = Box(sc.content, "Options", {hub ? 520.0f : 340.0f, 150}, {0, -350})->gameObject();
+    if (auto* sound = GUIScripts::SoundButton::Create(row, {140, 140}, {hub ? -180.0f : -90.0f, 0}))
         if (auto* face = sound->GetComponent<Image>()) face->shape = Shape::circle;
-    Button* rate =
-        MakeButton(row, "RateButton", {140, 140}, {90, 0}, "", {LIGHT, DARK_INK, Icon::star, 40, true});
+    Button* rate = MakeButton(row, "RateButton", {140, 140}, {hub ? 0.0f : 90.0f, 0}, "",
+                              {LIGHT, DARK_INK, Icon::star, 40, true});
+    Button* hubButton = MakeButton(row, "BackToMervaneButton", {140, 140}, {180, 0}, "",
+                                   {BLUE, DARK_INK, Icon::back, 40, true});
+    auto* backAnimator = hubButton->gameObject()->AddComponent<engine::Animator>();
+    engine::AnimationClip attention{"attention", 1.2f, true, [](SceneObject& o, float t) {
+                                        const float k = 1 + 0.06f * std::sin(t * 2 * engine::math::PI);
+                                        o.transform.SetLocalScale({k, k, 1});
+                                    }};
+    engine::AnimationClip idle{MervixAPI::BackToMervaneButton::IDLE_STATE, 1.0f, true,
+                               [](SceneObject& o, float) {
+                                   o.transform.SetLocalScale({1, 1, 1});
+                               }};
+    backAnimator->clips = {attention, idle};
+    backAnimator->Play("attention");
+    auto* backToHub = hubButton->gameObject()->AddComponent<MervixAPI::BackToMervaneButton>();
+    Bind(hubButton, backToHub, &MervixAPI::BackToMervaneButton::OnClick);
+    // On its own the game has no hub to go back to: the button is not shown.
+    hubButton->gameObject()->SetActive(hub);
     Animate(row, Motion::fromBottom, 0.2f, Motion::fromBottom);
 
     auto* playButton = play->gameObject()->AddComponent<GUIScripts::PlayButton>();

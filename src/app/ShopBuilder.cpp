@@ -380,6 +380,8 @@ ShopObjects BuildShop(engine::Scene& s, const ShopConfig& c, GUIScripts::GUIMana
 
     // The screen: background, then the safe area with header, grid and footer.
     engine::ui::Canvas* canvas = UiFactory::CreateCanvas(s, "ShopGUI", c.sortOrder);
+    canvas->GetComponent<engine::ui::CanvasScaler>()->screenMatchMode =
+        engine::ui::CanvasScaler::ScreenMatchMode::expand;
     SceneObject* screen = canvas->gameObject();
     auto* shopGUI = screen->AddComponent<GUIScripts::ShopGUI>();
     RectTransform* background = UiFactory::CreateStretched(screen, "Background");

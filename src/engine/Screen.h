@@ -37,8 +37,14 @@ class Screen {
         _orientation = o;
         _orientationSet = true;
     }
+    // Counts the changes of size, density or safe area: layouts that follow the screen
+    // re-fit when it differs from the value they last fitted to.
+    static unsigned long long version() { return _version; }
     // Sets size and dpi; a safe area with zero size means the whole screen.
     static void Set(int width, int height, float dpi, Rect safeArea = {}) {
+        const int oldWidth = _width, oldHeight = _height;
+        const float oldDpi = _dpi;
+        const Rect oldSafe = _safeArea;
         _orientationSet = false;
         _width = width > 0 ? width : 1;
         _height = height > 0 ? height : 1;
@@ -46,6 +52,8 @@ class Screen {
         _safeArea = (safeArea.width > 0 && safeArea.height > 0)
                         ? safeArea
                         : Rect{0, 0, static_cast<float>(_width), static_cast<float>(_height)};
+        if (oldWidth != _width || oldHeight != _height || oldDpi != _dpi || !(oldSafe == _safeArea))
+            ++_version;
     }
 
   private:
@@ -55,6 +63,7 @@ class Screen {
     static inline Rect _safeArea{0, 0, 1080, 1920};
     static inline ScreenOrientation _orientation = ScreenOrientation::portrait;
     static inline bool _orientationSet = false;
+    static inline unsigned long long _version = 0;
 };
 
 } // namespace engine

@@ -1,7 +1,21 @@
 #include "game/GameFixture.h"
 
+#include "analytics/FirebaseCrashlytics.h"
+#include "engine/audio/Audio.h"
+#include "engine/platform/Platform.h"
 #include "engine/runtime/StateReport.h"
+#include "engine/ui/Ui.h"
+#include "game/progress/ShopHandler.h"
 #include "game/rows/ColorsManager.h"
+#include "game/shooting/DragTresholdFixer.h"
+#include "ui/GUIManager.h"
+#include "ui/SoundButton.h"
+#include "ui/SoundsManager.h"
+#include "ui/fitting/FastForwardButtonPosSetter.h"
+#include "ui/fitting/SafeZoneMover.h"
+#include "ui/fitting/ScreenScaler.h"
+#include "ui/screens/TutorialElements.h"
+#include "ui/splash/BackToMervaneButton.h"
 
 #include <fstream>
 #include <set>
@@ -112,6 +126,69 @@ TEST_F(GameSceneTest, AutoStartBeginsAGameUnlessASavedOneWasResumed) {
     h->Frames(3);
     EXPECT_EQ(score().score(), sc) << "the saved game, not a new one";
     SetGameAutoStart(false);
+}
+
+} // namespace
+} // namespace game_test
+
+namespace game_test {
+namespace {
+
+class ShippedSceneTest : public GameFixture {
+  protected:
+    void TearDown() override {
+        engine::Platform::UnregisterClass(MervixAPI::BackToMervaneButton::HUB_CLASS);
+        GameFixture::TearDown();
+    }
+    // The scene the program registers as "Game", loaded as the splash hands over.
+    void LoadShipped() {
+        RegisterGameScene();
+        GameBounds::ResetWorldPos();
+        h = std::make_unique<testing_support::HeadlessEngine>();
+        ASSERT_TRUE(h->scene().LoadSceneNow("Game"));
+        h->Seconds(1);
+    }
+};
+
+// What the program ships is what the tests play: every component the screens, the
+// fitting, the sound and the crash reports place is in the registered scene.
+TEST_F(ShippedSceneTest, HoldsEveryComponentTheGameAndItsScreensPlace) {
+    for (bool hub : {false, true}) {
+        SCOPED_TRACE(hub ? "inside the hub" : "on its own");
+        engine::Platform::UnregisterClass(MervixAPI::BackToMervaneButton::HUB_CLASS);
+        if (hub)
+            engine::Platform::RegisterClass(MervixAPI::BackToMervaneButton::HUB_CLASS,
+                                            {{"OnClick", engine::StaticMember::Method([] {})}});
+        LoadShipped();
+        auto& s = h->scene();
+        EXPECT_NE(ScreenScaler::instance(), nullptr);
+        EXPECT_EQ(s.FindAll<ScreenScaler>().size(), 1u);
+        EXPECT_GE(s.FindAll<SafeZoneMover>().size(), 6u) << "every screen fits the safe area";
+        auto setters = s.FindAll<FastForwardButtonPosSetter>();
+        ASSERT_EQ(setters.size(), 1u);
+        EXPECT_TRUE(setters[0]->posBottom) << "the playfield-bottom marker is set";
+        EXPECT_EQ(setters[0]->gameObject()->name(), "FastForwardButton");
+        EXPECT_EQ(s.FindAll<FirebaseCrashlytics>().size(), 1u);
+        auto backs = s.FindAll<MervixAPI::BackToMervaneButton>();
+        ASSERT_EQ(backs.size(), 1u);
+        EXPECT_EQ(backs[0]->gameObject()->activeSelf(), hub) << "shown exactly when the hub is there";
+        EXPECT_EQ(engine::ui::EventSystem::FindActiveButton("BackToMervaneButton") != nullptr, hub);
+        for (auto count : {s.FindAll<GUIScripts::SoundButton>().size(), s.FindAll<SoundsManager>().size(),
+                           s.FindAll<GUIScripts::TutorialElements>().size(), s.FindAll<ShopHandler>().size(),
+                           s.FindAll<DragTresholdFixer>().size(), s.FindAll<GUIScripts::GUIManager>().size()})
+            EXPECT_GE(count, 1u);
+
+        // Buttons click: the main menu's Play, pressed and released through the input path.
+        engine::Audio::ResetCounters();
+        auto* play = engine::ui::EventSystem::FindActiveButton("PlayButton");
+        ASSERT_NE(play, nullptr);
+        engine::Input::Push({engine::InputEvent::Type::pointerDown, play->screenCenter()});
+        h->Frames(1);
+        engine::Input::Push({engine::InputEvent::Type::pointerUp, play->screenCenter()});
+        h->Frames(1);
+        EXPECT_EQ(engine::Audio::PlayCountOf(SoundsManager::BuiltInClips().button->name), 1);
+        h.reset();
+    }
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 #pragma once
-// The game scene in a headless engine over a preference store in a temp folder, with
-// an ads manager the test controls and a way to play a volley without aiming: a
-// stand-in ball is put into the ball container while the shooter reports firing, and
-// taken out again.
+// The program's game scene (BuildGameScene: playfield, shop, screens, fitting) in a
+// headless engine over a preference store in a temp folder, with an ads manager the
+// test controls and a way to play a volley without aiming: a stand-in ball is put into
+// the ball container while the shooter reports firing, and taken out again. The
+// player has seen the tutorial unless a test says otherwise (tutorialSeen).
 #include "TempDir.h"
 #include "TestEngine.h"
 
 #include "ads/AdNetworksManager.h"
 #include "app/GameScene.h"
+#include "core/ZentrixPlayerPrefsManager.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Render.h"
@@ -26,6 +28,7 @@
 #include "game/shooting/BallsContainer.h"
 #include "game/shooting/Pointer.h"
 #include "game/shooting/ShootHandler.h"
+#include "ui/screens/PlayButton.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,8 @@ class GameFixture : public ::testing::Test {
     std::unique_ptr<engine::PrefsStore> store;
     std::unique_ptr<testing_support::HeadlessEngine> h;
     FakeAds ads;
+    // Launch marks the tutorial as seen, so that a game starts straight into play.
+    bool tutorialSeen = true;
 
     void SetUp() override {
         OpenStore();
@@ -103,6 +108,7 @@ class GameFixture : public ::testing::Test {
         engine::EngineConfig cfg;
         cfg.seed = seed;
         h = std::make_unique<testing_support::HeadlessEngine>(cfg);
+        if (tutorialSeen) Zentrix::Scripts::PlayerPrefsManager::SetInt("TUTORIALSHOWN", 1);
         BuildGameScene(h->scene(), config);
         h->Frames(1);
     }
@@ -126,9 +132,12 @@ class GameFixture : public ::testing::Test {
             if (r) out.push_back(r.Get());
         return out;
     }
-    // Starts a game and lets its first row settle.
+    // Starts a game as the main menu's Play button does and lets its first row settle.
     void Start() {
-        gm().StartGame();
+        if (auto* play = h->scene().FindFirst<GUIScripts::PlayButton>())
+            play->OnClick();
+        else
+            gm().StartGame();
         Settle();
     }
     // Frames until no row is moving (at most 5 s).

@@ -66,6 +66,17 @@ void Engine::SetPresenter(std::unique_ptr<Presenter> presenter) {
     _presenter = std::move(presenter);
 }
 
+void Presenter::Resize(int width, int height, Rect safeArea) {
+    Screen::Set(width, height, Screen::dpi(), safeArea);
+}
+
+void Engine::Resize(int width, int height, Rect safeArea) {
+    if (_presenter)
+        _presenter->Resize(width, height, safeArea);
+    else
+        Screen::Set(width, height, Screen::dpi(), safeArea);
+}
+
 void Engine::SetPaused(bool paused) {
     if (_paused == paused) return;
     _paused = paused;

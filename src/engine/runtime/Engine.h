@@ -67,6 +67,11 @@ class Engine {
     void Quit();
     bool quitRequested() const { return _quit; }
 
+    // The screen (window) becomes `width` x `height` pixels with `safeArea` (pixels
+    // from the bottom left; zero size: the whole screen), as a window resized by the
+    // user. Layouts follow from the next frame.
+    void Resize(int width, int height, Rect safeArea = {});
+
     // The next drawn frame is also written to this PNG file.
     void RequestScreenshot(const std::string& path) { _screenshotPath = path; }
     bool lastScreenshotOk() const { return _lastScreenshotOk; }

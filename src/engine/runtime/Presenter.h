@@ -1,6 +1,8 @@
 #pragma once
 // What the engine loop needs from a presentation backend: the SDL window, or the
 // headless off-screen surface. Both share everything else of the engine.
+#include "engine/Math.h"
+
 #include <string>
 
 namespace engine {
@@ -20,6 +22,10 @@ class Presenter {
     virtual bool DrawFrame(Scene& scene, const std::string& screenshotPath) = 0;
     // True for a real window (the loop then paces frames to real time).
     virtual bool isWindowed() const = 0;
+    // The screen becomes `width` x `height` pixels with `safeArea` (pixels from the
+    // bottom left; zero size: the whole screen). A window resizes itself; the default
+    // (off-screen) only sets Screen.
+    virtual void Resize(int width, int height, Rect safeArea);
 };
 
 } // namespace engine

@@ -15,6 +15,10 @@ namespace engine {
 
 namespace {
 
+// Bounds of a screen side the `resize` command accepts, in pixels.
+constexpr long MIN_SCREEN_SIDE = 64;
+constexpr long MAX_SCREEN_SIDE = 8192;
+
 std::vector<std::string> Split(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> words;
@@ -140,7 +144,7 @@ bool ScriptRunner::_RunLine(const std::string& line, std::string& error, bool ex
             return false;
         }
         if (execute) StepFrames(std::lround(static_cast<double>(s) * framesPerSecond));
-    } else if (cmd == "press" || cmd == "move" || cmd == "release" || cmd == "tap") {
+    } else if (cmd == "press" || cmd == "move" || cmd == "release" || cmd == "tap" || cmd == "tapnow") {
         Vector2 p;
         if (!want(2, "X Y in screen pixels") || !point(p)) return false;
         if (!execute) return true;
@@ -150,6 +154,12 @@ bool ScriptRunner::_RunLine(const std::string& line, std::string& error, bool ex
         if (cmd == "tap") {
             pointer(InputEvent::Type::pointerDown, p);
             StepFrames(1);
+            pointer(InputEvent::Type::pointerUp, p);
+            StepFrames(1);
+        }
+        if (cmd == "tapnow") {
+            // A quick click: press and release fall into the same frame.
+            pointer(InputEvent::Type::pointerDown, p);
             pointer(InputEvent::Type::pointerUp, p);
             StepFrames(1);
         }
@@ -170,16 +180,16 @@ bool ScriptRunner::_RunLine(const std::string& line, std::string& error, bool ex
         StepFrames(1);
         pointer(InputEvent::Type::pointerUp, *p);
         StepFrames(1);
-    } else if (cmd == "click") {
+    } else if (cmd == "click" || cmd == "clicknow") {
         if (!want(1, "a button object name")) return false;
         if (!execute) return true;
         std::optional<Vector2> p = _hooks.findButton ? _hooks.findButton(w[1]) : std::nullopt;
         if (!p) {
-            error = "'click': no active, visible, interactable button named '" + w[1] + "'";
+            error = "'" + cmd + "': no active, visible, interactable button named '" + w[1] + "'";
             return false;
         }
         pointer(InputEvent::Type::pointerDown, *p);
-        StepFrames(1);
+        if (cmd == "click") StepFrames(1); // clicknow: press and release in one frame
         pointer(InputEvent::Type::pointerUp, *p);
         StepFrames(1);
     } else if (cmd == "key") {
@@ -201,6 +211,30 @@ bool ScriptRunner::_RunLine(const std::string& line, std::string& error, bool ex
         InputEvent up{InputEvent::Type::keyUp};
         up.key = k;
         Input::Push(up);
+    } else if (cmd == "resize") {
+        if (w.size() != 3 && w.size() != 7) {
+            error = "'resize' expects W H, or W H X Y SW SH (pixels; the safe area from the bottom left)";
+            return false;
+        }
+        long v[6] = {0, 0, 0, 0, 0, 0};
+        for (size_t i = 1; i < w.size(); ++i)
+            if (!ParseLong(w[i], v[i - 1]) || v[i - 1] < 0 || v[i - 1] > MAX_SCREEN_SIDE) {
+                error = "'resize' expects whole numbers from 0 to " + std::to_string(MAX_SCREEN_SIDE) +
+                        ", got '" + w[i] + "'";
+                return false;
+            }
+        if (v[0] < MIN_SCREEN_SIDE || v[1] < MIN_SCREEN_SIDE) {
+            error = "'resize' expects a size of at least " + std::to_string(MIN_SCREEN_SIDE) + " x " +
+                    std::to_string(MIN_SCREEN_SIDE) + " pixels";
+            return false;
+        }
+        Rect safe{static_cast<float>(v[2]), static_cast<float>(v[3]), static_cast<float>(v[4]),
+                  static_cast<float>(v[5])};
+        if (w.size() == 7 && (v[2] + v[4] > v[0] || v[3] + v[5] > v[1] || v[4] == 0 || v[5] == 0)) {
+            error = "'resize': the safe area must have a size and lie inside the screen";
+            return false;
+        }
+        if (execute) _engine.Resize(static_cast<int>(v[0]), static_cast<int>(v[1]), safe);
     } else if (cmd == "pause" || cmd == "resume") {
         if (!want(0, "no arguments")) return false;
         if (execute) _engine.SetPaused(cmd == "pause");

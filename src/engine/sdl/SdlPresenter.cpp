@@ -10,6 +10,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 namespace engine {
 
 SdlPresenter::SdlPresenter(int width, int height, std::string& error) {
@@ -68,6 +70,23 @@ void SdlPresenter::UpdateScreen() {
     Screen::Set(w, h, Screen::dpi(),
                 Rect{_safeFraction.x * fw, _safeFraction.y * fh, _safeFraction.width * fw,
                      _safeFraction.height * fh});
+}
+
+void SdlPresenter::Resize(int width, int height, Rect safeArea) {
+    if (width <= 0 || height <= 0) return;
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    _safeFraction = (safeArea.width > 0 && safeArea.height > 0)
+                        ? Rect{safeArea.x / fw, safeArea.y / fh, safeArea.width / fw, safeArea.height / fh}
+                        : Rect{0, 0, 1, 1};
+    // The window size is in window coordinates; on a high-density screen the drawable
+    // has more pixels than that.
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    SDL_GetRendererOutputSize(_sdlRenderer, &dw, &dh);
+    const float density = (ww > 0 && dw > 0) ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+    SDL_SetWindowSize(_window, std::max(1, static_cast<int>(fw / density + 0.5f)),
+                      std::max(1, static_cast<int>(fh / density + 0.5f)));
+    UpdateScreen();
 }
 
 Vector2 SdlPresenter::ToDrawable(int x, int y) const {

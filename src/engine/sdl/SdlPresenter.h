@@ -37,6 +37,8 @@ class SdlPresenter : public Presenter {
     // Draws, writes the screenshot when asked (before presenting), presents.
     bool DrawFrame(Scene& scene, const std::string& screenshotPath) override;
     bool isWindowed() const override { return true; }
+    // Resizes the window to `width` x `height` drawable pixels with that safe area.
+    void Resize(int width, int height, Rect safeArea) override;
 
     const RenderStats& lastFrameStats() const;
     SDL_Window* window() const { return _window; }

@@ -17,6 +17,9 @@ float CanvasScaler::ScaleWithScreenSize(Vector2 screen, Vector2 reference, float
 
 float CanvasScaler::CurrentScale() const {
     if (uiScaleMode == ScaleMode::constantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
+    if (screenMatchMode == ScreenMatchMode::expand && referenceResolution.x > 0 && referenceResolution.y > 0)
+        return std::min(static_cast<float>(Screen::width()) / referenceResolution.x,
+                        static_cast<float>(Screen::height()) / referenceResolution.y);
     return ScaleWithScreenSize({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
                                referenceResolution, matchWidthOrHeight);
 }

@@ -9,8 +9,13 @@ namespace engine::ui {
 class CanvasScaler : public ComponentT<CanvasScaler> {
   public:
     enum class ScaleMode { constantPixelSize, scaleWithScreenSize };
+    // scaleWithScreenSize: follow width and height as matchWidthOrHeight says, or
+    // expand: the canvas is never smaller than the reference resolution on either side
+    // (the smaller of the two ratios), so a layout made for it is always whole.
+    enum class ScreenMatchMode { matchWidthOrHeight, expand };
 
     ScaleMode uiScaleMode = ScaleMode::scaleWithScreenSize;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::matchWidthOrHeight;
     // scaleWithScreenSize: the layout's design resolution, and how far the scale
     // follows the width (0) or the height (1), blended logarithmically.
     Vector2 referenceResolution{1080, 1920};

@@ -40,7 +40,9 @@ engine::Vector2 Pointer::Direction(float degrees) {
 }
 
 void Pointer::OnFrame() {
-    if (!engine::Input::GetPointerHeld()) return;
+    // A press counts even when its release falls into the same frame (a quick click):
+    // the aim and the over-a-control test then follow that touch, not the last held one.
+    if (!engine::Input::GetPointerHeld() && !engine::Input::GetPointerDown()) return;
     _isClickUI = engine::ui::EventSystem::IsPointerOverUI();
     if (!_cam) _cam = engine::Camera::main();
     if (!_cam) return;

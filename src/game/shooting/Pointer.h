@@ -36,11 +36,11 @@ class Pointer : public engine::ComponentT<Pointer> {
     static constexpr float MOVE_TO_BALL_TIME_LIMIT = 2.5f;
 
     // The held finger is above the launch line and not over an on-screen control (as
-    // of the last frame it was held).
+    // of the last frame it was held or pressed).
     bool isShotAllowed() const;
     // The aim's unit direction: the up vector turned by `degrees` ((-sin, cos)).
     static engine::Vector2 Direction(float degrees);
-    // World position of the held finger, as of the last frame it was held.
+    // World position of the held finger, as of the last frame it was held or pressed.
     engine::Vector3 mousePos() const { return _mousePos; }
     bool isClickUI() const { return _isClickUI; }
 

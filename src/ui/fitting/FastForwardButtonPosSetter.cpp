@@ -46,6 +46,13 @@ engine::Task FastForwardButtonPosSetter::SetAfterTwoFrames() {
     Set();
 }
 
+void FastForwardButtonPosSetter::OnFrame() {
+    if (isSet && _screenVersion != engine::Screen::version()) {
+        isSet = false;
+        Set();
+    }
+}
+
 void FastForwardButtonPosSetter::Set() {
     if (isSet) return;
     engine::ui::RectTransform* rect = _rect.Get();
@@ -59,6 +66,7 @@ void FastForwardButtonPosSetter::Set() {
         return;
     }
     isSet = true;
+    _screenVersion = engine::Screen::version();
     float canvasHeight = canvas->rect().height;
     float screenHeight = static_cast<float>(engine::Screen::height());
     float bottom = BannerOverlay::BannerHeight() * canvasHeight / screenHeight;

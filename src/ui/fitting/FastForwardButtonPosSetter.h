@@ -2,7 +2,9 @@
 // Places the fast-forward touch area between the banner advertisement (at the bottom
 // of the screen) and the bottom of the playfield: centred at `pos` of the way up that
 // gap and as tall as it can be while staying clear of the nearer edge, less
-// EDGE_MARGIN units. Placed once per component, two frames after its first enable.
+// EDGE_MARGIN units. Placed once per component, two frames after its first enable,
+// and again whenever the screen's size or safe area changes (re-enabling alone does
+// not move it).
 // Canvas units of the nearest canvas scaler above it; the element is expected to be
 // anchored at the bottom of the canvas with its pivot at its centre. Main thread only.
 #include "engine/scene/Component.h"
@@ -41,6 +43,8 @@ class FastForwardButtonPosSetter : public engine::ComponentT<FastForwardButtonPo
 
     void OnCreate() override;
     void OnEnable() override;
+    // Places the area again at the first frame after the screen changed.
+    void OnFrame() override;
     void OnCloned(const engine::CloneMap& map) override;
 
   private:
@@ -48,6 +52,7 @@ class FastForwardButtonPosSetter : public engine::ComponentT<FastForwardButtonPo
 
     engine::Ref<engine::ui::RectTransform> _rect;
     engine::Ref<engine::ui::RectTransform> _rectScaler;
+    unsigned long long _screenVersion = 0; // Screen::version() of the last placement
 };
 
 } // namespace Zentrix::Scripts

@@ -67,9 +67,14 @@ void SafeZoneMover::OnStart() {
             delay);
 }
 
+void SafeZoneMover::OnFrame() {
+    if (_screenVersion != Screen::version()) Align();
+}
+
 void SafeZoneMover::Align() {
     engine::ui::RectTransform* rect = r.Get();
     if (!rect) return;
+    _screenVersion = Screen::version();
     float canvasHeight = canv ? canv->rect().height : static_cast<float>(Screen::height());
     Placement p = Compute(canvasHeight);
     rect->anchorMin = rect->anchorMax = {0, 0};

@@ -3,7 +3,7 @@
 // units of the nearest canvas scaler above it. Where the device reports no inset on
 // the side a notch would be, a tall screen (at least twice as long as wide) is given
 // an estimated one. Aligns before its first frame and again 1 s and 3 s later (game
-// time). Main thread only.
+// time), and whenever the screen's size or safe area changes. Main thread only.
 #include "engine/Math.h"
 #include "engine/Screen.h"
 #include "engine/scene/Component.h"
@@ -25,6 +25,10 @@ class SafeZoneMover : public engine::ComponentT<SafeZoneMover> {
     float timer = 0;
     float currOffset = 0;
 
+  private:
+    unsigned long long _screenVersion = 0; // Screen::version() last aligned to
+
+  public:
     // Estimated inset in pixels: 0 unless the longer side is at least twice the shorter.
     static float GetOffsetEstimated();
     // `offset` when it is not (nearly) zero; else the estimated inset in pixels when the
@@ -44,6 +48,8 @@ class SafeZoneMover : public engine::ComponentT<SafeZoneMover> {
 
     void OnCreate() override;
     void OnStart() override;
+    // Re-aligns at the first frame after the screen changed.
+    void OnFrame() override;
     void OnCloned(const engine::CloneMap& map) override;
 };
 

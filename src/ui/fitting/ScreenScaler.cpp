@@ -1,5 +1,6 @@
 #include "ui/fitting/ScreenScaler.h"
 
+#include "engine/Screen.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -33,6 +34,7 @@ void ScreenScaler::OnStart() {
 }
 
 void ScreenScaler::OnFrame() {
+    if (_screenVersion != engine::Screen::version()) Refit();
     if (_sceneWitness) return;
     if (engine::SceneObject* witness = FindSceneWitness()) {
         _sceneWitness = witness;
@@ -52,9 +54,19 @@ engine::SceneObject* ScreenScaler::FindSceneWitness() const {
     return nullptr;
 }
 
+void ScreenScaler::Refit() {
+    for (auto& entry : _listScaled) {
+        if (auto* camera = entry.camera.Get()) camera->orthographicSize = entry.orthographicSize;
+        if (auto* scaler = entry.scaler.Get()) scaler->matchWidthOrHeight = entry.matchWidthOrHeight;
+    }
+    _listScaled.clear();
+    ScaleAll();
+}
+
 void ScreenScaler::ScaleAll() {
     engine::Scene* scene = gameObject() ? gameObject()->scene() : nullptr;
     if (!scene) return;
+    _screenVersion = engine::Screen::version();
     std::vector<engine::Camera*> cameras;
     std::vector<engine::ui::CanvasScaler*> scalers;
     for (auto& o : scene->objects()) {
@@ -74,8 +86,12 @@ void ScreenScaler::ScaleCamera(engine::Camera* camera) {
     if (!camera || isScaled(camera->gameObject())) return;
     float aspect = engine::Camera::aspect();
     if (aspect < aspectRatioOriginal) {
+        _listScaled.push_back({engine::Ref<engine::SceneObject>(camera->gameObject()),
+                               engine::Ref(camera),
+                               camera->orthographicSize,
+                               {},
+                               0});
         camera->orthographicSize = camera->orthographicSize * aspectRatioOriginal / aspect;
-        Remember(camera->gameObject());
     }
 }
 
@@ -84,15 +100,19 @@ void ScreenScaler::FitToAspectRatio(engine::ui::CanvasScaler* scaler) {
     // The main camera shows the whole screen, so its aspect is the screen's.
     float aspect = engine::Camera::aspect();
     if (aspect < aspectRatioOriginal) {
+        _listScaled.push_back({engine::Ref<engine::SceneObject>(scaler->gameObject()),
+                               {},
+                               0,
+                               engine::Ref(scaler),
+                               scaler->matchWidthOrHeight});
         scaler->matchWidthOrHeight = aspect * scaler->matchWidthOrHeight / aspectRatioOriginal;
-        Remember(scaler->gameObject());
     }
 }
 
 bool ScreenScaler::isScaled(const engine::SceneObject* object) {
     bool found = false;
     for (size_t i = _listScaled.size(); i-- > 0;) {
-        engine::SceneObject* o = _listScaled[i].Get();
+        engine::SceneObject* o = _listScaled[i].object.Get();
         if (!o) {
             _listScaled.erase(_listScaled.begin() + static_cast<std::ptrdiff_t>(i));
             continue;

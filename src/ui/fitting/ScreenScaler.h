@@ -4,19 +4,15 @@
 // every camera and canvas scaler of the scene (inactive ones included; templates,
 // objects kept across loads and objects marked ScreenScalerIgnore excepted) before
 // the first frame and again after each scene load; no object is adjusted twice.
+// When the screen changes (a resized window, another safe area) everything adjusted
+// goes back to its authored values and is fitted to the new screen.
 // One per application, kept across scene loads. Main thread only.
+#include "engine/render/Render.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/CanvasScaler.h"
 
 #include <vector>
-
-namespace engine {
-class Camera;
-class SceneObject;
-} // namespace engine
-namespace engine::ui {
-class CanvasScaler;
-}
 
 namespace Zentrix::Scripts {
 
@@ -38,19 +34,31 @@ class ScreenScaler : public engine::ComponentT<ScreenScaler> {
 
     void OnCreate() override;
     void OnStart() override;
+    // The screen changed: every adjusted object gets its authored values back, then
+    // the scene is fitted anew.
+    void Refit();
+
     // Notices a scene load (the first object of the previous scene is gone) and
-    // adjusts the new scene.
+    // adjusts the new scene; notices a change of the screen and refits.
     void OnFrame() override;
     void OnDestroy() override;
 
   private:
     // Whether the object was adjusted; forgets entries whose objects are gone.
     bool isScaled(const engine::SceneObject* object);
-    void Remember(engine::SceneObject* object) { _listScaled.emplace_back(object); }
+    // An adjusted object and what it held before.
+    struct Scaled {
+        engine::Ref<engine::SceneObject> object;
+        engine::Ref<engine::Camera> camera;
+        float orthographicSize = 0;
+        engine::Ref<engine::ui::CanvasScaler> scaler;
+        float matchWidthOrHeight = 0;
+    };
     // The first root object of the loaded scene (not kept across loads), or nullptr.
     engine::SceneObject* FindSceneWitness() const;
 
-    std::vector<engine::Ref<engine::SceneObject>> _listScaled;
+    std::vector<Scaled> _listScaled;
+    unsigned long long _screenVersion = 0; // Screen::version() last fitted to
     engine::Ref<engine::SceneObject> _sceneWitness;
     static inline ScreenScaler* _instance = nullptr;
 };

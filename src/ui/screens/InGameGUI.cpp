@@ -35,21 +35,16 @@ void InGameGUI::OnDestroy() {
 
 void InGameGUI::OnCloned(const engine::CloneMap& map) {
     _btnUndo = map.Map(_btnUndo);
-    _btnPause = map.Map(_btnPause);
-    _btnTutorial = map.Map(_btnTutorial);
-    _scoreLabel = map.Map(_scoreLabel);
 }
 
 void InGameGUI::OnStart() {
     _Refresh();
-    RefreshPlayButtons();
     SetButtonUndo();
 }
 
 void InGameGUI::OnFrame() {
     timer += engine::Time::deltaTime();
     if (timer > REFRESH_AFTER) _Refresh();
-    RefreshPlayButtons();
 }
 
 void InGameGUI::SetButtonUndo() {
@@ -81,13 +76,6 @@ void InGameGUI::_Refresh() {
         show = save && save->IsPrevStateAvailable();
     }
     SetShown(_btnUndo, show);
-}
-
-void InGameGUI::RefreshPlayButtons() {
-    const bool playing = IsPlaying();
-    SetShown(_btnPause, playing);
-    SetShown(_btnTutorial, playing);
-    if (_scoreLabel && _scoreLabel->activeSelf() != playing) _scoreLabel->SetActive(playing);
 }
 
 void InGameGUI::Undo() {

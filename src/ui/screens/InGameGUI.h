@@ -29,11 +29,6 @@ class InGameGUI : public engine::ComponentT<InGameGUI> {
     static inline InGameGUI* instance = nullptr;
 
     engine::Ref<engine::ui::Button> _btnUndo;
-    // Shown only while a game is being played (scene-configured; may be empty).
-    engine::Ref<engine::ui::Button> _btnPause;
-    engine::Ref<engine::ui::Button> _btnTutorial;
-    // The running game's score label, shown only while a game is being played.
-    engine::Ref<engine::SceneObject> _scoreLabel;
     // From the remote switch once the remote values are in.
     bool isButtonUndoAllowed = false;
     // Game seconds since the first frame.
@@ -54,9 +49,6 @@ class InGameGUI : public engine::ComponentT<InGameGUI> {
     void OnFrame() override;
     void OnDestroy() override;
     void OnCloned(const engine::CloneMap& map) override;
-
-  private:
-    void RefreshPlayButtons();
 };
 
 } // namespace Zentrix::Scripts::GUIScripts

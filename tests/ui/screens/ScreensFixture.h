@@ -1,6 +1,6 @@
 #pragma once
-// The game scene with its screens in a headless engine (any screen size), over the
-// game fixture's preference store and test-controlled ads.
+// The program's game scene in a headless engine (any screen size), over the game
+// fixture's preference store and test-controlled ads, run until the screens appeared.
 #include "game/GameFixture.h"
 
 #include "app/ScreensBuilder.h"
@@ -35,21 +35,8 @@ class ScreensFixture : public GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
-        engine::Scene::RegisterScene(SCENE, [](engine::Scene& s) {
-            BuildGameScene(s, GameSceneConfig{});
-            BuildScreens(s);
-            // A plain shop screen where the scene has none of its own.
-            auto managers = s.FindAll<GUIManager>();
-            if (!managers.empty() && !managers.front()->shopGUI) {
-                auto* shop = engine::ui::UiFactory::CreateCanvas(s, "ShopGUI", 30)->gameObject();
-                engine::ui::UiFactory::CreateStretched(shop, "Backdrop")
-                    ->gameObject()
-                    ->AddComponent<engine::ui::Image>();
-                shop->SetActive(false);
-                managers.front()->shopGUI = shop;
-            }
-            if (s.FindAll<ShopHandler>().empty()) s.CreateObject("ShopHandler")->AddComponent<ShopHandler>();
-        });
+        // The program's own game scene, whole: screens, shop and screen fitting included.
+        engine::Scene::RegisterScene(SCENE, [](engine::Scene& s) { BuildGameScene(s, GameSceneConfig{}); });
         engine::Time::SetTimeScale(1);
     }
     void TearDown() override {
@@ -65,7 +52,6 @@ class ScreensFixture : public GameFixture {
         h = std::make_unique<testing_support::HeadlessEngine>(cfg);
         // As the program does: pausing and quitting write the preference store.
         h->engine.onFlush = [this] { store->Save(); };
-        h->scene().CreateObject("ScreenScaler")->AddComponent<ScreenScaler>();
         ASSERT_TRUE(h->scene().LoadSceneNow(SCENE));
         h->Seconds(0.7);
     }

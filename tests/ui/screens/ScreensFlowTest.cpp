@@ -1,8 +1,11 @@
 #include "ui/screens/ScreensFixture.h"
 
+#include "app/Autoplay.h"
+#include "engine/runtime/ScriptRunner.h"
 #include "engine/runtime/StateReport.h"
 
 #include <functional>
+#include <sstream>
 
 namespace screens_test {
 namespace {
@@ -42,7 +45,8 @@ TEST_F(ScreensFlowTest, EveryButtonLeadsToTheScreensOfItsState) {
          {"mainMenu", "inGame"},
          1,
          State::menu,
-         {"PlayButton", "ShopButton", "SoundButton", "RateButton"}},
+         // The in-game screen shows in the menu as it is: pause, tutorial and score too.
+         {"PlayButton", "ShopButton", "SoundButton", "RateButton", "PauseButton", "TutorialButton"}},
         {"play, first game ever",
          click("PlayButton"),
          {"inGame", "tutorial"},
@@ -102,7 +106,8 @@ TEST_F(ScreensFlowTest, EveryButtonLeadsToTheScreensOfItsState) {
     };
     LaunchScreens();
     Pass(0.5);
-    EXPECT_FALSE(Offered("PauseButton")) << "no pause from the menu";
+    EXPECT_TRUE(Offered("PauseButton")) << "the in-game screen's pause shows in the menu";
+    EXPECT_TRUE(h->scene().Find("ScoreText")) << "and its score";
     EXPECT_FALSE(Offered("UndoButton"));
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -121,6 +126,46 @@ TEST_F(ScreensFlowTest, EveryButtonLeadsToTheScreensOfItsState) {
             EXPECT_EQ(engine::Time::time(), frozen) << "the game is frozen";
         }
     }
+}
+
+// A click whose press and release fall into one frame (the script's clicknow) is a
+// click on the button and nothing else: no volley under the tutorial after Play, none
+// as the pause panel opens between volleys.
+TEST_F(ScreensFlowTest, AQuickClickOnPlayOrPauseFiresNoVolley) {
+    LaunchScreens();
+    Pass(0.5);
+    std::ostringstream out;
+    engine::ScriptRunner::Hooks hooks;
+    hooks.findButton = [](const std::string& name) -> std::optional<engine::Vector2> {
+        if (auto* b = engine::ui::EventSystem::FindActiveButton(name)) return b->screenCenter();
+        return std::nullopt;
+    };
+    hooks.aimPoint = [](float degrees) { return AimScreenPoint(degrees); };
+    engine::ScriptRunner runner(h->engine, hooks, out);
+    auto run = [&](const std::string& line) {
+        std::string error;
+        ASSERT_TRUE(runner.RunLine(line, error)) << line << ": " << error;
+    };
+    auto nothingFired = [&](const char* when) {
+        EXPECT_EQ(BallsContainer::instance->childCount(), 0) << when;
+        EXPECT_FALSE(ShootHandler::instance->isShooting) << when;
+    };
+    run("clicknow PlayButton");
+    Pass(0.5);
+    EXPECT_EQ(gm().gameState, State::game);
+    EXPECT_EQ(Screens(), (Names{"inGame", "tutorial"}));
+    nothingFired("after Play");
+    run("clicknow TutorialCloseButton");
+    Pass(0.5);
+    nothingFired("after the tutorial");
+
+    run("aim 15");
+    ASSERT_TRUE(RunVolleyOut());
+    Settle();
+    run("clicknow PauseButton");
+    Pass(0.5);
+    EXPECT_EQ(Screens(), (Names{"inGame", "pause"}));
+    nothingFired("as the pause panel opens");
 }
 
 TEST_F(ScreensFlowTest, HomeDeletesTheSavedGameAndRestartKeepsTheScene) {
