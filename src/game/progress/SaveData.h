@@ -28,18 +28,28 @@ struct SaveData {
     float pointerPosX = 0;         // world x of the launch point
     std::vector<RowSaveable> data; // the live rows, oldest first
 
-    // Limits of a record the game accepts; a real field holds about ten rows of seven.
-    static constexpr size_t MAX_ROWS = 100;
+    // What a real game can hold. A record beyond the first two is no game of ours and
+    // is dropped; values beyond the others are brought into range when read.
+    static constexpr size_t MAX_ROWS = 100; // a field holds about ten rows of seven
     static constexpr size_t MAX_BLOCKS_PER_ROW = 64;
+    static constexpr std::int32_t MAX_SCORE = 1'000'000;     // one row a turn
+    static constexpr std::int32_t MAX_BALLS = 1'000;         // at most one +1 a row
+    static constexpr std::int32_t MAX_COINS = 1'000'000'000; // far above any balance
+    static constexpr std::int32_t MAX_LIFE = 2 * MAX_SCORE;  // a doubled brick of the best score
+    static constexpr float MAX_COORDINATE = 100;             // world units; the field is 6 x 8
 
     // Compact JSON; floats in the shortest form that reads back to the same 32-bit value.
     std::string ToJson() const;
-    // nullopt (with the reason in `error`) for a text that is not a record the game can
-    // apply: not JSON (a number beyond the 32-bit float range included), a field of the
-    // wrong type, more than MAX_ROWS rows or MAX_BLOCKS_PER_ROW objects in a row, a kind
-    // outside 0..6, a negative score or coin count, or fewer than one ball. Missing keys
-    // read as 0, false or empty; unknown keys are ignored.
-    static std::optional<SaveData> FromJson(std::string_view text, std::string* error = nullptr);
+    // Reads a record leniently. nullopt (with the reason in `error`) only for a text that
+    // is no record at all: not JSON (or past the JSON limits), not a JSON object, or more
+    // than MAX_ROWS rows or MAX_BLOCKS_PER_ROW objects in a row. Otherwise missing keys
+    // read as 0, false or empty and unknown keys are ignored; a value of the wrong type
+    // reads as its default (2.0 is a whole number); numbers are brought into the ranges
+    // above; fewer than one ball becomes one; a row or object whose position is not a
+    // number within MAX_COORDINATE is skipped; a kind without a template stays (the row
+    // rebuild skips it). Each repair is described in `repairs` when given.
+    static std::optional<SaveData> FromJson(std::string_view text, std::string* error = nullptr,
+                                            std::vector<std::string>* repairs = nullptr);
 };
 
 } // namespace Zentrix::Scripts

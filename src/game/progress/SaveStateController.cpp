@@ -11,6 +11,7 @@
 #include "game/rows/Row.h"
 #include "game/rows/RowsGenerator.h"
 #include "game/rows/RowsManager.h"
+#include "game/session/GameBounds.h"
 #include "game/session/GameManager.h"
 #include "game/shooting/Pointer.h"
 #include "game/shooting/ShootHandler.h"
@@ -70,11 +71,14 @@ bool SaveStateController::Load() {
     json = engine::PrefsStore::Current().GetString(SAVE_KEY, "");
     if (json.empty()) return false;
     std::string error;
-    auto d = SaveData::FromJson(json, &error);
+    std::vector<std::string> repairs;
+    auto d = SaveData::FromJson(json, &error, &repairs);
     if (!d) {
         LogNotApplied(error);
         return false;
     }
+    for (const std::string& repair : repairs)
+        engine::LogWarning("SaveStateController: the saved game is read leniently: " + repair);
     return ApplyState(*d);
 }
 
@@ -108,7 +112,8 @@ bool SaveStateController::ApplyState(const SaveData& d) {
     if (Pointer::instance) {
         auto& t = Pointer::instance->transform();
         engine::Vector3 p = t.position();
-        t.SetPosition({d.pointerPosX, p.y, p.z});
+        // The launch point stays on the field whatever the record says.
+        t.SetPosition({GameBounds::ClampX(d.pointerPosX), p.y, p.z});
     }
     if (RowsManager::instance) RowsManager::instance->DestroyAllRows();
     engine::Ref<SaveStateController> self(this);

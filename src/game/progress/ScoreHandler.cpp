@@ -2,6 +2,8 @@
 
 #include "core/ZentrixPlayerPrefsManager.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace Zentrix::Scripts {
@@ -16,9 +18,8 @@ void ScoreHandler::OnDestroy() {
 
 void ScoreHandler::SetScore(std::int32_t value) {
     _score = value;
-    // Wraps like the stored 32-bit total it is.
-    SetLifeTimeScore(static_cast<std::int32_t>(static_cast<std::uint32_t>(lifeTimeScore()) +
-                                               static_cast<std::uint32_t>(value)));
+    // The running total only grows: it stops at the top of its 32-bit store.
+    SetLifeTimeScore(SaturatingAdd(lifeTimeScore(), value));
     if (value > highScore()) {
         if (!highscoreScoredInThisSession) OnScoredHighscore.Invoke(value);
         highscoreScoredInThisSession = true;
@@ -50,6 +51,15 @@ std::int32_t ScoreHandler::specialPoints() const {
 void ScoreHandler::SetSpecialPoints(std::int32_t value) {
     PlayerPrefsManager::SetInt(KEY_SPECIALPOINTS, value);
     OnSpecialPointsChanged.Invoke();
+}
+
+std::int32_t ScoreHandler::SaturatingAdd(std::int32_t a, std::int64_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + std::clamp<std::int64_t>(b, INT32_MIN, INT32_MAX);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+void ScoreHandler::AddSpecialPoints(std::int64_t delta) {
+    SetSpecialPoints(std::max(0, SaturatingAdd(specialPoints(), delta)));
 }
 
 bool ScoreHandler::IsScoreMultipleOf(std::int32_t multipleOf) const {

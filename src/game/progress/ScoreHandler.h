@@ -46,6 +46,11 @@ class ScoreHandler : public engine::ComponentT<ScoreHandler> {
     // Stores the balance at once and raises OnSpecialPointsChanged; callers that
     // subtract check the balance first.
     void SetSpecialPoints(std::int32_t value);
+    // Adds `delta` coins (negative spends), held within 0 .. INT32_MAX: a balance near
+    // the top stays at the top instead of wrapping. Stores and announces like the setter.
+    void AddSpecialPoints(std::int64_t delta);
+    // a + b held within the 32-bit range (counters that only grow stop at the top).
+    static std::int32_t SaturatingAdd(std::int32_t a, std::int64_t b);
     std::int32_t secondaryScore() const { return _secondaryScore; }
     void SetSecondaryScore(std::int32_t value) { _secondaryScore = value; }
 

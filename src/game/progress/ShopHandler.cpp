@@ -144,8 +144,7 @@ void ShopHandler::Deactivate() {
 }
 
 void ShopHandler::AddCoins(std::int32_t amount) {
-    if (ScoreHandler* score = ScoreHandler::instance)
-        score->SetSpecialPoints(score->specialPoints() + amount);
+    if (ScoreHandler* score = ScoreHandler::instance) score->AddSpecialPoints(amount);
 }
 
 } // namespace Zentrix::Scripts

@@ -20,8 +20,8 @@ void Coin::OnTrigger(engine::Collider& other) {
     if (!rowObject) rowObject = GetComponent<RowObject>();
 
     if (auto* score = ScoreHandler::instance) {
-        const std::int32_t coins = score->specialPoints() + 1;
-        score->SetSpecialPoints(coins);
+        score->AddSpecialPoints(1);
+        const std::int32_t coins = score->specialPoints();
         if (auto* stats = NetworkStatsSender::instance()) stats->SubmitScore(coins, true);
     }
     if (_coinPlus1Prefab) gameObject()->scene()->Clone(_coinPlus1Prefab.Get(), transform().position(), 0.0f);

@@ -117,7 +117,9 @@ Row* RowsGenerator::GenerateRowParams(const RowSaveable& rowData) {
         }
         engine::SceneObject* prefab = GetPrefab(type);
         if (!prefab) {
-            engine::LogWarning(std::string("NULL ") + RowObject::TypeName(type));
+            const bool known = block.type >= 0 && block.type <= static_cast<int>(RowObject::ObjectType::NONE);
+            engine::LogWarning(std::string("NULL ") +
+                               (known ? RowObject::TypeName(type) : std::to_string(block.type)));
             continue;
         }
         RowObject* ro = PlaceObject(*row, prefab, {block.posx, rowData.posy, 0});

@@ -48,7 +48,8 @@ engine::Task RowsManager::SpawnLoop() {
             if (Row* row = gen->GenerateRow()) rows.emplace_back(row);
             if (SoundsManager::instance) SoundsManager::instance->PlayNewRowAudio();
             StartTask(TranslateRowsDown());
-            if (auto* score = ScoreHandler::instance) score->SetScore(score->score() + 1);
+            if (auto* score = ScoreHandler::instance)
+                score->SetScore(ScoreHandler::SaturatingAdd(score->score(), 1));
             RefreshBrickColors();
         }
         while (BallsInFlight() == 0)

@@ -61,8 +61,7 @@ void GameOverGUI::OnGetCoinButtonClick() {
     ads->ShowRewardedVideo(
         [self = engine::Ref<GameOverGUI>(this)](bool isRewarded) {
             if (!self || !isRewarded) return;
-            if (auto* score = ScoreHandler::instance)
-                score->SetSpecialPoints(score->specialPoints() + COIN_REWARD);
+            if (auto* score = ScoreHandler::instance) score->AddSpecialPoints(COIN_REWARD);
             self->_coinRewardTaken = true;
             self->KeepCoinButtonOff();
         },

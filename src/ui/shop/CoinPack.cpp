@@ -23,8 +23,7 @@ void CoinPack::Buy(CoinsPackType type) {
     ads->ShowRewardedVideo(
         [](bool rewarded) {
             if (!rewarded) return;
-            if (ScoreHandler* score = ScoreHandler::instance)
-                score->SetSpecialPoints(score->specialPoints() + REWARDED_COINS);
+            if (ScoreHandler* score = ScoreHandler::instance) score->AddSpecialPoints(REWARDED_COINS);
         },
         "", false, "", nullptr);
 }

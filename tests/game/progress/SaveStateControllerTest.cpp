@@ -2,6 +2,9 @@
 
 #include "engine/time/Time.h"
 
+#include <climits>
+#include <cmath>
+
 namespace game_test {
 namespace {
 
@@ -175,10 +178,9 @@ TEST_F(SaveStateControllerTest, UndoNeverReachesBackIntoAFinishedGame) {
 TEST_F(SaveStateControllerTest, AStoredTextThatCannotBeAppliedLeavesTheMainMenu) {
     const std::string bad[] = {
         "{{{",
-        R"({"score":"x","balls":1,"data":[{"blocks":[]}]})",
+        "[1,2,3]",
         R"({"score":3,"balls":1,"data":[]})",
-        R"({"score":3,"balls":1,"data":[{"posy":1,"blocks":[{"hp":3,"type":9,"posx":0}]}]})",
-        R"({"score":3,"balls":1,"pointerPosX":1e50,"data":[{"posy":1,"blocks":[]}]})",
+        R"({"score":3,"balls":1})",
     };
     for (const auto& text : bad) {
         SCOPED_TRACE(text);
@@ -194,6 +196,35 @@ TEST_F(SaveStateControllerTest, AStoredTextThatCannotBeAppliedLeavesTheMainMenu)
         EXPECT_FALSE(store->HasKey("save")) << "the new game replaces the record";
         h.reset();
     }
+}
+
+// A record the saved-game rules read leniently resumes: an integer written as 2.0, a
+// kind without a template (skipped with "NULL"), a missing ball count (one ball), a
+// launch point off the field (kept on it), numbers beyond a real game (brought in).
+TEST_F(SaveStateControllerTest, ADamagedButReadableRecordResumesTheGame) {
+    store->SetString("save",
+                     R"({"score":7.0,"coins":2147483647,"pointerPosX":1e30,"data":[{"posy":1.0,"blocks":[)"
+                     R"({"hp":3.0,"isDouble":false,"posx":-1.5,"type":0},{"hp":0,"posx":0.0,"type":7},)"
+                     R"({"hp":2,"posx":1.5,"type":0}]}]})");
+    testing_support::LogCapture log;
+    Launch();
+    h->Seconds(1);
+    EXPECT_EQ(gm().gameState, State::game);
+    EXPECT_EQ(score().score(), 7);
+    EXPECT_EQ(ShootHandler::instance->ammos, 1);
+    EXPECT_EQ(score().specialPoints(), SaveData::MAX_COINS);
+    EXPECT_LE(std::fabs(LaunchPoint().x), 3.0f) << "the launch point is on the field";
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(Rows()[0]->rowObjects.size(), 2u) << "the two bricks; the unknown kind is skipped";
+    EXPECT_EQ(log.Count("NULL 7"), 1);
+    EXPECT_TRUE(log.Has("fewer than one ball"));
+    EXPECT_EQ(log.Count("the saved game is not applied"), 0);
+    // Counters near the top of their range stop there instead of wrapping.
+    score().AddSpecialPoints(INT32_MAX);
+    EXPECT_EQ(score().specialPoints(), INT32_MAX);
+    score().SetLifeTimeScore(INT32_MAX - 3);
+    Volley();
+    EXPECT_EQ(score().lifeTimeScore(), INT32_MAX);
 }
 
 } // namespace
