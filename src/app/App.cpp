@@ -10,6 +10,7 @@
 #include "engine/io/ReadFile.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Platform.h"
+#include "engine/prefs/DataDirLock.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/QuitSignals.h"
@@ -94,13 +95,19 @@ int RunZentrix(const std::vector<std::string>& args) {
 
     fs::path dataDir = cl.dataDir.empty() ? DefaultDataDir() : fs::path(cl.dataDir);
     if (!PrepareDataDir(dataDir, error)) return Fail(error);
+    const bool headless = cl.headless || !HasDisplay();
+    engine::DataDirLock dataLock;
+    if (!dataLock.Acquire(dataDir, error)) {
+        // Started from a desktop menu, nobody reads standard error.
+        if (!headless) engine::Platform::ShowStartupError("Zentrix", "Zentrix cannot start: " + error + ".");
+        return Fail(error);
+    }
 
     engine::PrefsStore prefs;
     engine::PrefsOpenResult opened = prefs.Open(dataDir);
     if (!opened.ok) return Fail(opened.message);
     engine::PrefsStore::SetCurrent(&prefs);
 
-    bool headless = cl.headless || !HasDisplay();
     if (!cl.headless && !HasDisplay())
         engine::LogInfo("No display found (DISPLAY is not set): running headless");
 
@@ -160,8 +167,11 @@ int RunZentrix(const std::vector<std::string>& args) {
         int buttonsKey = engine::StateReport::Add("ui", [](nlohmann::ordered_json& state) {
             state["buttons"] = engine::ui::EventSystem::VisibleButtonNames();
         });
-        eng.onFrameEnd = [&eng] {
+        eng.onFrameEnd = [&eng, &prefs, frame = 0]() mutable {
             if (engine::Platform::IsQuitRequested()) eng.Quit();
+            // A save that found the store locked by another program is tried again about
+            // once a second, never waiting.
+            if (prefs.SaveDeferred() && ++frame % 60 == 0) prefs.Save();
         };
 
         if (!cl.script.empty()) {
@@ -210,7 +220,8 @@ int RunZentrix(const std::vector<std::string>& args) {
         engine::HttpClient::Shutdown();
     }
     ShutdownStandIns();
-    if (!prefs.Save()) engine::LogError("The preference store could not be saved");
+    // Leaving, a few seconds of waiting for a store another program holds are fine.
+    if (!prefs.Save(std::chrono::seconds(3))) engine::LogError("The preference store could not be saved");
     engine::PrefsStore::SetCurrent(nullptr);
     return status;
 }

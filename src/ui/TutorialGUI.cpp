@@ -3,6 +3,7 @@
 #include "ads/AdNetworksManager.h"
 #include "core/ZentrixPlayerPrefsManager.h"
 #include "engine/Log.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
@@ -30,6 +31,7 @@ void TutorialGUI::Activate() {
     }
     if (auto* ads = AdNetworksManager::Current()) ads->HideBanner();
     Zentrix::Scripts::PlayerPrefsManager::SetInt(tutorialShownPlayerPrefsString, 1);
+    engine::PrefsStore::Current().Save();
     engine::Time::SetTimeScale(0);
     ScreenTransition::Show(gameObject());
 }

@@ -107,7 +107,7 @@ TEST_F(GameSceneTest, StateReportsTheGameTheRowsAndTheSave) {
     }
     EXPECT_EQ(plus, 1);
     EXPECT_EQ(state["save"]["held"], true);
-    EXPECT_EQ(state["save"]["stored"], false);
+    EXPECT_EQ(state["save"]["stored"], true) << "every completed turn is in the store";
     h->engine.SetPaused(true);
     EXPECT_EQ(engine::StateReport::Collect()["save"]["stored"], true);
 }

@@ -73,4 +73,21 @@ TEST(ProgramExit, QuitSignalsEndALongRunPromptlyAndSave) {
     }
 }
 
+// Two programs on one data directory each kept their own copy and the last writer won.
+TEST(ProgramExit, ASecondInstanceOnTheSameDataDirectorySaysSoAndExitsTwo) {
+    TempDir dir;
+    ZentrixProcess first({"--headless", "--data-dir", dir.path().string(), "--script", "-"},
+                         "state\nframes 10000000\n");
+    ASSERT_TRUE(first.ReadLine(60s)) << "the first instance did not start";
+    auto second = RunZentrix({"--headless", "--data-dir", dir.path().string(), "--frames", "1"});
+    EXPECT_EQ(second.status, 2);
+    EXPECT_NE(second.err.find("is in use by another zentrix (process " + std::to_string(first.pid()) + ")"),
+              std::string::npos)
+        << second.err;
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(20s).status, 0);
+    // Once the first has gone the directory is free again.
+    EXPECT_EQ(RunZentrix({"--headless", "--data-dir", dir.path().string(), "--frames", "1"}).status, 0);
+}
+
 } // namespace

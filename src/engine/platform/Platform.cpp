@@ -139,6 +139,11 @@ bool Platform::OpenURL(const std::string& url) {
     return true;
 }
 
+void Platform::ShowStartupError(const std::string& title, const std::string& message) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) != 0)
+        LogWarning(std::string(LOG_PREFIX) + "cannot show the message box: " + SDL_GetError());
+}
+
 std::vector<std::string> Platform::OpenedUrls() {
     auto& s = State();
     std::lock_guard lock(s.mutex);

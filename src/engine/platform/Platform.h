@@ -61,6 +61,9 @@ class Platform {
     // Logs and records the address; opens it in the browser when configured to.
     // Returns false only when the browser could not be started.
     static bool OpenURL(const std::string& url);
+    // A message box for an error that stops the program before its window opens
+    // (desktop runs only; callers also print it). Blocks until dismissed.
+    static void ShowStartupError(const std::string& title, const std::string& message);
     // Every address passed to OpenURL, oldest first.
     static std::vector<std::string> OpenedUrls();
 

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -102,6 +103,33 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     return target;
 }
 
+bool IsBusyCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Why `file` cannot be an SQLite database, or empty when it may be one (or is missing).
+// SQLite itself takes an empty or one-byte file for a new database and overwrites it.
+std::string NotAnSqliteFile(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return {};
+    const auto size = fs::file_size(file, ec);
+    if (ec) return {};
+    if (size == 0) return "the file is empty";
+    if (size < 512)
+        return "the file is " + std::to_string(size) + " bytes long, shorter than any SQLite file";
+    static constexpr char HEADER[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                        'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    char head[16] = {};
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, HEADER, sizeof head) != 0)
+        return "the file does not start with the SQLite header";
+    return {};
+}
+
 } // namespace
 
 PrefsStore::PrefsStore() = default;
@@ -155,7 +183,9 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dataDir) {
     }
 
     bool corrupt = false;
-    if (!_OpenFile(error, corrupt)) {
+    if (std::string why = NotAnSqliteFile(file); !why.empty()) {
+        if (!_ReplaceDamagedFile(why, &result)) return result;
+    } else if (!_OpenFile(error, corrupt)) {
         Close();
         _values.clear();
         if (!corrupt) {
@@ -163,28 +193,69 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dataDir) {
             _filePath.clear();
             return result;
         }
-        std::string moveError;
-        auto aside = MoveAside(file, moveError);
-        if (!aside) {
-            result.message =
-                file.string() + " is unreadable (" + error + ") and could not be moved aside: " + moveError;
-            _filePath.clear();
-            return result;
-        }
-        LogError(std::string(LOG_PREFIX) + file.string() + " is not a readable preference database (" +
-                 error + "); moved it to " + aside->string() + " and starting from defaults");
-        result.movedAside = aside;
-        corrupt = false;
-        if (!_OpenFile(error, corrupt)) {
-            Close();
-            _values.clear();
-            result.message = "cannot create " + file.string() + ": " + error;
-            _filePath.clear();
-            return result;
-        }
+        if (!_ReplaceDamagedFile(error, &result)) return result;
     }
     result.ok = true;
     return result;
+}
+
+// Moves the damaged file aside and starts a fresh one. Opening (`result` given), the
+// rows that can still be read from the damaged file are kept; while running, the
+// values in memory are complete and are what the fresh file gets.
+bool PrefsStore::_ReplaceDamagedFile(const std::string& why, PrefsOpenResult* result) {
+    Close();
+    const fs::path file = _filePath;
+    std::map<std::string, Value> values = std::move(_values);
+    _values.clear();
+    if (result) {
+        sqlite3* damaged = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &damaged, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            std::string ignored;
+            bool corrupt = false;
+            _ReadRows(damaged, true, values, ignored, corrupt);
+        }
+        sqlite3_close_v2(damaged);
+    }
+    std::string error;
+    auto aside = MoveAside(file, error);
+    if (!aside) {
+        if (result)
+            result->message =
+                file.string() + " is damaged (" + why + ") and could not be moved aside: " + error;
+        LogError(std::string(LOG_PREFIX) + file.string() + " is damaged (" + why +
+                 ") and could not be moved aside: " + error);
+        _values = std::move(values);
+        if (result) _filePath.clear();
+        return false;
+    }
+    if (result) result->movedAside = aside;
+    const size_t kept = values.size();
+    LogError(std::string(LOG_PREFIX) + file.string() + " is damaged (" + why + "); moved it to " +
+             aside->string() +
+             (kept ? "; writing the " + std::to_string(kept) + " values " +
+                         (result ? "still readable in it" : "in memory") + " to a fresh store"
+                   : "; starting from defaults"));
+    bool corrupt = false;
+    if (!_OpenFile(error, corrupt)) {
+        Close();
+        _values = std::move(values);
+        if (result) {
+            result->message = "cannot create " + file.string() + ": " + error;
+            _filePath.clear();
+            _values.clear();
+        }
+        LogError(std::string(LOG_PREFIX) + "cannot create " + file.string() + ": " + error);
+        return false;
+    }
+    _values = std::move(values);
+    _dirty.clear();
+    _clearAll = true;
+    int code = 0;
+    if (!_Commit(error, code)) {
+        LogError(std::string(LOG_PREFIX) + "cannot write the fresh " + file.string() + ": " + error);
+        return result != nullptr;
+    }
+    return true;
 }
 
 bool PrefsStore::_Exec(const char* sql, std::string& error) {
@@ -247,7 +318,9 @@ bool PrefsStore::_OpenFile(std::string& error, bool& corrupt) {
             corrupt = true;
             return false;
         }
-        Statement check(_db, "PRAGMA quick_check");
+        // integrity_check, not quick_check: only it compares each index with its table
+        // (a damaged key index makes deletes miss rows and keys appear twice).
+        Statement check(_db, "PRAGMA integrity_check");
         rc = check.Ok() ? sqlite3_step(check.Get()) : check.Rc();
         if (rc != SQLITE_ROW) {
             error = sqlite3_errmsg(_db);
@@ -273,9 +346,17 @@ bool PrefsStore::_OpenFile(std::string& error, bool& corrupt) {
 }
 
 bool PrefsStore::_Load(std::string& error, bool& corrupt) {
-    Statement rows(_db, "SELECT key, kind, value, typeof(value) FROM prefs");
+    if (_ReadRows(_db, false, _values, error, corrupt)) return true;
+    _values.clear();
+    return false;
+}
+
+bool PrefsStore::_ReadRows(sqlite3* db, bool tableOnly, std::map<std::string, Value>& into,
+                           std::string& error, bool& corrupt) {
+    Statement rows(db, tableOnly ? "SELECT key, kind, value, typeof(value) FROM prefs NOT INDEXED"
+                                 : "SELECT key, kind, value, typeof(value) FROM prefs");
     if (!rows.Ok()) {
-        error = sqlite3_errmsg(_db);
+        error = sqlite3_errmsg(db);
         corrupt = IsCorruptCode(rows.Rc());
         return false;
     }
@@ -285,30 +366,30 @@ bool PrefsStore::_Load(std::string& error, bool& corrupt) {
         std::string key = ColumnText(s, 0);
         std::string kind = ColumnText(s, 1);
         std::string type = ColumnText(s, 3);
+        if (into.count(key) && tableOnly) continue; // a key seen twice in a damaged file: the first
         if (kind == "int" && type == "integer") {
             sqlite3_int64 v = sqlite3_column_int64(s, 2);
             if (std::in_range<std::int32_t>(v)) {
-                _values[key] = static_cast<std::int32_t>(v);
+                into[key] = static_cast<std::int32_t>(v);
                 continue;
             }
         } else if (kind == "float" && (type == "real" || type == "integer")) {
-            _values[key] = static_cast<float>(sqlite3_column_double(s, 2));
+            into[key] = static_cast<float>(sqlite3_column_double(s, 2));
             continue;
         } else if (kind == "float" && type == "null") {
             // SQLite keeps no NaN in a REAL; it is written as NULL.
-            _values[key] = std::numeric_limits<float>::quiet_NaN();
+            into[key] = std::numeric_limits<float>::quiet_NaN();
             continue;
         } else if (kind == "string" && type == "text") {
-            _values[key] = ColumnText(s, 2);
+            into[key] = ColumnText(s, 2);
             continue;
         }
         LogWarning(std::string(LOG_PREFIX) + "ignoring the stored value of a key whose kind '" + kind +
                    "' does not match its " + type + " value (" + std::to_string(key.size()) + "-byte key)");
     }
     if (rc != SQLITE_DONE) {
-        error = sqlite3_errmsg(_db);
+        error = sqlite3_errmsg(db);
         corrupt = IsCorruptCode(rc);
-        _values.clear();
         return false;
     }
     return true;
@@ -424,27 +505,53 @@ bool PrefsStore::_WriteChanges(std::string& error) {
     return true;
 }
 
-bool PrefsStore::Save() {
-    if (!_db) {
-        _dirty.clear();
-        _clearAll = false;
-        return true;
-    }
-    if (!HasUnsavedChanges()) return true;
-    std::string error;
+bool PrefsStore::_Commit(std::string& error, int& code) {
+    code = SQLITE_OK;
     if (!_Exec("BEGIN IMMEDIATE", error)) {
-        LogError(std::string(LOG_PREFIX) + "cannot save " + _filePath.string() + ": " + error);
+        code = sqlite3_extended_errcode(_db);
         return false;
     }
     if (!_WriteChanges(error) || !_Exec("COMMIT", error)) {
+        code = sqlite3_extended_errcode(_db);
         std::string ignored;
         _Exec("ROLLBACK", ignored);
-        LogError(std::string(LOG_PREFIX) + "cannot save " + _filePath.string() + ": " + error);
         return false;
     }
     _dirty.clear();
     _clearAll = false;
     return true;
+}
+
+bool PrefsStore::Save(std::chrono::milliseconds wait) {
+    if (!_db) {
+        _dirty.clear();
+        _clearAll = false;
+        _deferred = false;
+        return true;
+    }
+    if (!HasUnsavedChanges()) return true;
+    sqlite3_busy_timeout(_db, static_cast<int>(std::clamp<long long>(wait.count(), 0, 60000)));
+    std::string error;
+    int code = 0;
+    bool ok = _Commit(error, code);
+    if (!ok && IsCorruptCode(code)) ok = _ReplaceDamagedFile(error, nullptr) && !HasUnsavedChanges();
+    if (ok) {
+        if (_failureLogged) LogInfo(std::string(LOG_PREFIX) + "saved " + _filePath.string() + " again");
+        _failureLogged = false;
+        _deferred = false;
+        return true;
+    }
+    _deferred = IsBusyCode(code);
+    if (!_failureLogged) {
+        // Once per episode: a store that stays locked would otherwise log every turn.
+        if (_deferred)
+            LogWarning(std::string(LOG_PREFIX) + _filePath.string() +
+                       " is locked by another process; the changes are kept in memory and saved later");
+        else
+            LogError(std::string(LOG_PREFIX) + "cannot save " + _filePath.string() + ": " + error);
+    }
+    _failureLogged = true;
+    return false;
 }
 
 PrefsStore& PrefsStore::Current() {

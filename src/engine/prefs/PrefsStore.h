@@ -3,6 +3,7 @@
 // strings under string keys. Reads and writes touch an in-memory map; Save()
 // writes the keys changed since the last save to one SQLite file,
 // "prefs.sqlite3" in the data directory, in one transaction.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -36,9 +37,11 @@ class PrefsStore {
     PrefsStore& operator=(const PrefsStore&) = delete;
 
     // Creates `dataDir` if needed and loads its prefs.sqlite3 (creating it when
-    // missing). A file that is not a readable preference database is renamed to
-    // "prefs.sqlite3.corrupt-<UTC time>" (with its -wal/-shm), logged, and the store
-    // starts empty. Replaces whatever the store held before.
+    // missing). A damaged file (not an SQLite file, empty, cut short, failing
+    // PRAGMA integrity_check, a prefs table of another shape) is renamed to
+    // "prefs.sqlite3.corrupt-<UTC time>" (with its -wal/-shm) and logged; the rows
+    // that can still be read from it are written to a fresh file, so the store starts
+    // with them (empty when none can). Replaces whatever the store held before.
     PrefsOpenResult Open(const std::filesystem::path& dataDir);
     // Closes the file (without saving); the values stay in memory.
     void Close();
@@ -59,10 +62,16 @@ class PrefsStore {
     void DeleteAll();
 
     // Writes every change since the last successful save in one transaction
-    // (WAL journal, synchronous FULL). False (and logged) when the write failed;
-    // the changes stay pending and the next Save() tries again.
-    bool Save();
+    // (WAL journal, synchronous FULL). Waits at most `wait` for another process that
+    // holds the file's write lock (0: not at all, so a frame never stalls); when it
+    // is still held the changes stay pending, SaveDeferred() turns true and a later
+    // Save() writes them. A write that finds the file damaged moves it aside and
+    // writes a fresh file with every value in memory. False (and logged once per
+    // episode) when nothing could be written.
+    bool Save(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
     bool HasUnsavedChanges() const { return _clearAll || !_dirty.empty(); }
+    // The last Save() found the file locked by another process; retry later.
+    bool SaveDeferred() const { return _deferred; }
 
     // The store the game's static preference wrappers use. Until SetCurrent is
     // called (and after SetCurrent(nullptr)) it is a process-wide in-memory store.
@@ -75,14 +84,21 @@ class PrefsStore {
     using Value = std::variant<std::int32_t, float, std::string>;
 
     bool _OpenFile(std::string& error, bool& corrupt);
+    bool _ReplaceDamagedFile(const std::string& why, PrefsOpenResult* result);
+    bool _Commit(std::string& error, int& code);
     bool _Exec(const char* sql, std::string& error);
     bool _Load(std::string& error, bool& corrupt);
+    // Reads the prefs rows of `db` into `into`; with `tableOnly` past any index.
+    static bool _ReadRows(sqlite3* db, bool tableOnly, std::map<std::string, Value>& into, std::string& error,
+                          bool& corrupt);
     bool _WriteChanges(std::string& error);
     void _MarkDirty(const std::string& key);
 
     std::map<std::string, Value> _values;
     std::set<std::string> _dirty;
     bool _clearAll = false;
+    bool _deferred = false;
+    bool _failureLogged = false;
     std::filesystem::path _filePath;
     sqlite3* _db = nullptr;
 };

@@ -41,6 +41,12 @@ void SaveStateController::ReadCurrentState() {
     json = d.ToJson();
 }
 
+void SaveStateController::OnTurnCompleted() {
+    // Committed at once: a crash or a kill loses at most the turn being played.
+    ReadCurrentState();
+    Save();
+}
+
 void SaveStateController::Save() {
     if (json.empty()) return;
     auto& store = engine::PrefsStore::Current();
@@ -127,6 +133,7 @@ bool SaveStateController::ApplyState(const SaveData& d) {
             if (Row* row = gen->GenerateRowParams(r)) rebuilt.emplace_back(row);
         rm->rows = std::move(rebuilt);
         self->ReadCurrentState();
+        self->Save(); // an undo paid for with a video is kept at once
     });
     return true;
 }

@@ -20,6 +20,9 @@ class SaveStateController : public SingletonMono<SaveStateController> {
 
     // Takes a record of the game as it stands (memory only).
     void ReadCurrentState();
+    // The end of a completed turn: records the game and commits the store (best score,
+    // coins and the running game are then durable).
+    void OnTurnCompleted();
     // Stores `json` under "save" and flushes the store, when a record is held.
     void Save();
     // Forgets the running game: `json`, the stored text and the undo target

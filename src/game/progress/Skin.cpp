@@ -101,6 +101,7 @@ void Skin::BuySkin() {
     }
     if (!_skinParam.IsLocked) ApplySkin();
     UpdateOutline();
+    ::PlayerPrefsManager::Save(); // a purchase (and the skin in use) is kept at once
 }
 
 void Skin::SaveAsBought() const {

@@ -71,7 +71,7 @@ engine::Task RowsManager::TranslateRowsDown() {
         co_await engine::EndOfFrame();
     isScrollingRows = false;
     if (InGame())
-        if (auto* save = SaveStateController::instance()) save->ReadCurrentState();
+        if (auto* save = SaveStateController::instance()) save->OnTurnCompleted();
 }
 
 void RowsManager::Reset() {

@@ -1,6 +1,7 @@
 #include "ui/screens/GameOverGUI.h"
 
 #include "ads/AdNetworksManager.h"
+#include "core/PlayerPrefsManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -62,6 +63,7 @@ void GameOverGUI::OnGetCoinButtonClick() {
         [self = engine::Ref<GameOverGUI>(this)](bool isRewarded) {
             if (!self || !isRewarded) return;
             if (auto* score = ScoreHandler::instance) score->AddSpecialPoints(COIN_REWARD);
+            ::PlayerPrefsManager::Save(); // a reward is kept at once
             self->_coinRewardTaken = true;
             self->KeepCoinButtonOff();
         },

@@ -1,6 +1,7 @@
 #include "ui/shop/CoinPack.h"
 
 #include "ads/AdNetworksManager.h"
+#include "core/PlayerPrefsManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "game/progress/ScoreHandler.h"
@@ -24,6 +25,7 @@ void CoinPack::Buy(CoinsPackType type) {
         [](bool rewarded) {
             if (!rewarded) return;
             if (ScoreHandler* score = ScoreHandler::instance) score->AddSpecialPoints(REWARDED_COINS);
+            ::PlayerPrefsManager::Save(); // a reward is kept at once
         },
         "", false, "", nullptr);
 }

@@ -18,6 +18,7 @@ void NoAdsButton::OnCreate() {
 
 void NoAdsButton::BuyNoAds() {
     engine::PrefsStore::Current().SetInt(ADS_ENABLED_KEY, 0);
+    engine::PrefsStore::Current().Save(); // a purchase is kept at once
     engine::LogInfo("### [ADS]: NoAds bought: interstitials are off");
 }
 

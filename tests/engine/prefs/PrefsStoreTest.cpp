@@ -237,6 +237,16 @@ void MakeTorn(const fs::path& file) {
     fs::resize_file(file, fs::file_size(file) / 2);
 }
 
+void MakeEmpty(const fs::path& file) {
+    WriteBytes(file, "");
+}
+void MakeOneByte(const fs::path& file) {
+    WriteBytes(file, "x");
+}
+void MakeAllZero(const fs::path& file) {
+    WriteBytes(file, std::string(8192, '\0'));
+}
+
 class PrefsStoreBadFileTest : public PrefsStoreTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(PrefsStoreBadFileTest, IsMovedAsideLoggedAndTheStoreStartsEmpty) {
@@ -267,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(Files, PrefsStoreBadFileTest,
                          ::testing::Values(BadFile{"Garbage", MakeGarbage},
                                            BadFile{"ForeignSchema", MakeForeignSchema},
                                            BadFile{"OtherPrefsColumns", MakeOtherPrefsColumns},
-                                           BadFile{"Torn", MakeTorn}),
+                                           BadFile{"Torn", MakeTorn}, BadFile{"Empty", MakeEmpty},
+                                           BadFile{"OneByte", MakeOneByte}, BadFile{"AllZero", MakeAllZero}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsStoreTest, AJournalWithoutItsDatabaseIsMovedAsideNotReplayed) {
@@ -305,6 +316,119 @@ TEST(PrefsStoreCurrentTest, FallsBackToAnInMemoryStore) {
     } // destroying the current store makes the fallback current again
     EXPECT_EQ(PrefsStore::Current().GetInt("fallback-probe", 0), 4);
     PrefsStore::Current().DeleteKey("fallback-probe");
+}
+
+// The page of the store's file that holds the key index, as a byte offset.
+long IndexPageOffset(const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                       "WHERE type = 'index' AND tbl_name = 'prefs'",
+                       -1, &st, nullptr);
+    long offset = -1;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        offset = (sqlite3_column_int64(st, 0) - 1) * sqlite3_column_int64(st, 1);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return offset;
+}
+
+// A store as the game leaves it: a best score, coins and a running game, checkpointed into the file.
+void WriteGameStore(const fs::path& dir) {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir).ok);
+    store.SetInt("zentrix_HIGHSCORE", 20);
+    store.SetInt("zentrix_SPECIALPOINTS", 7);
+    store.SetString("save", "{\"score\":5}");
+    ASSERT_TRUE(store.Save());
+    store.Close();
+    RunSql(dir / PrefsStore::FILE_NAME, "PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+// Damage quick_check does not see: the key index no longer matches the table. Deletes by
+// key then missed the row, so a finished game came back on the next start.
+TEST_F(PrefsStoreTest, IndexDamageIsFoundAtOpenAndTheReadableValuesAreKept) {
+    WriteGameStore(dir.path());
+    std::string bytes = ReadBytes(File());
+    const long page = IndexPageOffset(File());
+    ASSERT_GT(page, 0);
+    const size_t at = bytes.find("save", static_cast<size_t>(page));
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 3] = 'f'; // the index now names "savf"
+    WriteBytes(File(), bytes);
+
+    LogCapture log;
+    auto store = Reopen();
+    EXPECT_TRUE(log.Has("is damaged (integrity check:")) << "logged with the check's verdict";
+    EXPECT_EQ(store->GetInt("zentrix_HIGHSCORE", 0), 20);
+    EXPECT_EQ(store->GetInt("zentrix_SPECIALPOINTS", 0), 7);
+    EXPECT_TRUE(store->HasKey("save"));
+    int copies = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        copies += entry.path().filename().string().find(".corrupt-") != std::string::npos &&
+                  entry.path().extension() != ".sqlite3-wal";
+    EXPECT_GE(copies, 1) << "a copy of the damaged file is kept";
+
+    store->DeleteKey("save"); // game over
+    ASSERT_TRUE(store->Save());
+    store.reset();
+    auto again = Reopen();
+    EXPECT_FALSE(again->HasKey("save")) << "a finished game must not come back";
+    EXPECT_EQ(again->GetInt("zentrix_HIGHSCORE", 0), 20);
+}
+
+// Damage found only when writing: the file is replaced by one written from memory.
+TEST_F(PrefsStoreTest, DamageFoundWhileSavingRewritesTheStoreFromMemory) {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir.path()).ok);
+    store.SetInt("zentrix_HIGHSCORE", 20);
+    store.SetString("save", std::string(5000, 's'));
+    ASSERT_TRUE(store.Save());
+    // Another program fills the file (so the store's cached pages go stale), then the
+    // file loses its tail.
+    RunSql(File(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                   "INSERT INTO prefs SELECT 'other' || i, 'string', printf('%0500d', i) FROM n;"
+                   "PRAGMA wal_checkpoint(TRUNCATE);");
+    fs::resize_file(File(), fs::file_size(File()) / 3);
+
+    LogCapture log;
+    store.SetInt("zentrix_SPECIALPOINTS", 9);
+    store.DeleteKey("save");
+    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(log.Has("is damaged")) << "logged";
+    EXPECT_TRUE(log.Has("values in memory to a fresh store"));
+    store.Close();
+    auto again = Reopen();
+    EXPECT_EQ(again->GetInt("zentrix_HIGHSCORE", 0), 20);
+    EXPECT_EQ(again->GetInt("zentrix_SPECIALPOINTS", 0), 9);
+    EXPECT_FALSE(again->HasKey("save"));
+}
+
+// Another process holding the write lock used to block every save for 2 s.
+TEST_F(PrefsStoreTest, ASaveWhileAnotherProcessHoldsTheLockWaitsForNothingAndLosesNothing) {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir.path()).ok);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    LogCapture log;
+    for (int turn = 1; turn <= 5; ++turn) {
+        store.SetInt("zentrix_HIGHSCORE", turn);
+        EXPECT_FALSE(store.Save());
+        EXPECT_TRUE(store.SaveDeferred());
+        EXPECT_TRUE(store.HasUnsavedChanges());
+    }
+    EXPECT_EQ(log.Count("is locked by another process"), 1) << "once, not every turn";
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(store.Save());
+    EXPECT_FALSE(store.SaveDeferred());
+    store.Close();
+    EXPECT_EQ(Reopen()->GetInt("zentrix_HIGHSCORE", 0), 5);
 }
 
 } // namespace

@@ -50,7 +50,8 @@ TEST_F(SaveStateControllerTest, ARecordIsTakenAtTheEndOfEveryMoveInGameOnly) {
     EXPECT_EQ(first->ToJson(), save().currentState().ToJson());
     Volley();
     EXPECT_EQ(SaveData::FromJson(save().json)->score, 2);
-    EXPECT_EQ(Stored(), "") << "records stay in memory until a pause";
+    EXPECT_EQ(Stored(), save().json) << "every completed turn is in the store at once";
+    EXPECT_FALSE(store->HasUnsavedChanges()) << "and committed";
 
     // A turn whose move ends outside `game` is not recorded.
     ShootHandler::instance->isShooting = true;
@@ -193,7 +194,7 @@ TEST_F(SaveStateControllerTest, AStoredTextThatCannotBeAppliedLeavesTheMainMenu)
         EXPECT_EQ(log.Count("the saved game is not applied"), 1);
         Start();
         EXPECT_EQ(Rows().size(), 1u);
-        EXPECT_FALSE(store->HasKey("save")) << "the new game replaces the record";
+        EXPECT_EQ(store->GetString("save", ""), save().json) << "the new game replaces the record";
         h.reset();
     }
 }

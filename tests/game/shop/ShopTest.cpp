@@ -114,6 +114,9 @@ TEST_F(ShopFixture, BuyingNeedsEnoughCoins) {
         EXPECT_EQ(Outlined(), std::vector<std::string>{c.selected});
         EXPECT_EQ(Entry(c.skin)->skinParam().IsLocked, c.panel);
         EXPECT_EQ(PanelShown(), c.panel);
+        if (!c.panel) {
+            EXPECT_FALSE(store->HasUnsavedChanges()) << "a purchase is committed at once";
+        }
     }
 }
 
@@ -215,6 +218,9 @@ TEST_F(ShopFixture, CoinPackGivesCoinsOnlyForAWatchedVideo) {
         OpenShop();
         Click("CoinPackButton");
         EXPECT_EQ(score().specialPoints(), 30 + c.gain);
+        if (c.gain) {
+            EXPECT_FALSE(store->HasUnsavedChanges()) << "a reward is committed at once";
+        }
         EXPECT_EQ(ads.shown, c.useFake ? 1 : 0);
         h.reset();
         AdNetworksManager::SetCurrent(nullptr);
@@ -227,6 +233,7 @@ TEST_F(ShopFixture, NoAdsButtonSwitchesAdsOff) {
     EXPECT_EQ(store->GetInt("ALLINONE_ADS_ENABLED", 1), 1);
     Click("NoAdsButton");
     EXPECT_EQ(store->GetInt("ALLINONE_ADS_ENABLED", 1), 0);
+    EXPECT_FALSE(store->HasUnsavedChanges()) << "a purchase is committed at once";
 }
 
 // ---- opening and closing -------------------------------------------------------------------

@@ -10,6 +10,7 @@ class ScreensRewardsTest : public ScreensFixture {
   protected:
     // A game two turns in, so that the turn before the last one is held for undo.
     void TwoTurnsIn() {
+        store->DeleteKey("save"); // the last case's game would resume
         TutorialSeen();
         LaunchScreens();
         ASSERT_TRUE(Click("PlayButton"));
@@ -90,6 +91,7 @@ TEST_F(ScreensRewardsTest, CoinsForAVideoOncePerSceneAndNothingWithoutAReward) {
     ads.grantReward = true;
     ASSERT_TRUE(Click("GetCoinButton"));
     EXPECT_EQ(score().specialPoints(), 25);
+    EXPECT_FALSE(store->HasUnsavedChanges()) << "a reward is committed at once";
     EXPECT_FALSE(Offered("GetCoinButton"));
 
     ads.rewardedLoaded = false;
