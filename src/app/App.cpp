@@ -147,7 +147,7 @@ int RunZentrix(const std::vector<std::string>& args) {
     int status = 0;
     {
         engine::Engine eng(config);
-        eng.onFlush = [&prefs] { prefs.Save(); };
+        eng.onFlush = [&prefs] { prefs.Flush(); };
         if (headless) {
             eng.SetPresenter(engine::CreateOffscreenPresenter());
         } else {
@@ -221,7 +221,7 @@ int RunZentrix(const std::vector<std::string>& args) {
     }
     ShutdownStandIns();
     // Leaving, a few seconds of waiting for a store another program holds are fine.
-    if (!prefs.Save(std::chrono::seconds(3))) engine::LogError("The preference store could not be saved");
+    if (!prefs.Flush(std::chrono::seconds(3))) engine::LogError("The preference store could not be saved");
     engine::PrefsStore::SetCurrent(nullptr);
     return status;
 }

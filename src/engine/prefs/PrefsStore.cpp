@@ -335,7 +335,11 @@ bool PrefsStore::_OpenFile(std::string& error, bool& corrupt) {
         }
     }
 
-    if (!_Exec("PRAGMA journal_mode=WAL", error) || !_Exec("PRAGMA synchronous=FULL", error) ||
+    // NORMAL, not FULL, in WAL mode: a commit is atomic and outlives the process at once;
+    // only a power loss can take the commits since the last checkpoint (Flush), and it
+    // never tears the file. FULL's sync on every commit cost up to 8 ms at the 99th
+    // percentile here, at the end of every turn (bench/prefs_bench).
+    if (!_Exec("PRAGMA journal_mode=WAL", error) || !_Exec("PRAGMA synchronous=NORMAL", error) ||
         !_Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK(kind IN "
                "('int','float','string')), value)",
                error)) {
@@ -552,6 +556,17 @@ bool PrefsStore::Save(std::chrono::milliseconds wait) {
     }
     _failureLogged = true;
     return false;
+}
+
+bool PrefsStore::Flush(std::chrono::milliseconds wait) {
+    if (!Save(wait)) return false;
+    if (!_db) return true;
+    std::string error;
+    if (!_Exec("PRAGMA wal_checkpoint(PASSIVE)", error)) {
+        LogWarning(std::string(LOG_PREFIX) + "cannot sync " + _filePath.string() + ": " + error);
+        return false;
+    }
+    return true;
 }
 
 PrefsStore& PrefsStore::Current() {

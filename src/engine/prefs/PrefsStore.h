@@ -61,14 +61,20 @@ class PrefsStore {
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
-    // Writes every change since the last successful save in one transaction
-    // (WAL journal, synchronous FULL). Waits at most `wait` for another process that
+    // Writes every change since the last successful save in one transaction (WAL
+    // journal, synchronous NORMAL: atomic, and kept whatever happens to the process,
+    // a kill -9 included; the system writes it to the disk within seconds, Flush()
+    // at once). Waits at most `wait` for another process that
     // holds the file's write lock (0: not at all, so a frame never stalls); when it
     // is still held the changes stay pending, SaveDeferred() turns true and a later
     // Save() writes them. A write that finds the file damaged moves it aside and
     // writes a fresh file with every value in memory. False (and logged once per
     // episode) when nothing could be written.
     bool Save(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
+    // Save(), then makes every commit so far durable on the disk (it survives a power
+    // loss too): a checkpoint, which syncs the journal and the database file. For
+    // pause and quit; milliseconds, so not for every turn.
+    bool Flush(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
     bool HasUnsavedChanges() const { return _clearAll || !_dirty.empty(); }
     // The last Save() found the file locked by another process; retry later.
     bool SaveDeferred() const { return _deferred; }
