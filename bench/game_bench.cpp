@@ -257,12 +257,12 @@ void BM_GameFrameDraw(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     GameWorld game(n);
     engine::OffscreenPresenter presenter;
-    presenter.Render(game.eng.scene()); // warm the text cache
+    presenter.Render(game.eng.scene(), game.eng.physicsAlpha()); // warm the text cache
     double ms = 0;
     for (auto _ : state) {
         game.eng.Step();
         auto t0 = std::chrono::steady_clock::now();
-        presenter.Render(game.eng.scene());
+        presenter.Render(game.eng.scene(), game.eng.physicsAlpha());
         ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
     const engine::RenderStats& st = presenter.lastFrameStats();

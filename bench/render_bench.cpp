@@ -40,11 +40,11 @@ void BM_RenderFrame(benchmark::State& state) {
     Engine eng(EngineConfig{.headless = true, .screenWidth = 1080, .screenHeight = 1920});
     BuildScene(eng.scene(), sprites, labels);
     OffscreenPresenter presenter;
-    presenter.Render(eng.scene()); // warm the text cache
+    presenter.Render(eng.scene(), eng.physicsAlpha()); // warm the text cache
     double ms = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        presenter.Render(eng.scene());
+        presenter.Render(eng.scene(), eng.physicsAlpha());
         ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
     const RenderStats& st = presenter.lastFrameStats();

@@ -8,13 +8,17 @@ void Log(const std::string& text) {
 }
 } // namespace
 
-IAdnetworksManager* AdNetworksManager::Current() {
-    if (_currentManager) return _currentManager;
-    return instance();
+namespace {
+IAdnetworksManager* g_currentManager = nullptr;
+} // namespace
+
+IAdnetworksManager* IAdnetworksManager::Current() {
+    if (g_currentManager) return g_currentManager;
+    return AdNetworksManager::instance();
 }
 
-void AdNetworksManager::SetCurrent(IAdnetworksManager* manager) {
-    _currentManager = manager;
+void IAdnetworksManager::SetCurrent(IAdnetworksManager* manager) {
+    g_currentManager = manager;
 }
 
 void AdNetworksManager::HideBanner() {

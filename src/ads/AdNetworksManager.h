@@ -7,12 +7,6 @@
 
 class AdNetworksManager : public SingletonMono<AdNetworksManager>, public IAdnetworksManager {
   public:
-    // The manager the game talks to: the one set by SetCurrent, else this singleton.
-    static IAdnetworksManager* Current();
-    // Replaces the manager Current returns (a wrapping manager, or a test's); nullptr
-    // goes back to the singleton. The caller keeps it alive while it is current.
-    static void SetCurrent(IAdnetworksManager* manager);
-
     engine::SceneObject* GameObject() const override { return gameObject(); }
     void HideBanner() override;
     void ShowBanner(const std::string& name, const std::string& placement, bool isForced) override;
@@ -24,7 +18,4 @@ class AdNetworksManager : public SingletonMono<AdNetworksManager>, public IAdnet
     bool IsInterstitialLoaded(const std::string&) override { return false; }
     bool IsRewardedVideoReady(const std::string&) override { return false; }
     bool RewardedVideoLoaded(const std::string&) override { return false; }
-
-  private:
-    static inline IAdnetworksManager* _currentManager = nullptr;
 };

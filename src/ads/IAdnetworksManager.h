@@ -12,6 +12,15 @@ class IAdnetworksManager {
   public:
     virtual ~IAdnetworksManager() = default;
 
+    // The manager the game talks to: the one set by SetCurrent, else the shell's ads
+    // manager (found or created). The caller does not own the result.
+    static IAdnetworksManager* Current();
+    // Replaces the manager Current returns (a wrapping manager, or a test's); nullptr
+    // goes back to the shell's. The caller keeps it alive while it is current.
+    static void SetCurrent(IAdnetworksManager* manager);
+    // The height in screen pixels of the banner strip on the current screen.
+    static float BannerHeight();
+
     // The implementer's scene object, or nullptr.
     virtual engine::SceneObject* GameObject() const = 0;
     virtual void HideBanner() = 0;

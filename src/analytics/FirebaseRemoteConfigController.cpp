@@ -22,12 +22,23 @@ std::optional<ConfigValue> KnownValue(const std::string& key) {
     return value;
 }
 
+IRemoteValues* g_currentValues = nullptr;
+
 } // namespace
+
+IRemoteValues* IRemoteValues::Current() {
+    if (g_currentValues) return g_currentValues;
+    return FirebaseRemoteConfigController::instance();
+}
+
+void IRemoteValues::SetCurrent(IRemoteValues* values) {
+    g_currentValues = values;
+}
 
 FirebaseRemoteConfigController::FirebaseRemoteConfigController() : _shared(std::make_shared<Shared>()) {}
 
 FirebaseRemoteConfigController::FirebaseRemoteConfigController(const FirebaseRemoteConfigController& other)
-    : SingletonMono<FirebaseRemoteConfigController>(other), defaultData(other.defaultData),
+    : SingletonMono<FirebaseRemoteConfigController>(other), IRemoteValues(), defaultData(other.defaultData),
       onUpdatedAct(other.onUpdatedAct), onUpdated(other.onUpdated), _shared(std::make_shared<Shared>()) {}
 
 template <>

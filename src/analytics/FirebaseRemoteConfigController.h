@@ -7,6 +7,7 @@
 // Threads: AddDefault, GetValue and isUpdated are safe from any thread; everything
 // else is main thread only. onUpdated and queued actions always run on the main thread.
 #include "analytics/FirebaseRemoteDefaultData.h"
+#include "analytics/IRemoteValues.h"
 #include "analytics/OnInitAction.h"
 #include "analytics/SdkEvent.h"
 #include "core/SingletonMono.h"
@@ -23,7 +24,8 @@
 #include <type_traits>
 #include <vector>
 
-class FirebaseRemoteConfigController : public SingletonMono<FirebaseRemoteConfigController> {
+class FirebaseRemoteConfigController : public SingletonMono<FirebaseRemoteConfigController>,
+                                       public IRemoteValues {
   public:
     static constexpr const char* KEY_REWARDED_COUNT = "rewarded_count_1";
     static constexpr const char* KEY_SESSION_LEGTH_TO_INVOKE_BONUS = "sessionLenghtToInvokeBonusMessage";
@@ -56,12 +58,17 @@ class FirebaseRemoteConfigController : public SingletonMono<FirebaseRemoteConfig
 
     // Registers a text default; ignored when the key already has one. Any thread,
     // also before the SDK set-up ran.
-    void AddDefault(const std::string& key, const std::string& value);
+    void AddDefault(const std::string& key, const std::string& value) override;
     // Runs `action` now when isUpdated, else queues it until the fetched values are in
     // (queued actions run after onUpdated, oldest first). Main thread.
     void ExecuteWhenInited(std::function<void()> action);
     // The fetched values have been activated. Set on the SDK's thread; any thread.
-    bool isUpdated() const { return _shared->isUpdated.load(); }
+    bool isUpdated() const override { return _shared->isUpdated.load(); }
+    // IRemoteValues: GetValue of the type.
+    bool GetBool(const std::string& key, bool defValue) override;
+    int GetInt(const std::string& key, int defValue) override;
+    float GetFloat(const std::string& key, float defValue) override;
+    std::string GetString(const std::string& key, const std::string& defValue) override;
     // Starts a fetch (cache lifetime 0); its completion runs on the SDK's thread.
     void FetchDataAsync();
     // Diagnostic lines about the current values.
@@ -116,4 +123,18 @@ template <> float FirebaseRemoteConfigController::GetValue<float>(const std::str
 
 inline std::string FirebaseRemoteConfigController::GetValue(const std::string& key, const char* defValue) {
     return GetValue<std::string>(key, std::string(defValue ? defValue : ""));
+}
+
+inline bool FirebaseRemoteConfigController::GetBool(const std::string& key, bool defValue) {
+    return GetValue<bool>(key, defValue);
+}
+inline int FirebaseRemoteConfigController::GetInt(const std::string& key, int defValue) {
+    return GetValue<int>(key, defValue);
+}
+inline float FirebaseRemoteConfigController::GetFloat(const std::string& key, float defValue) {
+    return GetValue<float>(key, defValue);
+}
+inline std::string FirebaseRemoteConfigController::GetString(const std::string& key,
+                                                             const std::string& defValue) {
+    return GetValue<std::string>(key, defValue);
 }

@@ -212,7 +212,7 @@ int RunZentrix(const std::vector<std::string>& args) {
             eng.Run();
         }
         if (!cl.screenshot.empty() && eng.presenter()) {
-            if (!eng.presenter()->DrawFrame(eng.scene(), cl.screenshot) && status == 0)
+            if (!eng.presenter()->DrawFrame(eng.scene(), eng.physicsAlpha(), cl.screenshot) && status == 0)
                 status = Fail("the screenshot '" + cl.screenshot + "' cannot be written");
         }
         eng.Quit();

@@ -1,5 +1,18 @@
 #include "prompts/RateUsPopupController.h"
 
+namespace {
+IReviewPrompt* g_currentReviewPrompt = nullptr;
+} // namespace
+
+IReviewPrompt* IReviewPrompt::Current() {
+    if (g_currentReviewPrompt) return g_currentReviewPrompt;
+    return RateUsPopupController::instance();
+}
+
+void IReviewPrompt::SetCurrent(IReviewPrompt* prompt) {
+    g_currentReviewPrompt = prompt;
+}
+
 #include "engine/Log.h"
 
 #include <string>

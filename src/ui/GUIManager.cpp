@@ -4,6 +4,7 @@
 #include "engine/scene/SceneObject.h"
 #include "game/progress/ShopHandler.h"
 #include "game/session/GameManager.h"
+#include "game/session/PlayEvents.h"
 #include "ui/MainMenuGUI.h"
 #include "ui/TutorialGUI.h"
 #include "ui/screens/GameOverGUI.h"
@@ -14,11 +15,17 @@
 namespace Zentrix::Scripts::GUIScripts {
 
 void GUIManager::OnCreate() {
-    instance = this;
+    SceneInstance::OnCreate();
+    _playEvents.Add(PlayEvents::onSavedGameRestoring, [this] {
+        if (instance != this) return;
+        if (MainMenuGUI::instance) MainMenuGUI::instance->gameObject()->SetActive(false);
+        ToggleInGameGUI(true);
+    });
 }
 
 void GUIManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    SceneInstance::OnDestroy();
+    _playEvents.Clear();
 }
 
 void GUIManager::OnCloned(const engine::CloneMap& map) {

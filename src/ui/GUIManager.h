@@ -2,7 +2,8 @@
 // Holds the game's screens and shows or hides them. One per scene (not persistent);
 // main thread only; every operation may be called from button callbacks and from
 // the game's own frame hooks.
-#include "engine/scene/Component.h"
+#include "core/SceneInstance.h"
+#include "game/session/GameEvent.h"
 
 namespace engine {
 class SceneObject;
@@ -16,11 +17,8 @@ class MainMenuGUI;
 class PauseGUI;
 class TutorialGUI;
 
-class GUIManager : public engine::ComponentT<GUIManager> {
+class GUIManager : public SceneInstance<GUIManager> {
   public:
-    // The scene's manager; set on creation, cleared when it goes.
-    static inline GUIManager* instance = nullptr;
-
     // Scene-configured screens; any of them may be missing (the operation then does
     // nothing for it).
     engine::Ref<TutorialGUI> tutorialGUI;
@@ -46,12 +44,15 @@ class GUIManager : public engine::ComponentT<GUIManager> {
     // screen: whether it was last shown and not hidden since).
     bool isGameOverGUIShown() const;
 
+    // Subscribes to the play events (a restored game hides the main menu and shows
+    // the in-game screen).
     void OnCreate() override;
     void OnDestroy() override;
     void OnCloned(const engine::CloneMap& map) override;
 
   private:
     bool _gameOverShown = false;
+    EventSubscriptions _playEvents;
 };
 
 } // namespace Zentrix::Scripts::GUIScripts

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/scene/SceneObject.h"
+#include "game/session/PlayEvents.h"
 
 namespace Zentrix::Scripts {
 namespace {
@@ -101,7 +102,7 @@ const SoundsManager::Clips& SoundsManager::BuiltInClips() {
 }
 
 void SoundsManager::OnCreate() {
-    instance = this;
+    SceneInstance::OnCreate();
     const Clips& builtIn = BuiltInClips();
     auto fill = [this](engine::Ref<engine::AudioSource>& source,
                        const std::shared_ptr<const AudioClip>& clip) {
@@ -118,10 +119,23 @@ void SoundsManager::OnCreate() {
     fill(laserAudio, builtIn.laser);
     fill(plusOneAudio, builtIn.plusOne);
     fill(newRowAudio, builtIn.newRow);
+
+    // Only the scene's sound manager plays.
+    auto play = [this](void (SoundsManager::*sound)()) {
+        return [this, sound] {
+            if (instance == this) (this->*sound)();
+        };
+    };
+    _playEvents.Add(PlayEvents::onPlusOneCollected, play(&SoundsManager::PlayPlusOneAudio));
+    _playEvents.Add(PlayEvents::onCoinCollected, play(&SoundsManager::PlayCoinAudio));
+    _playEvents.Add(PlayEvents::onLaserFired, play(&SoundsManager::PlayLaserAudio));
+    _playEvents.Add(PlayEvents::onBounce, play(&SoundsManager::PlayBounceAudio));
+    _playEvents.Add(PlayEvents::onRowCreated, play(&SoundsManager::PlayNewRowAudio));
 }
 
 void SoundsManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    SceneInstance::OnDestroy();
+    _playEvents.Clear();
 }
 
 void SoundsManager::OnCloned(const engine::CloneMap& map) {

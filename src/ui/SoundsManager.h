@@ -1,10 +1,10 @@
 #pragma once
-// The game's one-shot sound effects: eight sources, each with one clip, that gameplay
-// code plays at fixed events. A source the scene leaves unset gets a source on this
-// object with the built-in clip, synthesised once per process. Each play starts its
-// source from the beginning. One per scene; main thread only (callable from contact
-// callbacks).
-#include "engine/scene/Component.h"
+// The game's one-shot sound effects: eight sources, each with one clip, played at
+// fixed moments of play (the game's play events, or a direct call). A source the scene leaves unset gets a
+// source on this object with the built-in clip, synthesised once per process. Each play starts its source
+// from the beginning. One per scene; main thread only (callable from contact callbacks).
+#include "core/SceneInstance.h"
+#include "game/session/GameEvent.h"
 
 #include <memory>
 
@@ -15,7 +15,7 @@ struct AudioClip;
 
 namespace Zentrix::Scripts {
 
-class SoundsManager : public engine::ComponentT<SoundsManager> {
+class SoundsManager : public SceneInstance<SoundsManager> {
   public:
     // The built-in clips, made on first use and kept for the process.
     struct Clips {
@@ -23,9 +23,6 @@ class SoundsManager : public engine::ComponentT<SoundsManager> {
             newRow;
     };
     static const Clips& BuiltInClips();
-
-    // The scene's sounds; set on creation, cleared when it goes.
-    static inline SoundsManager* instance = nullptr;
 
     // Scene-configured; filled with the built-in clips on creation when left empty.
     engine::Ref<engine::AudioSource> bounceAudio;
@@ -56,9 +53,13 @@ class SoundsManager : public engine::ComponentT<SoundsManager> {
     // Plays `source` from its start (restarting it when it is playing); nullptr is ignored.
     void PlayAudioSource(engine::AudioSource* source);
 
+    // Subscribes to the play events.
     void OnCreate() override;
     void OnDestroy() override;
     void OnCloned(const engine::CloneMap& map) override;
+
+  private:
+    EventSubscriptions _playEvents;
 };
 
 } // namespace Zentrix::Scripts

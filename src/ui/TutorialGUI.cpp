@@ -1,6 +1,6 @@
 #include "ui/TutorialGUI.h"
 
-#include "ads/AdNetworksManager.h"
+#include "ads/IAdnetworksManager.h"
 #include "core/ZentrixPlayerPrefsManager.h"
 #include "engine/Log.h"
 #include "engine/prefs/PrefsStore.h"
@@ -29,7 +29,7 @@ void TutorialGUI::Activate() {
         engine::LogWarning("TutorialGUI: there is no tutorial screen to show");
         return;
     }
-    if (auto* ads = AdNetworksManager::Current()) ads->HideBanner();
+    if (auto* ads = IAdnetworksManager::Current()) ads->HideBanner();
     Zentrix::Scripts::PlayerPrefsManager::SetInt(tutorialShownPlayerPrefsString, 1);
     engine::PrefsStore::Current().Save();
     engine::Time::SetTimeScale(0);
@@ -39,7 +39,7 @@ void TutorialGUI::Activate() {
 void TutorialGUI::Deactivate() {
     engine::Time::SetTimeScale(1);
     ScreenTransition::Hide(gameObject());
-    if (auto* ads = AdNetworksManager::Current()) ads->ShowBanner("", "", false);
+    if (auto* ads = IAdnetworksManager::Current()) ads->ShowBanner("", "", false);
 }
 
 } // namespace Zentrix::Scripts::GUIScripts

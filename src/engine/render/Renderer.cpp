@@ -4,7 +4,6 @@
 #include "engine/Screen.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/FontCache.h"
-#include "engine/runtime/Engine.h"
 #include "engine/scene/Scene.h"
 
 #include <SDL2/SDL.h>
@@ -135,9 +134,8 @@ Color Renderer::Collect(Scene& scene, DrawList& out, float alpha) {
     return background;
 }
 
-void Renderer::DrawScene(Scene& scene) {
-    Engine* e = Engine::Current();
-    Color background = Collect(scene, _list, e ? e->physicsAlpha() : 0.0f);
+void Renderer::DrawScene(Scene& scene, float physicsAlpha) {
+    Color background = Collect(scene, _list, physicsAlpha);
     Draw(_list, background);
 }
 

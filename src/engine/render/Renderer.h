@@ -46,8 +46,8 @@ class Renderer {
 
     // Clears the target to `background` and draws the items in list order.
     void Draw(const DrawList& list, Color background);
-    // Collect (with the current engine's physics alpha) and Draw.
-    void DrawScene(Scene& scene);
+    // Collect and Draw; bodies are drawn `physicsAlpha` of a step past their last pose.
+    void DrawScene(Scene& scene, float physicsAlpha);
 
     const RenderStats& lastFrameStats() const { return _stats; }
     SDL_Renderer* target() const { return _target; }

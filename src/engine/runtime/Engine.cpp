@@ -121,7 +121,7 @@ void Engine::RunFrame(float step) {
         // A backgrounded app does not advance; keep the window responsive.
         Input::Sample();
         if (!_screenshotPath.empty() && _presenter) {
-            _lastScreenshotOk = _presenter->DrawFrame(*_scene, _screenshotPath);
+            _lastScreenshotOk = _presenter->DrawFrame(*_scene, physicsAlpha(), _screenshotPath);
             _screenshotPath.clear();
         }
         return;
@@ -169,7 +169,7 @@ void Engine::RunFrame(float step) {
 
     // 5. drawing.
     if (_presenter && (_presenter->isWindowed() || !_screenshotPath.empty())) {
-        _lastScreenshotOk = _presenter->DrawFrame(*_scene, _screenshotPath);
+        _lastScreenshotOk = _presenter->DrawFrame(*_scene, physicsAlpha(), _screenshotPath);
         _screenshotPath.clear();
     }
 

@@ -18,8 +18,9 @@ class Presenter {
     virtual void PollEvents(Engine& engine) = 0;
     // Frame phase 5: draws the scene. Headless presenters draw only when asked for a
     // screenshot; `screenshotPath` is non-empty when the frame must be written as PNG.
-    // Returns false (and logs) when the screenshot could not be written.
-    virtual bool DrawFrame(Scene& scene, const std::string& screenshotPath) = 0;
+    // Bodies are drawn `physicsAlpha` of a physics step past their last pose. Returns
+    // false (and logs) when the screenshot could not be written.
+    virtual bool DrawFrame(Scene& scene, float physicsAlpha, const std::string& screenshotPath) = 0;
     // True for a real window (the loop then paces frames to real time).
     virtual bool isWindowed() const = 0;
     // The screen becomes `width` x `height` pixels with `safeArea` (pixels from the

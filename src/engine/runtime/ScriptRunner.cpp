@@ -261,7 +261,7 @@ bool ScriptRunner::_RunLine(const std::string& line, std::string& error, bool ex
             error = "'screenshot': nothing can be drawn in this run";
             return false;
         }
-        if (!_engine.presenter()->DrawFrame(_engine.scene(), w[1])) {
+        if (!_engine.presenter()->DrawFrame(_engine.scene(), _engine.physicsAlpha(), w[1])) {
             error = "'screenshot': could not write '" + w[1] + "'";
             return false;
         }

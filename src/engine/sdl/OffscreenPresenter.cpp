@@ -35,9 +35,9 @@ bool OffscreenPresenter::EnsureTarget(int width, int height) {
     return true;
 }
 
-bool OffscreenPresenter::Render(Scene& scene) {
+bool OffscreenPresenter::Render(Scene& scene, float physicsAlpha) {
     if (!EnsureTarget(Screen::width(), Screen::height())) return false;
-    _renderer->DrawScene(scene);
+    _renderer->DrawScene(scene, physicsAlpha);
     SDL_RenderPresent(_sdlRenderer);
     return true;
 }
@@ -50,9 +50,9 @@ bool OffscreenPresenter::SavePng(const std::string& path) {
     return SaveSurfacePng(_surface, path);
 }
 
-bool OffscreenPresenter::DrawFrame(Scene& scene, const std::string& screenshotPath) {
+bool OffscreenPresenter::DrawFrame(Scene& scene, float physicsAlpha, const std::string& screenshotPath) {
     if (screenshotPath.empty()) return true;
-    if (!Render(scene)) {
+    if (!Render(scene, physicsAlpha)) {
         LogError("Screenshot '" + screenshotPath + "' could not be written: the frame could not be drawn");
         return false;
     }

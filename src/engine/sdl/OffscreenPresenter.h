@@ -20,12 +20,12 @@ class OffscreenPresenter : public Presenter {
 
     void PollEvents(Engine&) override {}
     // Draws and writes the PNG only when `screenshotPath` is non-empty.
-    bool DrawFrame(Scene& scene, const std::string& screenshotPath) override;
+    bool DrawFrame(Scene& scene, float physicsAlpha, const std::string& screenshotPath) override;
     bool isWindowed() const override { return false; }
 
-    // Draws the scene onto the surface without writing a file; false (logged) when
-    // the surface could not be made.
-    bool Render(Scene& scene);
+    // Draws the scene onto the surface without writing a file (bodies `physicsAlpha`
+    // of a step past their last pose); false (logged) when the surface could not be made.
+    bool Render(Scene& scene, float physicsAlpha);
     // Writes the last drawn frame as PNG; false (logged) when it cannot be written.
     bool SavePng(const std::string& path);
     // The surface of the last drawn frame (owned here), or nullptr before the first.

@@ -156,9 +156,9 @@ void SdlPresenter::PollEvents(Engine& engine) {
     }
 }
 
-bool SdlPresenter::DrawFrame(Scene& scene, const std::string& screenshotPath) {
+bool SdlPresenter::DrawFrame(Scene& scene, float physicsAlpha, const std::string& screenshotPath) {
     if (!_renderer) return false;
-    _renderer->DrawScene(scene);
+    _renderer->DrawScene(scene, physicsAlpha);
     bool ok = true;
     if (!screenshotPath.empty()) {
         int w = 0, h = 0;

@@ -35,7 +35,7 @@ class SdlPresenter : public Presenter {
     // SetFocused; close → Quit.
     void PollEvents(Engine& engine) override;
     // Draws, writes the screenshot when asked (before presenting), presents.
-    bool DrawFrame(Scene& scene, const std::string& screenshotPath) override;
+    bool DrawFrame(Scene& scene, float physicsAlpha, const std::string& screenshotPath) override;
     bool isWindowed() const override { return true; }
     // Resizes the window to `width` x `height` drawable pixels with that safe area.
     void Resize(int width, int height, Rect safeArea) override;

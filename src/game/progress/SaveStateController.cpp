@@ -1,6 +1,6 @@
 #include "game/progress/SaveStateController.h"
 
-#include "ads/AdNetworksManager.h"
+#include "ads/IAdnetworksManager.h"
 #include "core/Coroutines.h"
 #include "engine/Log.h"
 #include "engine/prefs/PrefsStore.h"
@@ -13,10 +13,9 @@
 #include "game/rows/RowsManager.h"
 #include "game/session/GameBounds.h"
 #include "game/session/GameManager.h"
+#include "game/session/PlayEvents.h"
 #include "game/shooting/Pointer.h"
 #include "game/shooting/ShootHandler.h"
-#include "ui/GUIManager.h"
-#include "ui/MainMenuGUI.h"
 
 namespace Zentrix::Scripts {
 namespace {
@@ -97,9 +96,8 @@ void SaveStateController::OnStart() {
         LogNotApplied(peek ? "no rows" : error);
         return;
     }
-    if (auto* ads = AdNetworksManager::Current()) ads->ShowBanner("", "", false);
-    if (GUIScripts::MainMenuGUI::instance) GUIScripts::MainMenuGUI::instance->gameObject()->SetActive(false);
-    if (GUIScripts::GUIManager::instance) GUIScripts::GUIManager::instance->ToggleInGameGUI(true);
+    if (auto* ads = IAdnetworksManager::Current()) ads->ShowBanner("", "", false);
+    PlayEvents::onSavedGameRestoring.Invoke();
     if (ShopHandler::instance) ShopHandler::instance->ReApplySkin();
     engine::Time::SetTimeScale(1);
     if (Load()) {

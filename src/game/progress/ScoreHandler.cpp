@@ -8,14 +8,6 @@
 
 namespace Zentrix::Scripts {
 
-void ScoreHandler::OnCreate() {
-    instance = this;
-}
-
-void ScoreHandler::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void ScoreHandler::SetScore(std::int32_t value) {
     _score = value;
     // The running total only grows: it stops at the top of its 32-bit store.

@@ -3,7 +3,7 @@
 // best score and the coin balance ("special points"), the last two kept in the
 // preference store through the game's prefixed wrapper (which does not flush).
 // One per scene; main thread only.
-#include "engine/scene/Component.h"
+#include "core/SceneInstance.h"
 #include "game/session/GameEvent.h"
 
 #include <cstdint>
@@ -16,14 +16,11 @@ struct ScoreHandlerData {
     bool highScoreScoredInThisSession = false;
 };
 
-class ScoreHandler : public engine::ComponentT<ScoreHandler> {
+class ScoreHandler : public SceneInstance<ScoreHandler> {
   public:
     static constexpr const char* KEY_HIGHSCORE = "HIGHSCORE";
     static constexpr const char* KEY_LIFETIMESCORE = "LIFETIMESCORE";
     static constexpr const char* KEY_SPECIALPOINTS = "SPECIALPOINTS";
-
-    // The scene's handler; set on creation, cleared when it goes.
-    static inline ScoreHandler* instance = nullptr;
 
     // Raised with the new best score whenever it is stored.
     GameEvent<std::int32_t> OnHighscoreChanged;
@@ -60,9 +57,6 @@ class ScoreHandler : public engine::ComponentT<ScoreHandler> {
     void reset();
     ScoreHandlerData Serialize() const;
     void Deserialize(const ScoreHandlerData& data);
-
-    void OnCreate() override;
-    void OnDestroy() override;
 
   private:
     std::int32_t _score = 0;

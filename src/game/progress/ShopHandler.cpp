@@ -62,13 +62,13 @@ std::vector<std::string> ShopHandler::GetBoughtItemsNames() {
 }
 
 void ShopHandler::OnCreate() {
-    instance = this;
+    SceneInstance::OnCreate();
     Ball::selectedSkin = SelectedSkin;
 }
 
 void ShopHandler::OnDestroy() {
     if (instance != this) return;
-    instance = nullptr;
+    SceneInstance::OnDestroy();
     Ball::selectedSkin = nullptr;
 }
 

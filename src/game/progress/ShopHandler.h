@@ -4,7 +4,7 @@
 // sprite, prices them by their place in the shop, and selects the stored skin; the
 // balls wear a copy of the selected ball object. It opens and closes the shop screen.
 // One per scene; main thread only.
-#include "engine/scene/Component.h"
+#include "core/SceneInstance.h"
 #include "game/progress/SkinSprite.h"
 
 #include <cstdint>
@@ -20,16 +20,13 @@ namespace Zentrix::Scripts {
 class Skin;
 class ShopItem;
 
-class ShopHandler : public engine::ComponentT<ShopHandler> {
+class ShopHandler : public SceneInstance<ShopHandler> {
   public:
     // Fewer skin sprites than this build an empty shop.
     static constexpr int MIN_SKINS = 2;
     // Price factors by place: ×1 up to index 3, ×2 up to index 12, ×3 after.
     static constexpr int LAST_TIER1_INDEX = 3;
     static constexpr int LAST_TIER2_INDEX = 12;
-
-    // The scene's shop; set on creation, cleared when it goes.
-    static inline ShopHandler* instance = nullptr;
 
     // Scene-configured: the skin pictures in shop order, the parent of the entries,
     // the entry template (with a Skin), the base price and the ball template (with a

@@ -6,9 +6,9 @@
 #include "game/rows/PickupContact.h"
 #include "game/rows/RowObject.h"
 #include "game/session/GameRandom.h"
+#include "game/session/PlayEvents.h"
 #include "game/shooting/Ball.h"
 #include "game/shooting/ShootHandler.h"
-#include "ui/SoundsManager.h"
 
 namespace Zentrix::Scripts {
 
@@ -39,7 +39,7 @@ void BounceBonus::OnTrigger(engine::Collider& other) {
     if (rowObject) rowObject->hasToBeDestroyedAtNextRowMoveDown = true;
 
     Redirect(*ballObject);
-    if (SoundsManager::instance) SoundsManager::instance->PlayBounceAudio();
+    PlayEvents::onBounce.Invoke();
     if (auto* animator = animatorController()) animator->SetTrigger(HIT_TRIGGER);
 }
 

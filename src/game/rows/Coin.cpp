@@ -1,12 +1,12 @@
 #include "game/rows/Coin.h"
 
-#include "analytics/NetworkStatsSender.h"
+#include "analytics/IProgressStats.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/progress/ScoreHandler.h"
 #include "game/rows/PickupContact.h"
 #include "game/rows/RowObject.h"
-#include "ui/SoundsManager.h"
+#include "game/session/PlayEvents.h"
 
 namespace Zentrix::Scripts {
 
@@ -22,11 +22,11 @@ void Coin::OnTrigger(engine::Collider& other) {
     if (auto* score = ScoreHandler::instance) {
         score->AddSpecialPoints(1);
         const std::int32_t coins = score->specialPoints();
-        if (auto* stats = NetworkStatsSender::instance()) stats->SubmitScore(coins, true);
+        if (auto* stats = IProgressStats::Current()) stats->SubmitScore(coins, true);
     }
     if (_coinPlus1Prefab) gameObject()->scene()->Clone(_coinPlus1Prefab.Get(), transform().position(), 0.0f);
     if (rowObject) rowObject->DestroySelf();
-    if (SoundsManager::instance) SoundsManager::instance->PlayCoinAudio();
+    PlayEvents::onCoinCollected.Invoke();
 }
 
 } // namespace Zentrix::Scripts

@@ -1,17 +1,14 @@
 #pragma once
 // The two brick gradients: one for doubled-life bricks, one for all others. One per
 // scene; main thread only.
+#include "core/SceneInstance.h"
 #include "engine/Math.h"
 #include "engine/render/Render.h"
-#include "engine/scene/Component.h"
 
 namespace Zentrix::Scripts {
 
-class ColorsManager : public engine::ComponentT<ColorsManager> {
+class ColorsManager : public SceneInstance<ColorsManager> {
   public:
-    // The scene's colours; set on creation, cleared when it goes.
-    static inline ColorsManager* instance = nullptr;
-
     // Scene-configured; evaluated over [0, 1].
     engine::Gradient clrDouble;
     engine::Gradient clrBlock;
@@ -21,9 +18,6 @@ class ColorsManager : public engine::ComponentT<ColorsManager> {
 
     // (isDouble ? clrDouble : clrBlock) evaluated at 1 - lerper.
     engine::Color GetColor(bool isDouble, float lerper) const;
-
-    void OnCreate() override;
-    void OnDestroy() override;
 };
 
 } // namespace Zentrix::Scripts

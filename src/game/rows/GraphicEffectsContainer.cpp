@@ -5,14 +5,6 @@
 
 namespace Zentrix::Scripts {
 
-void GraphicEffectsContainer::OnCreate() {
-    instance = this;
-}
-
-void GraphicEffectsContainer::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void GraphicEffectsContainer::Reset() {
     auto children = gameObject()->children();
     for (auto* child : children)

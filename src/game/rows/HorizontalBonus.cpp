@@ -6,7 +6,7 @@
 #include "game/rows/PickupContact.h"
 #include "game/rows/Row.h"
 #include "game/rows/RowObject.h"
-#include "ui/SoundsManager.h"
+#include "game/session/PlayEvents.h"
 
 namespace Zentrix::Scripts {
 
@@ -27,7 +27,7 @@ void HorizontalBonus::OnTrigger(engine::Collider& other) {
     }
     if (laserEffect) laserEffect->TriggerLaserEffect();
     if (rowObject) rowObject->hasToBeDestroyedAtNextRowMoveDown = true;
-    if (SoundsManager::instance) SoundsManager::instance->PlayLaserAudio();
+    PlayEvents::onLaserFired.Invoke();
 }
 
 } // namespace Zentrix::Scripts

@@ -4,8 +4,8 @@
 #include "engine/scene/SceneObject.h"
 #include "game/rows/PickupContact.h"
 #include "game/rows/RowObject.h"
+#include "game/session/PlayEvents.h"
 #include "game/shooting/ShootHandler.h"
-#include "ui/SoundsManager.h"
 
 namespace Zentrix::Scripts {
 
@@ -21,7 +21,7 @@ void PlusBonus::OnTrigger(engine::Collider& other) {
     if (ShootHandler::instance) ShootHandler::instance->ammos += 1;
     if (_ballPlus1Prefab) gameObject()->scene()->Clone(_ballPlus1Prefab.Get(), transform().position(), 0.0f);
     if (rowObject) rowObject->DestroySelf();
-    if (SoundsManager::instance) SoundsManager::instance->PlayPlusOneAudio();
+    PlayEvents::onPlusOneCollected.Invoke();
 }
 
 } // namespace Zentrix::Scripts

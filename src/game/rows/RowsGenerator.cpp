@@ -16,12 +16,8 @@
 namespace Zentrix::Scripts {
 
 void RowsGenerator::OnCreate() {
-    instance = this;
+    SceneInstance::OnCreate();
     calculatedBrickScale = CalculateBrickScaleBasedOnNumberOfBricksPerRow();
-}
-
-void RowsGenerator::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 float RowsGenerator::brickSideSize() const {

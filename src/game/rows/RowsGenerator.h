@@ -3,8 +3,8 @@
 // a random column, the other columns drawn from the weighted spawn table), a row
 // rebuilt from the saved game, and a one-object deflector row for a stuck ball.
 // One per scene; the playfield bounds must exist when it is created. Main thread only.
+#include "core/SceneInstance.h"
 #include "engine/Math.h"
-#include "engine/scene/Component.h"
 #include "game/progress/SaveData.h"
 #include "game/rows/RowObject.h"
 
@@ -19,7 +19,7 @@ namespace Zentrix::Scripts {
 
 class Row;
 
-class RowsGenerator : public engine::ComponentT<RowsGenerator> {
+class RowsGenerator : public SceneInstance<RowsGenerator> {
   public:
     struct RowObjectAndItsSpawnProbability {
         // Row-object template; empty leaves the cell empty.
@@ -30,9 +30,6 @@ class RowsGenerator : public engine::ComponentT<RowsGenerator> {
         RowObject::ObjectType type = RowObject::ObjectType::NONE;
         engine::Ref<engine::SceneObject> prefab;
     };
-
-    // The scene's generator; set on creation, cleared when it goes.
-    static inline RowsGenerator* instance = nullptr;
 
     std::int32_t numberOfBrickPerRow = 7;
     float spaceBetweenEachBrick = 0.05f;
@@ -61,7 +58,6 @@ class RowsGenerator : public engine::ComponentT<RowsGenerator> {
     engine::SceneObject* GetObjectToSpawn() const;
 
     void OnCreate() override;
-    void OnDestroy() override;
 
   private:
     engine::SceneObject* GetPrefab(RowObject::ObjectType type) const;

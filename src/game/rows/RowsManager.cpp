@@ -8,8 +8,8 @@
 #include "game/rows/RowObject.h"
 #include "game/rows/RowsGenerator.h"
 #include "game/session/GameManager.h"
+#include "game/session/PlayEvents.h"
 #include "game/shooting/BallsContainer.h"
-#include "ui/SoundsManager.h"
 
 namespace Zentrix::Scripts {
 namespace {
@@ -17,14 +17,6 @@ bool InGame() {
     return GameManager::instance && GameManager::instance->gameState == GameManager::GameState::game;
 }
 } // namespace
-
-void RowsManager::OnCreate() {
-    instance = this;
-}
-
-void RowsManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
 
 void RowsManager::OnStart() {
     // A game started before this first frame already has its loop.
@@ -46,7 +38,7 @@ engine::Task RowsManager::SpawnLoop() {
             IsSkipGeneration = false;
         } else if (auto* gen = RowsGenerator::instance) {
             if (Row* row = gen->GenerateRow()) rows.emplace_back(row);
-            if (SoundsManager::instance) SoundsManager::instance->PlayNewRowAudio();
+            PlayEvents::onRowCreated.Invoke();
             StartTask(TranslateRowsDown());
             if (auto* score = ScoreHandler::instance)
                 score->SetScore(ScoreHandler::SaturatingAdd(score->score(), 1));

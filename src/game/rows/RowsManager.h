@@ -3,7 +3,7 @@
 // a game is on and no ball is in flight, adds a row at the top, raises the score,
 // moves every row one cell down and then has the game recorded for saving. One per
 // scene; main thread only.
-#include "engine/scene/Component.h"
+#include "core/SceneInstance.h"
 
 #include <vector>
 
@@ -11,11 +11,8 @@ namespace Zentrix::Scripts {
 
 class Row;
 
-class RowsManager : public engine::ComponentT<RowsManager> {
+class RowsManager : public SceneInstance<RowsManager> {
   public:
-    // The scene's manager; set on creation, cleared when it goes.
-    static inline RowsManager* instance = nullptr;
-
     // Live rows in creation order: index 0 is the oldest and lowest.
     std::vector<engine::Ref<Row>> rows;
     // Declared; the rows move at their own speed.
@@ -33,9 +30,7 @@ class RowsManager : public engine::ComponentT<RowsManager> {
     // Recolours every brick for the current score.
     void RefreshBrickColors();
 
-    void OnCreate() override;
     void OnStart() override;
-    void OnDestroy() override;
 
   private:
     engine::Task SpawnLoop();

@@ -7,7 +7,7 @@
 #include "game/rows/Row.h"
 #include "game/rows/RowObject.h"
 #include "game/rows/RowsManager.h"
-#include "ui/SoundsManager.h"
+#include "game/session/PlayEvents.h"
 
 #include <vector>
 
@@ -35,7 +35,7 @@ void VerticalBonus::OnTrigger(engine::Collider& other) {
     }
     if (laserEffect) laserEffect->TriggerLaserEffect();
     if (rowObject) rowObject->hasToBeDestroyedAtNextRowMoveDown = true;
-    if (SoundsManager::instance) SoundsManager::instance->PlayLaserAudio();
+    PlayEvents::onLaserFired.Invoke();
 }
 
 } // namespace Zentrix::Scripts

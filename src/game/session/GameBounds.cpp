@@ -21,14 +21,6 @@ engine::Bounds WallBounds(const engine::Ref<engine::SceneObject>& wall) {
 }
 } // namespace
 
-void GameBounds::OnCreate() {
-    instance = this;
-}
-
-void GameBounds::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 engine::Bounds GameBounds::leftBoundSize() const {
     return WallBounds(leftBound);
 }

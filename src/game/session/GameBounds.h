@@ -2,8 +2,8 @@
 // The playfield box: the four walls as numbers the rest of the game uses (inner
 // width, inner top-left corner) and the limits stray balls are pushed back into.
 // One per scene; main thread only.
+#include "core/SceneInstance.h"
 #include "engine/Math.h"
-#include "engine/scene/Component.h"
 
 namespace engine {
 class SceneObject;
@@ -11,11 +11,8 @@ class SceneObject;
 
 namespace Zentrix::Scripts {
 
-class GameBounds : public engine::ComponentT<GameBounds> {
+class GameBounds : public SceneInstance<GameBounds> {
   public:
-    // The scene's bounds; set on creation, cleared when it goes.
-    static inline GameBounds* instance = nullptr;
-
     // The four walls, each carrying a BoxCollider2D (scene-configured).
     engine::Ref<engine::SceneObject> bottomBound, uppderBound, rightBound, leftBound;
 
@@ -41,9 +38,6 @@ class GameBounds : public engine::ComponentT<GameBounds> {
 
     // Test support: forget the limits so the next Clamp computes them again.
     static void ResetWorldPos() { isWorldPosSet = false; }
-
-    void OnCreate() override;
-    void OnDestroy() override;
 
   private:
     static void CheckWP();

@@ -37,4 +37,29 @@ template <class... Args> class GameEvent {
     int _next = 0;
 };
 
+// The subscriptions one component holds; all are removed by Clear and on
+// destruction. A copy (the component of a cloned object) starts with none.
+class EventSubscriptions {
+  public:
+    EventSubscriptions() = default;
+    EventSubscriptions(const EventSubscriptions&) {}
+    EventSubscriptions& operator=(const EventSubscriptions&) = delete;
+    ~EventSubscriptions() { Clear(); }
+
+    // `event` must outlive this object or the next Clear.
+    template <class... Args>
+    void Add(GameEvent<Args...>& event, typename GameEvent<Args...>::Callback callback) {
+        int handle = event.Add(std::move(callback));
+        _removers.push_back([&event, handle] { event.Remove(handle); });
+    }
+    void Clear() {
+        for (auto& remove : _removers)
+            remove();
+        _removers.clear();
+    }
+
+  private:
+    std::vector<std::function<void()>> _removers;
+};
+
 } // namespace Zentrix::Scripts

@@ -1,7 +1,7 @@
 #include "game/session/GameManager.h"
 
-#include "ads/AdNetworksManager.h"
-#include "analytics/FirebaseRemoteConfigController.h"
+#include "ads/IAdnetworksManager.h"
+#include "analytics/IRemoteValues.h"
 #include "engine/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
@@ -13,7 +13,7 @@
 #include "game/shooting/BallsContainer.h"
 #include "game/shooting/MainBall.h"
 #include "game/shooting/ShootHandler.h"
-#include "prompts/RateUsPopupController.h"
+#include "prompts/IReviewPrompt.h"
 #include "ui/GUIManager.h"
 #include "ui/SoundsManager.h"
 #include "ui/TutorialGUI.h"
@@ -36,20 +36,15 @@ const char* GameManager::GameStateName(GameState state) {
 
 void GameManager::OnCreate() {
     engine::Time::SetTargetFrameRate(60);
-    instance = this;
-}
-
-void GameManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    SceneInstance::OnCreate();
 }
 
 void GameManager::OnStart() {
-    if (auto* remote = FirebaseRemoteConfigController::instance())
-        remote->AddDefault(IS_SHOW_BRICK_HIT, "true");
+    if (auto* remote = IRemoteValues::Current()) remote->AddDefault(IS_SHOW_BRICK_HIT, "true");
 }
 
 bool GameManager::IsShowBrickHit() const {
-    return FirebaseRemoteConfigController::GetValue<bool>(IS_SHOW_BRICK_HIT, false);
+    return RemoteBool(IS_SHOW_BRICK_HIT, false);
 }
 
 void GameManager::OnFrame() {
@@ -62,7 +57,7 @@ void GameManager::OnFrame() {
         _isWaitShootingEnd = false;
         StartTask(Wait(
             [] {
-                if (auto* ads = AdNetworksManager::Current()) ads->ShowInterstitial("mid_game");
+                if (auto* ads = IAdnetworksManager::Current()) ads->ShowInterstitial("mid_game");
             },
             MID_GAME_AD_DELAY));
     }
@@ -88,7 +83,7 @@ void GameManager::StartGame() {
     if (GUIScripts::GUIManager::instance && GUIScripts::GUIManager::instance->tutorialGUI)
         GUIScripts::GUIManager::instance->tutorialGUI->ShowIfNeverAppeared();
     gameState = GameState::game;
-    if (auto* ads = AdNetworksManager::Current()) ads->ShowBanner("", "", false);
+    if (auto* ads = IAdnetworksManager::Current()) ads->ShowBanner("", "", false);
 }
 
 void GameManager::GameOver() {
@@ -96,7 +91,7 @@ void GameManager::GameOver() {
     if (auto* save = SaveStateController::instance()) save->DeleteSave();
     gameState = GameState::gameover;
     if (SoundsManager::instance) SoundsManager::instance->PlayGameOverAudio();
-    auto* ads = AdNetworksManager::Current();
+    auto* ads = IAdnetworksManager::Current();
     if (ads && ads->RewardedVideoLoaded("")) {
         if (GUIScripts::GUIManager::instance) GUIScripts::GUIManager::instance->HideGameOverGUI();
         // The controller outlives this scene; its callbacks must not reach a manager
@@ -119,14 +114,14 @@ void GameManager::GameOver() {
 void GameManager::_ChanceFail() {
     if (auto* save = SaveStateController::instance()) save->DeleteSave();
     if (GUIScripts::GUIManager::instance) GUIScripts::GUIManager::instance->ShowGameOverGUI();
-    if (auto* rate = RateUsPopupController::instance()) rate->ShowReviewCheck(true, 0);
-    if (auto* ads = AdNetworksManager::Current()) ads->ShowInterstitial("");
+    if (auto* rate = IReviewPrompt::Current()) rate->ShowReviewCheck(true, 0);
+    if (auto* ads = IAdnetworksManager::Current()) ads->ShowInterstitial("");
 }
 
 void GameManager::_ChanceUse() {
     if (RowsManager::instance) RowsManager::instance->DestroyFirstRow();
     gameState = GameState::game;
-    if (auto* ads = AdNetworksManager::Current()) ads->ShowBanner("", "", false);
+    if (auto* ads = IAdnetworksManager::Current()) ads->ShowBanner("", "", false);
 }
 
 } // namespace Zentrix::Scripts

@@ -2,21 +2,19 @@
 // The phase of the running game (menu, game, game over, shop), the start and reset
 // of a game, its end when a brick reaches the bottom line, and the end-of-volley
 // advertisement request. One per scene (not persistent); main thread only.
-#include "engine/scene/Component.h"
+#include "core/SceneInstance.h"
 
 #include <cstdint>
 #include <functional>
 
 namespace Zentrix::Scripts {
 
-class GameManager : public engine::ComponentT<GameManager> {
+class GameManager : public SceneInstance<GameManager> {
   public:
     enum class GameState : std::int32_t { menu = 0, game = 1, gameover = 2, shop = 3 };
     // "menu", "game", "gameover" or "shop".
     static const char* GameStateName(GameState state);
 
-    // The scene's manager; set on creation, cleared when it goes.
-    static inline GameManager* instance = nullptr;
     // Remote switch of the brick-hit animation.
     static constexpr const char* IS_SHOW_BRICK_HIT = "block_animation_on_hit";
     // Seconds between the end of a volley and its interstitial request.
@@ -43,7 +41,6 @@ class GameManager : public engine::ComponentT<GameManager> {
     void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
-    void OnDestroy() override;
 
   private:
     // The continue path: the two lowest rows go and play resumes.

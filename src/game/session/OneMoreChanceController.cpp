@@ -1,6 +1,6 @@
 #include "game/session/OneMoreChanceController.h"
 
-#include "ads/AdNetworksManager.h"
+#include "ads/IAdnetworksManager.h"
 #include "engine/Log.h"
 #include "engine/scene/SceneObject.h"
 
@@ -13,7 +13,7 @@ void OneMoreChanceController::AwakeSingleton() {
 bool OneMoreChanceController::isCanUseChance() const {
     if (!_isUseOneMoreChance || _chancesAvailable < 1) return false;
     if (_isDebugMode) return true;
-    auto* ads = AdNetworksManager::Current();
+    auto* ads = IAdnetworksManager::Current();
     return ads && ads->RewardedVideoLoaded("");
 }
 
@@ -47,7 +47,7 @@ void OneMoreChanceController::ChanceUse() {
         if (_onChance) _onChance();
         return;
     }
-    auto* ads = AdNetworksManager::Current();
+    auto* ads = IAdnetworksManager::Current();
     if (!ads) {
         ChanceFail();
         return;

@@ -10,14 +10,10 @@
 namespace Zentrix::Scripts {
 
 void Arrow::OnCreate() {
-    instance = this;
+    SceneInstance::OnCreate();
     const engine::Vector3 s = transform().localScale();
     maxScale = {s.x, s.y};
     transform().SetLocalScale({0, 0, 0});
-}
-
-void Arrow::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void Arrow::OnFrame() {

@@ -2,16 +2,13 @@
 // The aim arrow on the launch point: it grows out while a shot is possible (finger
 // held above the launch line, away from the controls, no volley running) and shrinks
 // away otherwise. Starts at scale zero. One per scene; main thread only.
+#include "core/SceneInstance.h"
 #include "engine/Math.h"
-#include "engine/scene/Component.h"
 
 namespace Zentrix::Scripts {
 
-class Arrow : public engine::ComponentT<Arrow> {
+class Arrow : public SceneInstance<Arrow> {
   public:
-    // The scene's arrow; set on creation, cleared when it goes.
-    static inline Arrow* instance = nullptr;
-
     // The arrow's scale at creation: the size it grows to.
     engine::Vector2 maxScale{1, 1};
     bool isShowing = false;
@@ -25,7 +22,6 @@ class Arrow : public engine::ComponentT<Arrow> {
 
     void OnCreate() override;
     void OnFrame() override;
-    void OnDestroy() override;
 
   private:
     engine::TaskHandle _animation = 0;

@@ -11,14 +11,10 @@
 namespace Zentrix::Scripts {
 
 void AvailableBallsText::OnCreate() {
-    instance = this;
+    SceneInstance::OnCreate();
     text = GetComponent<engine::TextRenderer>();
     const engine::Vector3 s = transform().localScale();
     originalScale = {s.x, s.y};
-}
-
-void AvailableBallsText::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void AvailableBallsText::OnFrame() {

@@ -3,8 +3,8 @@
 // fired, the ball count between volleys. It shrinks away once the last ball of a
 // volley has left and grows back with the new count when the volley is over.
 // One per scene; main thread only.
+#include "core/SceneInstance.h"
 #include "engine/Math.h"
-#include "engine/scene/Component.h"
 
 #include <string>
 
@@ -14,11 +14,8 @@ class TextRenderer;
 
 namespace Zentrix::Scripts {
 
-class AvailableBallsText : public engine::ComponentT<AvailableBallsText> {
+class AvailableBallsText : public SceneInstance<AvailableBallsText> {
   public:
-    // The scene's counter; set on creation, cleared when it goes.
-    static inline AvailableBallsText* instance = nullptr;
-
     // The label on the same object, found on creation.
     engine::Ref<engine::TextRenderer> text;
     // Scale at creation.
@@ -35,7 +32,6 @@ class AvailableBallsText : public engine::ComponentT<AvailableBallsText> {
 
     void OnCreate() override;
     void OnFrame() override;
-    void OnDestroy() override;
 
   private:
     engine::Task ShrinkTask();

@@ -6,14 +6,6 @@
 
 namespace Zentrix::Scripts {
 
-void BallsContainer::OnCreate() {
-    instance = this;
-}
-
-void BallsContainer::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 int BallsContainer::childCount() const {
     return static_cast<int>(gameObject()->children().size());
 }

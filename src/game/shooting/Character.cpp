@@ -7,12 +7,8 @@
 namespace Zentrix::Scripts {
 
 void Character::OnCreate() {
-    instance = this;
+    SceneInstance::OnCreate();
     originalPosition = transform().position();
-}
-
-void Character::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void Character::OnFrame() {

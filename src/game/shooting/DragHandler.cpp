@@ -7,12 +7,8 @@
 namespace Zentrix::Scripts {
 
 void DragHandler::OnCreate() {
-    instance = this;
+    SceneInstance::OnCreate();
     engine::Input::SetMultiTouchEnabled(false);
-}
-
-void DragHandler::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 float DragHandler::DistanceBetweenStartTouchPointAndCurrentTouchPoint() const {

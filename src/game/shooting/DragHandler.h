@@ -2,16 +2,13 @@
 // Tracks the held finger between volleys (start, current and last-frame points, in
 // screen pixels) and switches multi-touch off for the whole application on creation,
 // so only one finger is ever seen. One per scene; main thread only.
+#include "core/SceneInstance.h"
 #include "engine/Math.h"
-#include "engine/scene/Component.h"
 
 namespace Zentrix::Scripts {
 
-class DragHandler : public engine::ComponentT<DragHandler> {
+class DragHandler : public SceneInstance<DragHandler> {
   public:
-    // The scene's tracker; set on creation, cleared when it goes.
-    static inline DragHandler* instance = nullptr;
-
     bool isDragging = false;
     engine::Vector2 startTouchPoint{};
     engine::Vector2 currentTouchPoint{};
@@ -25,7 +22,6 @@ class DragHandler : public engine::ComponentT<DragHandler> {
 
     void OnCreate() override;
     void OnFrame() override;
-    void OnDestroy() override;
 };
 
 } // namespace Zentrix::Scripts

@@ -7,7 +7,7 @@
 namespace Zentrix::Scripts {
 
 void HelpLine::OnCreate() {
-    instance = this;
+    SceneInstance::OnCreate();
     for (auto* child : gameObject()->children())
         if (auto* s = child->GetComponentInChildren<engine::SpriteRenderer>(true)) {
             spriteRenderer = s;
@@ -18,10 +18,6 @@ void HelpLine::OnCreate() {
         helpLineHiddenAlphaColor = helpLineBaseColor;
         helpLineHiddenAlphaColor.a = 0;
     }
-}
-
-void HelpLine::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void HelpLine::OnFrame() {

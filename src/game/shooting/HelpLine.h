@@ -1,8 +1,8 @@
 #pragma once
 // The dotted help line along the aim: it grows and shrinks with the arrow (its local
 // scale follows the arrow's every frame). One per scene; main thread only.
+#include "core/SceneInstance.h"
 #include "engine/Math.h"
-#include "engine/scene/Component.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -10,11 +10,8 @@ class SpriteRenderer;
 
 namespace Zentrix::Scripts {
 
-class HelpLine : public engine::ComponentT<HelpLine> {
+class HelpLine : public SceneInstance<HelpLine> {
   public:
-    // The scene's help line; set on creation, cleared when it goes.
-    static inline HelpLine* instance = nullptr;
-
     // The first sprite among its children, found on creation.
     engine::Ref<engine::SpriteRenderer> spriteRenderer;
     // That sprite's colour at creation, and the same with alpha 0 (kept for effects).
@@ -23,7 +20,6 @@ class HelpLine : public engine::ComponentT<HelpLine> {
 
     void OnCreate() override;
     void OnFrame() override;
-    void OnDestroy() override;
 };
 
 } // namespace Zentrix::Scripts

@@ -4,14 +4,6 @@
 
 namespace Zentrix::Scripts {
 
-void MainBall::OnCreate() {
-    instance = this;
-}
-
-void MainBall::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void MainBall::Reset() {
     gameObject()->SetActive(true);
 }

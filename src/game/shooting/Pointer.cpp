@@ -18,14 +18,6 @@
 
 namespace Zentrix::Scripts {
 
-void Pointer::OnCreate() {
-    instance = this;
-}
-
-void Pointer::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void Pointer::OnStart() {
     _cam = engine::Camera::main();
 }

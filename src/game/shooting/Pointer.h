@@ -3,8 +3,8 @@
 // straight up, and keeps that aim for the next volley; its height is fixed by the
 // scene, its x slides to the first ball that comes back after each volley and is kept
 // in the saved game. One per scene; main thread only.
+#include "core/SceneInstance.h"
 #include "engine/Math.h"
-#include "engine/scene/Component.h"
 
 namespace engine {
 class Camera;
@@ -14,11 +14,8 @@ namespace Zentrix::Scripts {
 
 class Ball;
 
-class Pointer : public engine::ComponentT<Pointer> {
+class Pointer : public SceneInstance<Pointer> {
   public:
-    // The scene's launch point; set on creation, cleared when it goes.
-    static inline Pointer* instance = nullptr;
-
     // Declared; not used.
     float rotationSensibility = 0.3f;
     // Largest aim angle from straight up, in degrees, either side.
@@ -49,9 +46,7 @@ class Pointer : public engine::ComponentT<Pointer> {
     engine::Task MoveToBall(engine::Ref<Ball> ball);
 
     void OnStart() override;
-    void OnCreate() override;
     void OnFrame() override;
-    void OnDestroy() override;
 
   private:
     engine::Ref<engine::Camera> _cam;

@@ -1,6 +1,6 @@
 #include "game/shooting/ShootHandler.h"
 
-#include "analytics/FirebaseRemoteConfigController.h"
+#include "analytics/IRemoteValues.h"
 #include "engine/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -18,7 +18,7 @@
 namespace Zentrix::Scripts {
 
 void ShootHandler::OnCreate() {
-    instance = this;
+    SceneInstance::OnCreate();
     if (auto* button = _fastForvardTrigger.Get()) {
         engine::Ref<ShootHandler> self(this);
         auto speedup = [self] {
@@ -40,15 +40,8 @@ void ShootHandler::OnStart() {
         if (auto* t = MainBall::instance->transform().Find("Ball")) ballTemplate = t->gameObject();
 }
 
-void ShootHandler::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 float ShootHandler::speedupCoef() {
-    return static_cast<float>(FirebaseRemoteConfigController::GetValue<int>(KEY_FASTFORWARD_SPEED,
-                                                                            DEFAULT_FASTFORWARD_SPEED)) *
-               0.01f +
-           1.0f;
+    return static_cast<float>(RemoteInt(KEY_FASTFORWARD_SPEED, DEFAULT_FASTFORWARD_SPEED)) * 0.01f + 1.0f;
 }
 
 float ShootHandler::speedUpMultiplier() const {
@@ -57,9 +50,8 @@ float ShootHandler::speedUpMultiplier() const {
 
 float ShootHandler::timeToSpeedup() {
     if (_timeToSpeedup < 0)
-        _timeToSpeedup = static_cast<float>(FirebaseRemoteConfigController::GetValue<int>(
-                             KEY_FASTFORWARD_DELAY, DEFAULT_FASTFORWARD_DELAY)) *
-                         0.001f;
+        _timeToSpeedup =
+            static_cast<float>(RemoteInt(KEY_FASTFORWARD_DELAY, DEFAULT_FASTFORWARD_DELAY)) * 0.001f;
     return _timeToSpeedup;
 }
 

@@ -5,8 +5,8 @@
 // shows; each press speeds the balls in flight up by speedupCoef, and the rest of the
 // volley (launch force, gaps, fly-back) uses that factor. One per scene; main thread
 // only.
+#include "core/SceneInstance.h"
 #include "engine/Math.h"
-#include "engine/scene/Component.h"
 #include "game/session/GameEvent.h"
 
 #include <cstdint>
@@ -20,10 +20,8 @@ class Button;
 
 namespace Zentrix::Scripts {
 
-class ShootHandler : public engine::ComponentT<ShootHandler> {
+class ShootHandler : public SceneInstance<ShootHandler> {
   public:
-    // The scene's shooter; set on creation, cleared when it goes.
-    static inline ShootHandler* instance = nullptr;
     // Automatic fast-forward at the end of firing is off.
     static constexpr bool IS_AUTO_SPEEDUP = false;
     // Remote keys and their fallbacks: percent added to 1 for the factor, and
@@ -74,7 +72,6 @@ class ShootHandler : public engine::ComponentT<ShootHandler> {
     void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
-    void OnDestroy() override;
     void OnCloned(const engine::CloneMap& map) override;
 
   private:

@@ -7,14 +7,6 @@
 
 namespace Zentrix::Scripts {
 
-void StuckFixer::OnCreate() {
-    instance = this;
-}
-
-void StuckFixer::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void StuckFixer::CreateBouncerAtCenterScreen(float y) {
     if (RowsGenerator::instance) RowsGenerator::instance->SpawnBounceBonusAtCenterX(y);
     if (!BallsContainer::instance) return;

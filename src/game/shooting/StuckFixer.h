@@ -2,26 +2,20 @@
 // The stuck-ball fix: a ball that keeps bouncing between the walls and the ceiling
 // without touching anything else gets a deflector placed in its path. One per scene;
 // main thread only.
-#include "engine/scene/Component.h"
+#include "core/SceneInstance.h"
 
 #include <cstdint>
 
 namespace Zentrix::Scripts {
 
-class StuckFixer : public engine::ComponentT<StuckFixer> {
+class StuckFixer : public SceneInstance<StuckFixer> {
   public:
-    // The scene's fixer; set on creation, cleared when it goes.
-    static inline StuckFixer* instance = nullptr;
-
     // Consecutive wall or ceiling contacts of one ball that call for a deflector.
     std::int32_t maxOnlyBoundHits = 15;
 
     // A deflector at (0, y) in a row of its own; every ball in flight starts counting
     // afresh. Callable from contact callbacks.
     void CreateBouncerAtCenterScreen(float y);
-
-    void OnCreate() override;
-    void OnDestroy() override;
 };
 
 } // namespace Zentrix::Scripts

@@ -8,16 +8,12 @@
 namespace Zentrix::Scripts {
 
 void TouchPoint::OnCreate() {
-    instance = this;
+    SceneInstance::OnCreate();
     originalPosition = transform().position();
     const engine::Vector3 s = transform().localScale();
     originalScale = {s.x, s.y};
     transform().SetLocalScale({0, 0, 0});
     canSetNewTouchPoint = true;
-}
-
-void TouchPoint::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void TouchPoint::Show() {

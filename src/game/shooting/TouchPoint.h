@@ -1,16 +1,13 @@
 #pragma once
 // A marker that can show where the finger went down. The game does not use it; its
 // Show and Hide work for a scene that does. One per scene; main thread only.
+#include "core/SceneInstance.h"
 #include "engine/Math.h"
-#include "engine/scene/Component.h"
 
 namespace Zentrix::Scripts {
 
-class TouchPoint : public engine::ComponentT<TouchPoint> {
+class TouchPoint : public SceneInstance<TouchPoint> {
   public:
-    // The scene's marker; set on creation, cleared when it goes.
-    static inline TouchPoint* instance = nullptr;
-
     engine::Vector2 originalScale{1, 1};
     engine::Vector3 originalPosition{};
     // Scale units per second of the grow and shrink animations.
@@ -26,7 +23,6 @@ class TouchPoint : public engine::ComponentT<TouchPoint> {
     void Hide();
 
     void OnCreate() override;
-    void OnDestroy() override;
 
   private:
     engine::TaskHandle _animation = 0;

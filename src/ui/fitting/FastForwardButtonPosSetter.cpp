@@ -1,6 +1,6 @@
 #include "ui/fitting/FastForwardButtonPosSetter.h"
 
-#include "ads/BannerOverlay.h"
+#include "ads/IAdnetworksManager.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Screen.h"
@@ -69,7 +69,7 @@ void FastForwardButtonPosSetter::Set() {
     _screenVersion = engine::Screen::version();
     float canvasHeight = canvas->rect().height;
     float screenHeight = static_cast<float>(engine::Screen::height());
-    float bottom = BannerOverlay::BannerHeight() * canvasHeight / screenHeight;
+    float bottom = IAdnetworksManager::BannerHeight() * canvasHeight / screenHeight;
     // Screen points count from the top; the canvas counts from the bottom.
     float markerFromBottom = screenHeight - camera->WorldToScreenPoint(marker->transform.position()).y;
     float top = markerFromBottom * canvasHeight / screenHeight;

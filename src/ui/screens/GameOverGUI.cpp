@@ -1,6 +1,6 @@
 #include "ui/screens/GameOverGUI.h"
 
-#include "ads/AdNetworksManager.h"
+#include "ads/IAdnetworksManager.h"
 #include "core/PlayerPrefsManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -15,14 +15,6 @@ std::string GameOverGUI::HighScoreLine(int highScore) {
     std::string line = HIGH_SCORE_FORMAT;
     line.replace(line.find("{0}"), 3, std::to_string(highScore));
     return line;
-}
-
-void GameOverGUI::OnCreate() {
-    instance = this;
-}
-
-void GameOverGUI::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void GameOverGUI::OnCloned(const engine::CloneMap& map) {
@@ -57,7 +49,7 @@ void GameOverGUI::KeepCoinButtonOff() {
 
 void GameOverGUI::OnGetCoinButtonClick() {
     if (_coinRewardTaken) return;
-    auto* ads = AdNetworksManager::Current();
+    auto* ads = IAdnetworksManager::Current();
     if (!ads || !ads->RewardedVideoLoaded("")) return;
     ads->ShowRewardedVideo(
         [self = engine::Ref<GameOverGUI>(this)](bool isRewarded) {

@@ -2,7 +2,7 @@
 // The game-over screen: the run's score, "BEST {0}", a rewarded video for 20 coins
 // (once per scene: after a reward the button stays off until the scene is reloaded),
 // the ball shop, restart and home. Sits on the screen's object. Main thread only.
-#include "engine/scene/Component.h"
+#include "core/SceneInstance.h"
 
 #include <string>
 
@@ -13,13 +13,10 @@ class Text;
 
 namespace Zentrix::Scripts::GUIScripts {
 
-class GameOverGUI : public engine::ComponentT<GameOverGUI> {
+class GameOverGUI : public SceneInstance<GameOverGUI> {
   public:
     static constexpr int COIN_REWARD = 20;
     static constexpr const char* HIGH_SCORE_FORMAT = "BEST {0}";
-
-    // The scene's game-over screen; set on creation, cleared when it goes.
-    static inline GameOverGUI* instance = nullptr;
 
     engine::Ref<engine::ui::Text> scoreText;
     engine::Ref<engine::ui::Text> highScoreText;
@@ -37,11 +34,9 @@ class GameOverGUI : public engine::ComponentT<GameOverGUI> {
     // "BEST {0}" with the best score in place of {0}.
     static std::string HighScoreLine(int highScore);
 
-    void OnCreate() override;
     void OnEnable() override;
     void OnFrame() override;
     void OnLateFrame() override;
-    void OnDestroy() override;
     void OnCloned(const engine::CloneMap& map) override;
 
   private:

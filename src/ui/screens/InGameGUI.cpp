@@ -1,7 +1,7 @@
 #include "ui/screens/InGameGUI.h"
 
-#include "ads/AdNetworksManager.h"
-#include "analytics/FirebaseRemoteConfigController.h"
+#include "ads/IAdnetworksManager.h"
+#include "analytics/IRemoteValues.h"
 #include "core/Coroutines.h"
 #include "engine/Log.h"
 #include "engine/scene/SceneObject.h"
@@ -25,14 +25,6 @@ bool IsPlaying() {
 }
 } // namespace
 
-void InGameGUI::OnCreate() {
-    instance = this;
-}
-
-void InGameGUI::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void InGameGUI::OnCloned(const engine::CloneMap& map) {
     _btnUndo = map.Map(_btnUndo);
 }
@@ -48,9 +40,9 @@ void InGameGUI::OnFrame() {
 }
 
 void InGameGUI::SetButtonUndo() {
-    auto* remote = FirebaseRemoteConfigController::instance();
+    auto* remote = IRemoteValues::Current();
     if (remote && remote->isUpdated()) {
-        isButtonUndoAllowed = FirebaseRemoteConfigController::GetValue<bool>(KEY_SHOW_UNDO_BUTTON, false);
+        isButtonUndoAllowed = remote->GetBool(KEY_SHOW_UNDO_BUTTON, false);
         _Refresh();
         return;
     }
@@ -68,7 +60,7 @@ void InGameGUI::_Refresh() {
     show = show && !(GameManager::instance && GameManager::instance->IsWaitShootingEnd());
     show = show && IsPlaying();
     if (show) {
-        auto* ads = AdNetworksManager::Current();
+        auto* ads = IAdnetworksManager::Current();
         show = ads && ads->RewardedVideoLoaded("");
     }
     if (show) {
@@ -79,7 +71,7 @@ void InGameGUI::_Refresh() {
 }
 
 void InGameGUI::Undo() {
-    auto* ads = AdNetworksManager::Current();
+    auto* ads = IAdnetworksManager::Current();
     if (!ads) return;
     ads->ShowRewardedVideo(
         [self = engine::Ref<InGameGUI>(this)](bool isRewarded) {

@@ -5,7 +5,7 @@
 // video is ready and a previous turn is held; it undoes the last turn after the
 // video. The pause and tutorial buttons and the score show while a game is being played. One per
 // scene; main thread only.
-#include "engine/scene/Component.h"
+#include "core/SceneInstance.h"
 
 namespace engine {
 class SceneObject;
@@ -17,16 +17,13 @@ class Button;
 
 namespace Zentrix::Scripts::GUIScripts {
 
-class InGameGUI : public engine::ComponentT<InGameGUI> {
+class InGameGUI : public SceneInstance<InGameGUI> {
   public:
     static constexpr const char* KEY_SHOW_UNDO_BUTTON = "show_undo_button";
     // Seconds of game time before the undo button follows the game every frame.
     static constexpr float REFRESH_AFTER = 0.3f;
     // Seconds of game time between two looks for the remote values.
     static constexpr float REMOTE_POLL_SECONDS = 0.5f;
-
-    // The scene's in-game screen; set on creation, cleared when it goes.
-    static inline InGameGUI* instance = nullptr;
 
     engine::Ref<engine::ui::Button> _btnUndo;
     // From the remote switch once the remote values are in.
@@ -44,10 +41,8 @@ class InGameGUI : public engine::ComponentT<InGameGUI> {
     void OnPauseButtonClick();
     void OnTutorialButtonClick();
 
-    void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
-    void OnDestroy() override;
     void OnCloned(const engine::CloneMap& map) override;
 };
 

@@ -1,6 +1,6 @@
 #include "ui/screens/OneMoreChanceGUI.h"
 
-#include "ads/AdNetworksManager.h"
+#include "ads/IAdnetworksManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 
@@ -12,7 +12,7 @@ void OneMoreChanceGUI::OnCloned(const engine::CloneMap& map) {
 
 void OneMoreChanceGUI::OnFrame() {
     if (!_oneMoreChanceButton) return;
-    auto* ads = AdNetworksManager::Current();
+    auto* ads = IAdnetworksManager::Current();
     _oneMoreChanceButton->interactable = ads && ads->RewardedVideoLoaded("");
 }
 

@@ -1,6 +1,6 @@
 #include "ui/screens/RewardedWaitComponent.h"
 
-#include "ads/AdNetworksManager.h"
+#include "ads/IAdnetworksManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
 
@@ -14,7 +14,7 @@ void RewardedWaitComponent::OnFrame() {
     timer += engine::Time::unscaledDeltaTime();
     if (timer < CHECK_SECONDS) return;
     timer = 0;
-    auto* ads = AdNetworksManager::Current();
+    auto* ads = IAdnetworksManager::Current();
     if (_obj) _obj->SetActive(!(ads && ads->RewardedVideoLoaded("")));
 }
 

@@ -1,6 +1,6 @@
 #include "ui/shop/CoinPack.h"
 
-#include "ads/AdNetworksManager.h"
+#include "ads/IAdnetworksManager.h"
 #include "core/PlayerPrefsManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -19,7 +19,7 @@ void CoinPack::OnCreate() {
 
 void CoinPack::Buy(CoinsPackType type) {
     if (type != CoinsPackType::rewarded) return;
-    IAdnetworksManager* ads = AdNetworksManager::Current();
+    IAdnetworksManager* ads = IAdnetworksManager::Current();
     if (!ads) return;
     ads->ShowRewardedVideo(
         [](bool rewarded) {

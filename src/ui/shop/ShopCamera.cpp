@@ -6,12 +6,8 @@
 namespace Zentrix::Scripts::GUIScripts {
 
 void ShopCamera::OnCreate() {
-    instance = this;
+    SceneInstance::OnCreate();
     currentCamera = GetComponent<engine::Camera>();
-}
-
-void ShopCamera::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void ShopCamera::SetOpen(bool open) {

@@ -3,7 +3,7 @@
 // is a canvas; the game's main camera keeps drawing the world under it, so the shop
 // camera is placed after the main camera and never becomes the drawing one.
 // One per scene; main thread only.
-#include "engine/scene/Component.h"
+#include "core/SceneInstance.h"
 
 namespace engine {
 class Camera;
@@ -11,11 +11,8 @@ class Camera;
 
 namespace Zentrix::Scripts::GUIScripts {
 
-class ShopCamera : public engine::ComponentT<ShopCamera> {
+class ShopCamera : public SceneInstance<ShopCamera> {
   public:
-    // The scene's shop camera; set on creation, cleared when it goes.
-    static inline ShopCamera* instance = nullptr;
-
     // The camera on this object, found on creation.
     engine::Ref<engine::Camera> currentCamera;
 
@@ -23,7 +20,6 @@ class ShopCamera : public engine::ComponentT<ShopCamera> {
     void SetOpen(bool open);
 
     void OnCreate() override;
-    void OnDestroy() override;
 };
 
 } // namespace Zentrix::Scripts::GUIScripts

@@ -9,14 +9,6 @@
 
 namespace Zentrix::Scripts::GUIScripts {
 
-void ShopGUI::OnCreate() {
-    instance = this;
-}
-
-void ShopGUI::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void ShopGUI::OnEnable() {
     HideNotEnoughCoins();
     if (auto* score = ScoreHandler::instance) {

@@ -2,7 +2,7 @@
 // The shop screen: shows the coin balance, the not-enough-coins panel on request, and
 // closes the shop from its back button. Its scene object is the screen the shop
 // handler shows and hides. One per scene; main thread only.
-#include "engine/scene/Component.h"
+#include "core/SceneInstance.h"
 
 namespace engine {
 class SceneObject;
@@ -16,11 +16,8 @@ class ScoreHandler;
 
 namespace Zentrix::Scripts::GUIScripts {
 
-class ShopGUI : public engine::ComponentT<ShopGUI> {
+class ShopGUI : public SceneInstance<ShopGUI> {
   public:
-    // The scene's shop screen; set when the screen is first shown, cleared when it goes.
-    static inline ShopGUI* instance = nullptr;
-
     // Scene-configured: the panel telling the player the coins do not suffice, and the
     // label showing the coin balance.
     engine::Ref<engine::SceneObject> panelNotEnoughCoins;
@@ -33,10 +30,8 @@ class ShopGUI : public engine::ComponentT<ShopGUI> {
     // Closes the shop (the shop handler's Deactivate).
     void OnBackButtonClick();
 
-    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void OnCloned(const engine::CloneMap& map) override;
 
   private:

@@ -76,7 +76,7 @@ class RenderFixture : public ::testing::Test {
 
     // Draws the current scene and returns the pixel at a screen point.
     Rgb Draw(int x, int y) {
-        EXPECT_TRUE(presenter.Render(eng.scene()));
+        EXPECT_TRUE(presenter.Render(eng.scene(), eng.engine.physicsAlpha()));
         return PixelAt(presenter.surface(), x, y);
     }
     Rgb At(int x, int y) { return PixelAt(presenter.surface(), x, y); }

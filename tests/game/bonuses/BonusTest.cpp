@@ -1,5 +1,7 @@
 #include "game/GameFixture.h"
 
+#include "ShellFakes.h"
+
 #include "core/ZentrixPlayerPrefsManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
@@ -150,15 +152,16 @@ TEST_F(BonusTest, EachCoinAddsOneCoinAndReportsTheNewTotalAsARecord) {
     score().SetSpecialPoints(14);
     Row* row = MakeRow(SlotY(3), {{Type::COIN, ColumnX(1)}, {Type::COIN, ColumnX(5)}});
     engine::Ref<Row> rowRef(row); // the row goes away once its last coin is taken
-    testing_support::LogCapture log;
+    testing_support::FakeProgressStats stats;
     auto* ball = NewBall();
     for (int expected : {15, 16}) {
         ASSERT_TRUE(rowRef);
         Pass({ball}, Find(rowRef.Get(), Type::COIN));
         EXPECT_EQ(score().specialPoints(), expected);
         EXPECT_EQ(engine::PrefsStore::Current().GetInt("zentrix_SPECIALPOINTS", 0), expected);
-        EXPECT_EQ(log.Count("&score=" + std::to_string(expected) + "&is_new_record=True"), 1);
+        EXPECT_EQ(stats.submitted.back(), std::pair(expected, true));
     }
+    EXPECT_EQ(stats.submitted.size(), 2u);
     EXPECT_TRUE(!rowRef || Find(rowRef.Get(), Type::COIN) == nullptr);
     EXPECT_EQ(Plays(sounds().coinAudio.Get()), 2);
     EXPECT_EQ(Labels<CoinPlus1>().size(), 2u);

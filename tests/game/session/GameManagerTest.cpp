@@ -1,5 +1,7 @@
 #include "game/GameFixture.h"
 
+#include "ShellFakes.h"
+
 #include "engine/time/Time.h"
 #include "game/session/OneMoreChanceController.h"
 #include "ui/GUIManager.h"
@@ -70,6 +72,7 @@ TEST_F(GameManagerTest, EveryVolleyRequestsMidGameOnceAfterThreeTenthsEvenOutsid
 }
 
 TEST_F(GameManagerTest, GameOverWithoutVideoEndsOnceWithTheGameOverScreen) {
+    testing_support::FakeReviewPrompt review;
     Launch();
     Start();
     Volley();
@@ -81,6 +84,7 @@ TEST_F(GameManagerTest, GameOverWithoutVideoEndsOnceWithTheGameOverScreen) {
     EXPECT_FALSE(save().IsSaveAvailable());
     EXPECT_TRUE(GUIScripts::GUIManager::instance->isGameOverGUIShown());
     EXPECT_EQ(ads.Count(""), 1) << "one interstitial request per lost game";
+    EXPECT_EQ(review.checks, (std::vector<std::pair<bool, float>>{{true, 0.0f}})) << "one rate-us event";
     h->Seconds(3);
     EXPECT_EQ(gm().gameState, State::gameover) << "stays until a restart";
 }

@@ -1,5 +1,7 @@
 #include "game/shooting/ShootingFixture.h"
 
+#include "ShellFakes.h"
+
 #include "analytics/FirebaseRemoteConfigController.h"
 #include "engine/sdk/analytics/BackendThread.h"
 #include "engine/sdk/remoteconfig/RemoteConfigStandIn.h"
@@ -140,22 +142,9 @@ TEST_F(VolleyTest, RemoteValuesSetTheFactorAndTheDelay) {
         double shownAfter;
     } cases[] = {{"50", "500", 1.5f, 0.5}, {"100", "2000", 2.0f, 2.0}, {"300", "250", 4.0f, 0.25}};
     for (const Case& c : cases) {
-        engine::sdk::BackendThread::Shutdown();
-        engine::sdk::RemoteConfigStandIn::Instance().Reset();
-        FirebaseRemoteConfigController::ResetStatics();
-        std::ofstream(dir.path() / "remote.json")
-            << "{\"fastforward_speed\": \"" << c.speed << "\", \"fastforward_delay\": \"" << c.delay << "\"}";
-        engine::sdk::RemoteConfigStandInConfig source;
-        source.source = "remote.json";
-        source.baseFolder = dir.path();
-        engine::sdk::RemoteConfigStandIn::Instance().Configure(source);
+        testing_support::FakeRemoteValues remote;
+        remote.values = {{"fastforward_speed", c.speed}, {"fastforward_delay", c.delay}};
         StartOnEmptyField();
-        ASSERT_TRUE(FramesUntil([] {
-            engine::sdk::BackendThread::WaitIdle();
-            auto* remote = FirebaseRemoteConfigController::instance();
-            return remote && remote->isUpdated();
-        })) << "the remote values arrive";
-        h->Frames(1);
         EXPECT_FLOAT_EQ(ShootHandler::speedupCoef(), c.factor) << c.speed;
         EXPECT_FLOAT_EQ(ShootHandler::instance->timeToSpeedup(), static_cast<float>(c.shownAfter)) << c.delay;
         Fire(10);

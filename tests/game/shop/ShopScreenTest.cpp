@@ -84,11 +84,11 @@ TEST_F(ShopFixture, ScreenFitsEveryPortraitSize) {
 
         if (shotDir) {
             engine::OffscreenPresenter presenter;
-            ASSERT_TRUE(presenter.Render(h->scene()));
+            ASSERT_TRUE(presenter.Render(h->scene(), h->engine.physicsAlpha()));
             EXPECT_TRUE(
                 presenter.SavePng((std::filesystem::path(shotDir) / ("shop_" + size + ".png")).string()));
             Click("gold");
-            ASSERT_TRUE(presenter.Render(h->scene()));
+            ASSERT_TRUE(presenter.Render(h->scene(), h->engine.physicsAlpha()));
             EXPECT_TRUE(presenter.SavePng(
                 (std::filesystem::path(shotDir) / ("shop_notenough_" + size + ".png")).string()));
         }

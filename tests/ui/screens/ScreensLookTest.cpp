@@ -123,7 +123,7 @@ class ScreensLookTest : public ScreensFixture, public ::testing::WithParamInterf
         const char* dir = std::getenv("ZENTRIX_SCREENSHOT_DIR");
         if (!dir) return;
         std::filesystem::create_directories(dir);
-        ASSERT_TRUE(presenter.Render(h->scene()));
+        ASSERT_TRUE(presenter.Render(h->scene(), h->engine.physicsAlpha()));
         ASSERT_TRUE(presenter.SavePng(
             (std::filesystem::path(dir) / (screen + "-" + GetParam().name + ".png")).string()));
     }

@@ -208,7 +208,7 @@ TEST(NativeDialogDrawing, BoxDrawsOverADimmedGame) {
         dialogs.Reset();
         dialogs.Show({"Warning", "Ads are not ready. Please wait and try again.", {{"Ok", {}}}, {}});
         h.Frames(1);
-        ASSERT_TRUE(presenter.Render(h.scene()));
+        ASSERT_TRUE(presenter.Render(h.scene(), h.engine.physicsAlpha()));
         Rect box = h.scene().FindFirst<NativeDialogView>()->box()->screenRect();
         auto corner = testing_support::PixelAt(presenter.surface(), 2, 2);
         EXPECT_TRUE(testing_support::IsColor(corner, {90, 18, 18}, 14)); // 45% of the red background

@@ -1,0 +1,71 @@
+#pragma once
+// Stand-ins for the shell's ports that record what the game asks and answer what the
+// test sets. Each one is current while it lives:
+//   FakeRemoteValues remote;  remote.values["fastforward_speed"] = "50";
+#include "ads/IAdnetworksManager.h"
+#include "analytics/IProgressStats.h"
+#include "analytics/IRemoteValues.h"
+#include "consent/IConsentState.h"
+#include "prompts/IReviewPrompt.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+// Installs itself as the current implementation of the port I; the shell's comes back
+// on destruction.
+template <class I> class CurrentWhileAlive : public I {
+  public:
+    CurrentWhileAlive() { I::SetCurrent(this); }
+    ~CurrentWhileAlive() override { I::SetCurrent(nullptr); }
+    CurrentWhileAlive(const CurrentWhileAlive&) = delete;
+    CurrentWhileAlive& operator=(const CurrentWhileAlive&) = delete;
+};
+
+// Remote values from a map of texts; a key that is not in it answers the default.
+struct FakeRemoteValues : CurrentWhileAlive<IRemoteValues> {
+    std::map<std::string, std::string> values;
+    bool updated = true;
+
+    void AddDefault(const std::string& key, const std::string& value) override { values.emplace(key, value); }
+    bool isUpdated() const override { return updated; }
+    bool GetBool(const std::string& key, bool defValue) override {
+        auto it = values.find(key);
+        return it == values.end() ? defValue
+                                  : it->second == "true" || it->second == "True" || it->second == "1";
+    }
+    int GetInt(const std::string& key, int defValue) override {
+        auto it = values.find(key);
+        return it == values.end() ? defValue : std::stoi(it->second);
+    }
+    float GetFloat(const std::string& key, float defValue) override {
+        auto it = values.find(key);
+        return it == values.end() ? defValue : std::stof(it->second);
+    }
+    std::string GetString(const std::string& key, const std::string& defValue) override {
+        auto it = values.find(key);
+        return it == values.end() ? defValue : it->second;
+    }
+};
+
+struct FakeProgressStats : CurrentWhileAlive<IProgressStats> {
+    std::vector<std::pair<int, bool>> submitted;
+    void SubmitScore(int score, bool isNewRecord) override { submitted.emplace_back(score, isNewRecord); }
+};
+
+struct FakeReviewPrompt : CurrentWhileAlive<IReviewPrompt> {
+    std::vector<std::pair<bool, float>> checks;
+    void ShowReviewCheck(bool isAddEvent, float delay) override { checks.emplace_back(isAddEvent, delay); }
+};
+
+struct FakeConsentState : CurrentWhileAlive<IConsentState> {
+    bool decided = true, ads = true, analytics = true;
+    bool isDecided() const override { return decided; }
+    bool isAdsConsentGiven() const override { return ads; }
+    bool isAnalyticsConsentGiven() const override { return analytics; }
+};
+
+} // namespace testing_support
