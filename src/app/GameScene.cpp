@@ -4,6 +4,7 @@
 
 #include "analytics/FirebaseCrashlytics.h"
 #include "app/Settings.h"
+#include "app/Shell.h"
 #include "engine/Log.h"
 #include "engine/json/Json.h"
 #include "engine/physics/Physics.h"
@@ -680,7 +681,10 @@ void RegisterGameScene() {
     if (registered) return;
     registered = true;
     engine::Scene::RegisterScene("Game", [](engine::Scene& s) {
+        auto hold = s.HoldActivation();
         BuildGameScene(s, GameSceneConfig::Load(GameSceneConfig::DefaultFile()));
+        // The shell comes last: its managers start after the game's objects.
+        Shell::Compose(s);
     });
     engine::StateReport::Add("game", ReportState);
 }

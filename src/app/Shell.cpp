@@ -1,0 +1,100 @@
+#include "app/Shell.h"
+
+#include "ads/AdNetworksManager.h"
+#include "analytics/FirebaseInitializer.h"
+#include "analytics/FirebaseRemoteConfigController.h"
+#include "analytics/NetworkStatsSender.h"
+#include "consent/IConsentState.h"
+#include "engine/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "game/session/GameManager.h"
+#include "prompts/MobileNativePopupsController.h"
+#include "prompts/RateUsPopupController.h"
+
+namespace {
+
+// Adds a persistent object named `name` holding a T unless the run already has one.
+template <class T> void Ensure(engine::Scene& scene, const char* name) {
+    if (scene.FindAll<T>().empty()) scene.CreateObject(name)->AddComponent<T>();
+}
+
+} // namespace
+
+const char* Shell::LaunchStepName(LaunchStep step) {
+    switch (step) {
+    case LaunchStep::consent:
+        return "consent";
+    case LaunchStep::vpnGate:
+        return "vpnGate";
+    case LaunchStep::adsManager:
+        return "adsManager";
+    case LaunchStep::analytics:
+        return "analytics";
+    case LaunchStep::game:
+        return "game";
+    case LaunchStep::done:
+        return "done";
+    }
+    return "?";
+}
+
+void Shell::Compose(engine::Scene& scene) {
+    // The order of creation is the order in which their start hooks run, after the
+    // game scene's own objects.
+    Ensure<Shell>(scene, "Shell");
+    Ensure<AdNetworksManager>(scene, "AdNetworksManager");
+    Ensure<FirebaseRemoteConfigController>(scene, "FirebaseRemoteConfigController");
+    Ensure<NetworkStatsSender>(scene, "NetworkStatsSender");
+    Ensure<RateUsPopupController>(scene, "RateUsPopupController");
+    Ensure<MobileNativePopupsController>(scene, "MobileNativePopupsController");
+}
+
+void Shell::OnStart() {
+    StartTask(Launch());
+}
+
+engine::Task Shell::Await(LaunchStep step, bool (*condition)()) {
+    _step = step;
+    while (!condition())
+        co_await engine::NextFrame();
+}
+
+engine::Task Shell::Launch() {
+    co_await Await(LaunchStep::consent, IsConsentDecided);
+    co_await Await(LaunchStep::vpnGate, IsVpnGatePassed);
+    co_await Await(LaunchStep::adsManager, IsAdsManagerInitialized);
+    co_await Await(LaunchStep::analytics, IsAnalyticsStarted);
+    co_await Await(LaunchStep::game, IsGameSceneUp);
+    _step = LaunchStep::done;
+}
+
+// The consent component decides whether the consent page must be shown and collects
+// the answers. Until the program has one, nothing is asked and the step passes.
+bool Shell::IsConsentDecided() {
+    IConsentState* consent = IConsentState::Current();
+    return !consent || consent->isDecided();
+}
+
+// The VPN gate keeps the game covered while a VPN is active unless the stats server
+// vouches for the player. Until the program has one, the step passes.
+bool Shell::IsVpnGatePassed() {
+    return true;
+}
+
+// The initializer chain picks the ads settings and initialises the ads manager, which
+// waits for the mediation SDK. The ads manager there is now has no SDK to wait for.
+bool Shell::IsAdsManagerInitialized() {
+    return AdNetworksManager::instance() != nullptr;
+}
+
+// The remote configuration's start brings the analytics SDK up; its readiness then
+// starts the fetch on the SDK's thread (the launch does not wait for the values).
+bool Shell::IsAnalyticsStarted() {
+    return FirebaseRemoteConfigController::instance() != nullptr;
+}
+
+// The game scene restores a saved running game, or shows the main menu in `menu`.
+bool Shell::IsGameSceneUp() {
+    return Zentrix::Scripts::GameManager::instance != nullptr;
+}
