@@ -357,7 +357,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     void ApplyConfig(Rigidbody2D* rb) {
         b2Body* b = rb->_body;
         Rigidbody2D::Applied now{rb->bodyType,     rb->mass,          rb->linearDamping, rb->angularDamping,
-                                 rb->gravityScale, rb->fixedRotation, rb->bullet,       rb->sweptCircle};
+                                 rb->gravityScale, rb->fixedRotation, rb->bullet,        rb->sweptCircle};
         if (now == rb->_applied) return;
         b2BodyType type = B2(now.bodyType);
         if (b->GetType() != type) {
@@ -382,7 +382,8 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         if (!rb->sweptCircle || !rb->_simulated || rb->_body->GetType() != b2_dynamicBody) return false;
         if (rb->_colliders.size() != 1) return false;
         const Collider* c = rb->_colliders[0];
-        return c->_shape.circle && !c->isTrigger && Near(c->_shape.center.x, 0) && Near(c->_shape.center.y, 0);
+        return c->_shape.circle && !c->isTrigger && Near(c->_shape.center.x, 0) &&
+               Near(c->_shape.center.y, 0);
     }
 
     // Puts the body in the solver or in Box2D, enabled in Box2D exactly while it is
@@ -406,7 +407,8 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     void EnterSolver(Rigidbody2D* rb) {
         b2Body* b = rb->_body;
         Vector2 p = V2(b->GetPosition());
-        if (rb->gameObject()->transformVersion() != rb->_syncedVersion) p = Vector2(rb->transform().position());
+        if (rb->gameObject()->transformVersion() != rb->_syncedVersion)
+            p = Vector2(rb->transform().position());
         rb->_prevPos = rb->_currPos = p;
         rb->_velocity = V2(b->GetLinearVelocity());
         rb->_syncedVersion = rb->gameObject()->transformVersion();
@@ -502,7 +504,8 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             passed.push_back(
                 {PairKey(ball, sensor), ballFirst ? ball : sensor, ballFirst ? sensor : ball, t.inside});
         }
-        std::sort(passed.begin(), passed.end(), [](const PassedPair& x, const PassedPair& y) { return x.key < y.key; });
+        std::sort(passed.begin(), passed.end(),
+                  [](const PassedPair& x, const PassedPair& y) { return x.key < y.key; });
         size_t i = 0;
         for (const PassedPair& t : passed) {
             while (i < sweptOverlaps.size() && sweptOverlaps[i].key < t.key)

@@ -57,7 +57,8 @@ Vector2 Rigidbody2D::position() const {
 }
 
 float Rigidbody2D::rotation() const {
-    return _body && _body->IsEnabled() && !_swept ? _body->GetAngle() * math::RAD2DEG : transform().rotation();
+    return _body && _body->IsEnabled() && !_swept ? _body->GetAngle() * math::RAD2DEG
+                                                  : transform().rotation();
 }
 
 void Rigidbody2D::MovePosition(Vector2 p) {

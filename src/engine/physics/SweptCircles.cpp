@@ -108,8 +108,8 @@ bool SweepBox(Vector2 h, Vector2 p, Vector2 v, float r, float tMax, float& t, Ve
 // A circle (p, r) moving by v relative to obstacle o, which has moved for `elapsed`
 // seconds: the first touch in [0, tMax] and its world normal. A circle that already
 // touches o counts at t = 0 when it moves into it (or always, for `anyDirection`).
-bool Sweep(const SweptObstacle& o, float elapsed, Vector2 p, Vector2 v, float r, float tMax, bool anyDirection,
-           float& t, Vector2& n) {
+bool Sweep(const SweptObstacle& o, float elapsed, Vector2 p, Vector2 v, float r, float tMax,
+           bool anyDirection, float& t, Vector2& n) {
     const Vector2 center = o.center + o.velocity * elapsed;
     const Vector2 rel = v - o.velocity;
     const float touching = r + SweptCircleSolver::SKIN * 0.5f;
@@ -385,7 +385,8 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
     }
     if (!(maxRadius > 0)) return;
     const Vector2 extent = hi - lo;
-    const float cell = std::max({2 * maxRadius, extent.x / MAX_BALL_GRID_SIDE, extent.y / MAX_BALL_GRID_SIDE});
+    const float cell =
+        std::max({2 * maxRadius, extent.x / MAX_BALL_GRID_SIDE, extent.y / MAX_BALL_GRID_SIDE});
     const int columns = std::min(MAX_BALL_GRID_SIDE, static_cast<int>(extent.x / cell) + 1);
     const int rows = std::min(MAX_BALL_GRID_SIDE, static_cast<int>(extent.y / cell) + 1);
     const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
@@ -439,11 +440,12 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
                 for (int t = s + 1; t < to; ++t)
                     pair(i, _ballItems[static_cast<size_t>(t)]);
                 // Half the neighbourhood, so that each pair of cells is visited once.
-                const int next[4] = {cellAt(x + 1, y), cellAt(x - 1, y + 1), cellAt(x, y + 1), cellAt(x + 1, y + 1)};
+                const int next[4] = {cellAt(x + 1, y), cellAt(x - 1, y + 1), cellAt(x, y + 1),
+                                     cellAt(x + 1, y + 1)};
                 for (int nc : next) {
                     if (nc < 0) continue;
-                    for (int t = _ballCellStart[static_cast<size_t>(nc)]; t < _ballCellStart[static_cast<size_t>(nc) + 1];
-                         ++t)
+                    for (int t = _ballCellStart[static_cast<size_t>(nc)];
+                         t < _ballCellStart[static_cast<size_t>(nc) + 1]; ++t)
                         pair(i, _ballItems[static_cast<size_t>(t)]);
                 }
             }

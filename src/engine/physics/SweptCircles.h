@@ -26,10 +26,10 @@ struct SweptObstacle {
     Collider* collider = nullptr;
     bool circle = false;
     bool sensor = false;
-    Vector2 center;   // world, at the start of the step
+    Vector2 center;     // world, at the start of the step
     Vector2 axis{1, 0}; // the box's x axis (unit)
-    Vector2 half;     // box half extents; (radius, radius) for a circle
-    Vector2 velocity; // linear, over the step (kinematic bodies)
+    Vector2 half;       // box half extents; (radius, radius) for a circle
+    Vector2 velocity;   // linear, over the step (kinematic bodies)
     float restitution = 0;
     uint16_t category = 1, mask = 0xFFFF;
 };
