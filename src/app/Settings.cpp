@@ -10,8 +10,9 @@
 #include <cstdlib>
 #include <utility>
 
-#ifndef ZENTRIX_SOURCE_DIR
-#define ZENTRIX_SOURCE_DIR "."
+// Where an installed program's data lies, from the folder of the program.
+#ifndef ZENTRIX_DATA_FROM_BIN
+#define ZENTRIX_DATA_FROM_BIN "../share/zentrix/data"
 #endif
 
 namespace fs = std::filesystem;
@@ -132,9 +133,13 @@ std::optional<Json> ReadLayerFile(const fs::path& file, std::string& error) {
 
 fs::path Settings::FindDataFolder() {
     if (const char* env = std::getenv("ZENTRIX_DATA_DIR"); env && *env) return fs::path(env);
-    fs::path source = fs::path(ZENTRIX_SOURCE_DIR) / "data";
     std::error_code ec;
-    if (fs::is_directory(source, ec)) return source;
+    fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path bin = program.parent_path();
+        for (const fs::path& data : {bin / "data", bin / ZENTRIX_DATA_FROM_BIN})
+            if (fs::is_regular_file(data / "settings.json", ec)) return data.lexically_normal();
+    }
     return fs::path("data");
 }
 

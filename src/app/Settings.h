@@ -37,8 +37,9 @@ class Settings {
     // Empty settings without a defaults file: every layer is accepted as it is.
     Settings() = default;
 
-    // The authored data folder: $ZENTRIX_DATA_DIR when set, else the source tree's
-    // data/ (when it exists), else ./data.
+    // The authored data folder: $ZENTRIX_DATA_DIR when set, else data/ next to the
+    // program, else the installed data under the program's prefix
+    // (<prefix>/share/zentrix/data), else ./data.
     static std::filesystem::path FindDataFolder();
 
     // Defaults from `dataFolder`/settings.json, then `files` in order, then

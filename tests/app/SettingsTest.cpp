@@ -292,7 +292,9 @@ TEST(SettingsDataTest, TheDataFolderCanComeFromTheEnvironment) {
     ::setenv("ZENTRIX_DATA_DIR", "/tmp/zentrix-elsewhere", 1);
     EXPECT_EQ(Settings::FindDataFolder(), fs::path("/tmp/zentrix-elsewhere"));
     ::unsetenv("ZENTRIX_DATA_DIR");
-    EXPECT_EQ(Settings::FindDataFolder(), fs::path(ZENTRIX_SOURCE_DIR) / "data");
+    // The build puts the data next to each program it makes.
+    EXPECT_EQ(fs::canonical(Settings::FindDataFolder()),
+              fs::canonical(fs::path(ZENTRIX_SOURCE_DIR) / "data"));
 }
 
 } // namespace
