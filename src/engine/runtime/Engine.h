@@ -1,6 +1,6 @@
 #pragma once
 // The engine: owns the scene, the task scheduler, the physics world and the
-// presenter, and runs frames in the order DESIGN.md fixes:
+// presenter, and runs frames in this order (docs/architecture.md, "The frame contract"):
 //   1 input  2 physics steps  3 start/frame/tasks/late  4 destruction + scene loads
 //   5 draw  6 end-of-frame tasks  7 clocks advance.
 // One engine at a time per process (Current()). Main thread only.

@@ -1,6 +1,6 @@
 #pragma once
 // Base of every component. Hooks are called by the engine on the main thread at the
-// moments DESIGN.md's frame contract names; none of them is called for a component
+// moments of the frame contract (docs/architecture.md); none of them is called for a component
 // of a template, an inactive object or (except OnCreate/OnDestroy) a disabled one.
 #include "engine/scene/Ref.h"
 #include "engine/tasks/Task.h"
