@@ -44,7 +44,10 @@ void Shell::Compose(engine::Scene& scene) {
     // game scene's own objects.
     Ensure<Shell>(scene, "Shell");
     Ensure<AdNetworksManager>(scene, "AdNetworksManager");
+    // The remote configuration subscribes to the analytics readiness in its start hook,
+    // before the initializer's start begins the check.
     Ensure<FirebaseRemoteConfigController>(scene, "FirebaseRemoteConfigController");
+    Ensure<FirebaseInitializer>(scene, "FirebaseInitializer");
     Ensure<NetworkStatsSender>(scene, "NetworkStatsSender");
     Ensure<RateUsPopupController>(scene, "RateUsPopupController");
     Ensure<MobileNativePopupsController>(scene, "MobileNativePopupsController");
@@ -88,10 +91,12 @@ bool Shell::IsAdsManagerInitialized() {
     return AdNetworksManager::instance() != nullptr;
 }
 
-// The remote configuration's start brings the analytics SDK up; its readiness then
-// starts the fetch on the SDK's thread (the launch does not wait for the values).
+// The analytics initializer checks what the SDK depends on and brings it up; the SDK's
+// readiness starts the remote configuration's fetch on the SDK's thread (the launch
+// does not wait for the values).
 bool Shell::IsAnalyticsStarted() {
-    return FirebaseRemoteConfigController::instance() != nullptr;
+    return FirebaseInitializer::instance() != nullptr &&
+           FirebaseRemoteConfigController::instance() != nullptr;
 }
 
 // The game scene restores a saved running game, or shows the main menu in `menu`.

@@ -2,6 +2,7 @@
 #include "game/GameFixture.h"
 
 #include "ShellFakes.h"
+#include "analytics/FirebaseInitializer.h"
 #include "analytics/FirebaseRemoteConfigController.h"
 #include "analytics/NetworkStatsSender.h"
 #include "app/Shell.h"
@@ -30,7 +31,8 @@ TEST_F(ShellTest, TheLaunchRunsThroughItsStepsBeforeTheFirstFrameAndAReloadKeeps
     auto* remote = FirebaseRemoteConfigController::instance();
     auto* stats = NetworkStatsSender::instance();
     auto* rate = RateUsPopupController::instance();
-    ASSERT_TRUE(remote && stats && rate && AdNetworksManager::instance());
+    auto* analytics = FirebaseInitializer::instance();
+    ASSERT_TRUE(remote && stats && rate && analytics && AdNetworksManager::instance());
     h->Frames(1);
     EXPECT_EQ(shell->launchStep(), Step::done);
     EXPECT_EQ(gm().gameState, GameManager::GameState::menu);
@@ -42,6 +44,7 @@ TEST_F(ShellTest, TheLaunchRunsThroughItsStepsBeforeTheFirstFrameAndAReloadKeeps
     EXPECT_EQ(FirebaseRemoteConfigController::instance(), remote);
     EXPECT_EQ(NetworkStatsSender::instance(), stats);
     EXPECT_EQ(RateUsPopupController::instance(), rate);
+    EXPECT_EQ(FirebaseInitializer::instance(), analytics);
     EXPECT_EQ(Count<Shell>(), 1u);
     EXPECT_EQ(Count<FirebaseRemoteConfigController>(), 1u);
     EXPECT_EQ(Count<NetworkStatsSender>(), 1u);
