@@ -73,7 +73,8 @@ void ShopHandler::OnDestroy() {
 }
 
 void ShopHandler::OnStart() {
-    BuildEntries();
+    // A saved game resumed before this first frame has built the entries already.
+    if (!_built) BuildEntries();
     if (ShopBallsContainer* balls = ShopBallsContainer::instance)
         for (engine::SceneObject* child : balls->gameObject()->children())
             if (auto* item = child->GetComponent<ShopItem>(); item && !child->isDestroyQueued()) {
@@ -124,10 +125,9 @@ void ShopHandler::BuildEntries() {
 }
 
 void ShopHandler::ReApplySkin() {
-    if (!_built) {
-        engine::LogInfo("Reapply skin fail");
-        return;
-    }
+    // Called before the shop's first frame (a saved game resumed at start): the
+    // entries are built now, so the ball wears the chosen skin from the first frame.
+    if (!_built) BuildEntries();
     const std::string current = Skin::SkinCurrentName();
     for (const auto& entry : _skinCache)
         if (entry && entry->skinParam().Name == current) entry->ApplySkin();

@@ -36,6 +36,9 @@ engine::Task RowsManager::SpawnLoop() {
             co_await engine::EndOfFrame();
         if (IsSkipGeneration) {
             IsSkipGeneration = false;
+        } else if (!InGame()) {
+            // The game ended while this volley flew (it was fired during the fatal row
+            // move): no row and no point in gameover; the next volley's turn comes as usual.
         } else if (auto* gen = RowsGenerator::instance) {
             if (Row* row = gen->GenerateRow()) rows.emplace_back(row);
             PlayEvents::onRowCreated.Invoke();

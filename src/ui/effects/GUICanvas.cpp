@@ -3,6 +3,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/tasks/TaskScheduler.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "ui/effects/GUIElement.h"
 
 #include <utility>
@@ -80,6 +81,8 @@ void GUICanvas::deactivateCanvas(std::function<void()> onHidden) {
 
 engine::Task GUICanvas::Deactivating() {
     SetButtonsInteractable(false);
+    // A screen on its way out takes no touch: what lies below is reachable at once.
+    SetBlocksTouches(false);
     StopAllSpawnEffects();
     for (auto& e : guiElements)
         if (e) e->disappear();
@@ -102,6 +105,7 @@ engine::Task GUICanvas::NotifyWhenShown(std::function<void()> onShown) {
 
 void GUICanvas::SpawnElements() {
     SetButtonsInteractable(true);
+    SetBlocksTouches(true);
     for (engine::TaskHandle h : *_spawnTasks)
         StopTask(h);
     _spawnTasks->clear();
@@ -123,6 +127,13 @@ void GUICanvas::StopAllSpawnEffects() {
 void GUICanvas::StopAllDisappearEffects() {
     for (auto& e : guiElements)
         if (e) e->StopDisappearEffects();
+}
+
+void GUICanvas::SetBlocksTouches(bool blocks) {
+    auto* group = GetComponent<engine::ui::CanvasGroup>();
+    if (!group && blocks) return; // nothing was switched off
+    if (!group) group = gameObject()->AddComponent<engine::ui::CanvasGroup>();
+    group->blocksRaycasts = blocks;
 }
 
 void GUICanvas::SetButtonsInteractable(bool interactable) {

@@ -60,6 +60,9 @@ class GUICanvas : public engine::ComponentT<GUICanvas> {
     void StopAllSpawnEffects();
     void StopAllDisappearEffects();
     void SetButtonsInteractable(bool interactable);
+    // Whether the screen takes touches (its canvas group's blocksRaycasts); off while
+    // it disappears, so that its backdrop does not swallow taps meant for the game.
+    void SetBlocksTouches(bool blocks);
     bool IsSpawnSettled() const;
     engine::Task Deactivating();
     engine::Task NotifyWhenShown(std::function<void()> onShown);

@@ -1,6 +1,11 @@
 #include "game/GameFixture.h"
 
+#include "app/ShopBuilder.h"
+#include "core/PlayerPrefsManager.h"
 #include "engine/time/Time.h"
+#include "game/progress/ShopHandler.h"
+#include "game/progress/Skin.h"
+#include "ui/shop/ShopItem.h"
 
 #include <climits>
 #include <cmath>
@@ -226,6 +231,26 @@ TEST_F(SaveStateControllerTest, ADamagedButReadableRecordResumesTheGame) {
     score().SetLifeTimeScore(INT32_MAX - 3);
     Volley();
     EXPECT_EQ(score().lifeTimeScore(), INT32_MAX);
+}
+
+// A saved game resumed at start wears the chosen skin from the first frame: the shop
+// is built for it at once instead of "Reapply skin fail".
+TEST_F(SaveStateControllerTest, AResumedGameWearsTheChosenSkinAtOnce) {
+    const ShopConfig shipped = ShopConfig::Load(ShopConfig::DefaultFile());
+    ASSERT_GE(shipped.skins.size(), 2u);
+    const std::string chosen = shipped.skins[1].name;
+    ::PlayerPrefsManager::SetString("BOUGHTITEMS", chosen + ",");
+    ::PlayerPrefsManager::SetString("SHOPITEMTOUSE", chosen);
+    store->SetString("save",
+                     R"({"score":3,"balls":2,"coins":0,"pointerPosX":0.0,"data":[{"posy":1.0,"blocks":[)"
+                     R"({"hp":3,"isDouble":false,"posx":0.0,"type":0}]}]})");
+    testing_support::LogCapture log;
+    Launch();
+    EXPECT_FALSE(log.Has("Reapply skin fail"));
+    ASSERT_TRUE(ShopHandler::instance->shopItemToUse);
+    EXPECT_EQ(ShopHandler::instance->shopItemToUse->gameObject()->name(), chosen);
+    EXPECT_EQ(h->scene().FindAll<Skin>().size(), shipped.skins.size() + 1)
+        << "entries built once (and the template)";
 }
 
 } // namespace

@@ -73,6 +73,37 @@ TEST_F(GameBoundsTest, AnUnclearedRowEndsTheGameOnItsEighthVolley) {
     EXPECT_EQ(score().score(), 9);
 }
 
+// A volley fired while the fatal row move is still running ends after game over: it
+// brings no row and no point, in gameover no row comes at all.
+TEST_F(GameBoundsTest, AVolleyFiredDuringTheFatalMoveAddsNoRowAfterGameOver) {
+    Launch(BricksOnly());
+    Start();
+    for (int i = 0; i < 7; ++i)
+        Volley();
+    auto* container = BallsContainer::instance->gameObject();
+    // The eighth volley: its row move carries the first row onto the line.
+    ShootHandler::instance->isShooting = true;
+    engine::SceneObject* first = h->scene().CreateObject("Ball", container);
+    h->Frames(1);
+    ShootHandler::instance->isShooting = false;
+    h->scene().Destroy(first);
+    h->Frames(2);
+    ASSERT_TRUE(rm().isScrollingRows);
+    ASSERT_EQ(gm().gameState, State::game);
+    // Fired while that move runs, and still in flight when the game ends.
+    engine::SceneObject* late = h->scene().CreateObject("Ball", container);
+    for (int i = 0; i < 600 && gm().gameState != State::gameover; ++i)
+        h->Frames(1);
+    ASSERT_EQ(gm().gameState, State::gameover);
+    const int scoreAtGameOver = score().score();
+    const size_t rowsAtGameOver = Rows().size();
+    h->scene().Destroy(late);
+    h->Seconds(2);
+    EXPECT_EQ(gm().gameState, State::gameover);
+    EXPECT_EQ(score().score(), scoreAtGameOver);
+    EXPECT_EQ(Rows().size(), rowsAtGameOver);
+}
+
 TEST_F(GameBoundsTest, PickupsCarriedToTheLineDisappearWithoutEffect) {
     GameSceneConfig c;
     c.spawnTable = {{"EMPTY", 1}}; // rows hold only their +1

@@ -168,6 +168,22 @@ TEST_F(ScreensFlowTest, AQuickClickOnPlayOrPauseFiresNoVolley) {
     nothingFired("as the pause panel opens");
 }
 
+// A screen on its way out takes no touches: the first aim after RESUME fires, though
+// the pause panel takes 0.3 s to disappear.
+TEST_F(ScreensFlowTest, TheFirstShotAfterResumeIsNotSwallowedByTheLeavingPausePanel) {
+    TutorialSeen();
+    LaunchScreens();
+    ASSERT_TRUE(Click("PlayButton"));
+    Settle();
+    ASSERT_TRUE(Click("PauseButton"));
+    Pass(0.5);
+    ASSERT_TRUE(Click("PauseCloseButton"));
+    ASSERT_TRUE(gui().pauseGUI->gameObject()->activeSelf()) << "the panel is still leaving";
+    Fire(10);
+    h->Frames(2);
+    EXPECT_TRUE(ShootHandler::instance->isShooting || BallsContainer::instance->childCount() > 0);
+}
+
 TEST_F(ScreensFlowTest, HomeDeletesTheSavedGameAndRestartKeepsTheScene) {
     TutorialSeen();
     LaunchScreens();
