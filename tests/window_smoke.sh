@@ -19,4 +19,15 @@ if [ "$rc" -ne 0 ]; then
     echo "window smoke: zentrix exited with $rc" >&2
     exit 1
 fi
+# The window reopens at its last size: resized by a script, then opened again.
+run() {
+    printf '%s\n' "$@" | ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0:fast_unwind_on_malloc=1" \
+        SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" XDG_DATA_HOME="$data_dir" timeout -k 5 90 "$bin" --script -
+}
+run "resize 420 700" "frames 30" "quit" >/dev/null || { echo "window smoke: the resize run failed" >&2; exit 1; }
+state="$(run "frames 5" "state" "quit")" || { echo "window smoke: the reopen run failed" >&2; exit 1; }
+case "$state" in
+    *'"screen":[420,700]'*) ;;
+    *) echo "window smoke: the window did not reopen at 420x700: $state" >&2; exit 1 ;;
+esac
 echo "window smoke ok"

@@ -7,6 +7,7 @@
 #include "app/SplashScene.h"
 #include "app/StandIns.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
 #include "engine/io/ReadFile.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Platform.h"
@@ -71,6 +72,26 @@ bool HasDisplay() {
     const char* d = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (d && *d) || (w && *w);
+}
+
+// The window's last place is kept with the player's data (window coordinates).
+constexpr const char* WINDOW_KEYS[] = {"windowX", "windowY", "windowWidth", "windowHeight"};
+
+void RestoreWindowPlace(const engine::PrefsStore& prefs, engine::SdlPresenter& window) {
+    for (const char* key : WINDOW_KEYS)
+        if (!prefs.HasKey(key)) return;
+    engine::WindowPlace place{prefs.GetInt(WINDOW_KEYS[0]), prefs.GetInt(WINDOW_KEYS[1]),
+                              prefs.GetInt(WINDOW_KEYS[2]), prefs.GetInt(WINDOW_KEYS[3])};
+    if (!window.MoveTo(place))
+        engine::LogInfo("The window's last place is on no display now; it opens centred");
+}
+
+void StoreWindowPlace(engine::PrefsStore& prefs, const engine::SdlPresenter& window) {
+    const engine::WindowPlace place = window.place();
+    if (place.width <= 0 || place.height <= 0) return;
+    const int values[] = {place.x, place.y, place.width, place.height};
+    for (int i = 0; i < 4; ++i)
+        prefs.SetInt(WINDOW_KEYS[i], values[i]);
 }
 
 } // namespace
@@ -153,6 +174,9 @@ int RunZentrix(const std::vector<std::string>& args) {
         } else {
             auto window = engine::CreateWindowPresenter(eng, config.screenWidth, config.screenHeight, error);
             if (!window) return Fail("the window cannot be opened (" + error + "); try --headless");
+            // The window opens where the player left it, unless --screen asks for a size.
+            if (auto* sdl = dynamic_cast<engine::SdlPresenter*>(window.get()); sdl && !cl.screen)
+                RestoreWindowPlace(prefs, *sdl);
             eng.SetPresenter(std::move(window));
         }
         Zentrix::Scripts::MervixAPI::AppInstallChecker::SetStoreAddress(
@@ -166,6 +190,7 @@ int RunZentrix(const std::vector<std::string>& args) {
         if (!eng.scene().LoadSceneNow("Splash")) return Fail("the splash scene cannot be built");
         int buttonsKey = engine::StateReport::Add("ui", [](nlohmann::ordered_json& state) {
             state["buttons"] = engine::ui::EventSystem::VisibleButtonNames();
+            state["screen"] = {engine::Screen::width(), engine::Screen::height()};
         });
         eng.onFrameEnd = [&eng, &prefs, frame = 0]() mutable {
             if (engine::Platform::IsQuitRequested()) eng.Quit();
@@ -215,6 +240,7 @@ int RunZentrix(const std::vector<std::string>& args) {
             if (!eng.presenter()->DrawFrame(eng.scene(), eng.physicsAlpha(), cl.screenshot) && status == 0)
                 status = Fail("the screenshot '" + cl.screenshot + "' cannot be written");
         }
+        if (auto* sdl = dynamic_cast<engine::SdlPresenter*>(eng.presenter())) StoreWindowPlace(prefs, *sdl);
         eng.Quit();
         engine::StateReport::Remove(buttonsKey);
         engine::HttpClient::Shutdown();

@@ -172,7 +172,8 @@ Script commands (one a line, '#' starts a comment):
   clicknow NAME                 the same, press and release in the same frame
   resize W H [X Y SW SH]        the window becomes W x H pixels (safe area X Y SW SH,
                                 pixels from the bottom left; default the whole window)
-  key escape | key space        key down this frame, up the next
+  key escape | key space | key p key down this frame, up the next (escape: the back key;
+                                p: pause or resume during play)
   pause | resume | focus on | focus off | quit
                                 application lifecycle events
   state                         print one JSON line describing the game

@@ -372,8 +372,10 @@ void BuildCharacter(engine::Scene& s, const GameSceneConfig& c) {
     mainBall->AddComponent<MainBall>();
     BallTemplate(s, mainBall, c);
 
+    // Beside the launcher ring, clear of it, at the launch height.
     SceneObject* counter = s.CreateObject("AvailableBallsText", character);
-    counter->transform.SetLocalPosition({0, -(c.launchY - c.bottomWallTopFace) * 0.55f});
+    const float ringRadius = c.ballRadius + 0.08f;
+    counter->transform.SetLocalPosition({ringRadius + 0.26f, 0});
     auto* label = counter->AddComponent<engine::TextRenderer>();
     label->text = "x1";
     label->color = c.arrowColor;

@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Ui.h"
+#include "game/progress/ScoreHandler.h"
 #include "game/session/OneMoreChanceController.h"
 #include "ui/GUIManager.h"
 #include "ui/MainMenuGUI.h"
@@ -20,10 +21,12 @@
 #include "ui/effects/Pulsate.h"
 #include "ui/effects/SpawnFromSide.h"
 #include "ui/fitting/SafeZoneMover.h"
+#include "ui/screens/AimHintFader.h"
 #include "ui/screens/CoinText.h"
 #include "ui/screens/GameOverGUI.h"
 #include "ui/screens/HighScoreText.h"
 #include "ui/screens/InGameGUI.h"
+#include "ui/screens/NewBestBadge.h"
 #include "ui/screens/OneMoreChanceGUI.h"
 #include "ui/screens/OneMoreChancePanel.h"
 #include "ui/screens/PauseGUI.h"
@@ -149,7 +152,8 @@ enum class Icon {
     ball,
     finger,
     close,
-    back
+    back,
+    plusOne
 };
 
 // An icon drawn from shapes, centred in a `side` square at `pos`.
@@ -220,6 +224,13 @@ SceneObject* DrawIcon(SceneObject* parent, Icon icon, float side, Vector2 pos, C
     case Icon::close:
         part("Cross", {s * 0.6f, s * 0.6f}, {0, 0}, Shape::cross);
         break;
+    case Icon::plusOne: {
+        // The +1 pickup as the field shows it: a ring with its label.
+        part("Ring", {s * 0.86f, s * 0.86f}, {0, 0}, Shape::ring)->thickness = s * 0.08f;
+        Text* t = Label(o, "Label", "+1", s * 0.4f, {s * 0.7f, s * 0.5f}, {0, 0}, color);
+        t->minFontSize = s * 0.2f;
+        break;
+    }
     case Icon::back:
         part("Arrow", {s * 0.72f, s * 0.5f}, {0, 0}, Shape::arrow)
             ->gameObject()
@@ -429,7 +440,9 @@ GUIScripts::InGameGUI* BuildInGame(engine::Scene& s) {
     // The first-game hint above the launch point; it goes with the first shot.
     SceneObject* hint = Box(sc.content, "Hint", {900, 80}, {0, -520})->gameObject();
     hint->AddComponent<GUIScripts::TutorialElements>();
-    Label(hint, "Text", "DRAG TO AIM, RELEASE TO SHOOT", 40, {900, 70}, {0, 0}, WithAlpha(MUTED, 0.9f));
+    Label(hint, "Text", "DRAG TO AIM, RELEASE TO SHOOT", 40, {900, 70}, {0, 0}, WithAlpha(MUTED, 0.9f))
+        ->gameObject()
+        ->AddComponent<GUIScripts::AimHintFader>();
 
     Animate(b, Motion::fromTop, 0, Motion::fromTop);
     Animate(hint, Motion::fade, 0.3f);
@@ -548,7 +561,8 @@ void TutorialLine(SceneObject* parent, int index, Icon icon, Color iconColor, co
 }
 
 GUIScripts::TutorialGUI* BuildTutorial(engine::Scene& s) {
-    Screen sc = MakeScreen(s, "TutorialGUI", TUTORIAL_ORDER, WithAlpha(BACKGROUND, 0.97f));
+    // Opaque: nothing of the game (the first-game hint above all) shows through.
+    Screen sc = MakeScreen(s, "TutorialGUI", TUTORIAL_ORDER, BACKGROUND);
     auto* tutorial = sc.root->AddComponent<GUIScripts::TutorialGUI>();
     sc.root->AddComponent<fx::FadeOnEnable>();
     Animate(sc.backdrop->gameObject(), Motion::none);
@@ -567,14 +581,16 @@ GUIScripts::TutorialGUI* BuildTutorial(engine::Scene& s) {
         Picture(f, "Dot", {16, 16}, ball + (finger - ball) * t, WithAlpha(INK, 0.85f), Shape::circle);
     }
     Picture(f, "Ball", {40, 40}, ball, INK, Shape::circle);
-    Image* touch = Picture(f, "Finger", {96, 96}, finger, GOLD, Shape::ring);
+    Image* touch = Picture(f, "Finger", {96, 96}, finger, BLUE, Shape::ring);
     touch->thickness = 8;
-    Picture(f, "Tip", {40, 40}, finger, WithAlpha(GOLD, 0.6f), Shape::circle);
+    Picture(f, "Tip", {40, 40}, finger, WithAlpha(BLUE, 0.6f), Shape::circle);
     Picture(f, "Line", {820, 4}, {0, -280}, WithAlpha(INK, 0.18f), Shape::box);
 
-    TutorialLine(c, 0, Icon::finger, GOLD, "DRAG TO AIM, RELEASE TO SHOOT");
+    // Four different pictures for four different things: the touch (blue, as drawn
+    // above), the ball, the +1 pickup and a brick.
+    TutorialLine(c, 0, Icon::finger, BLUE, "DRAG TO AIM, RELEASE TO SHOOT");
     TutorialLine(c, 1, Icon::ball, INK, "EVERY HIT TAKES ONE LIFE FROM A BRICK");
-    TutorialLine(c, 2, Icon::coin, GOLD, "PICK UP +1 FOR BALLS, COINS FOR SKINS");
+    TutorialLine(c, 2, Icon::plusOne, INK, "PICK UP +1 FOR BALLS, COINS FOR SKINS");
     TutorialLine(c, 3, Icon::none, RED, "DON'T LET A BRICK REACH THE BOTTOM");
 
     Button* close = MakeButton(c, "TutorialCloseButton", {560, 150}, {0, -720}, "GOT IT",
@@ -602,6 +618,18 @@ GUIScripts::GameOverGUI* BuildGameOver(engine::Scene& s) {
     Text* score = Label(k, "ScoreText", "0", 200, {660, 220}, {0, 0}, INK);
     Text* best = Label(k, "HighScoreText", "BEST 0", 52, {640, 70}, {0, -135}, GOLD);
     Animate(k, Motion::pop, 0.05f);
+    // The "new best" ribbon over the card's corner, for a game that beat the best.
+    Image* ribbon = Picture(k, "NewBest", {300, 84}, {250, 190}, GOLD, Shape::roundedBox, 42);
+    ribbon->gameObject()->transform.SetLocalRotation(-10);
+    Label(ribbon->gameObject(), "Label", "NEW BEST!", 44, {270, 64}, {0, 0}, DARK_INK);
+    ribbon->gameObject()->SetActive(false);
+    auto* badge = sc.root->AddComponent<GUIScripts::NewBestBadge>();
+    badge->badge = ribbon->gameObject();
+    if (auto scores = s.FindAll<ScoreHandler>(); !scores.empty())
+        scores.front()->OnScoredHighscore.Add(
+            [ref = engine::Ref<GUIScripts::NewBestBadge>(badge)](std::int32_t v) {
+                if (ref) ref->OnBestBeaten(v);
+            });
 
     Button* coins = MakeButton(sc.content, "GetCoinButton", {640, 140}, {0, 20}, "+20 COINS",
                                {GOLD, DARK_INK, Icon::video, 56});

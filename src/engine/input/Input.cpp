@@ -4,7 +4,8 @@ namespace engine {
 
 void Input::Sample() {
     _down = _up = false;
-    _keysDown[0] = _keysDown[1] = false;
+    for (bool& k : _keysDown)
+        k = false;
     for (const auto& e : _queue) {
         switch (e.type) {
         case InputEvent::Type::pointerDown:
@@ -36,8 +37,8 @@ void Input::Reset() {
     _held = _down = _up = false;
     _multiTouch = true;
     _position = {};
-    _keys[0] = _keys[1] = false;
-    _keysDown[0] = _keysDown[1] = false;
+    for (int i = 0; i < KEY_COUNT; ++i)
+        _keys[i] = _keysDown[i] = false;
     _queue.clear();
 }
 

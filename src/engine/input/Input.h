@@ -8,7 +8,9 @@
 
 namespace engine {
 
-enum class Key { escape, space };
+// The keys the game reads: the device's back key (Escape), Space and P (pause).
+enum class Key { escape, space, p };
+inline constexpr int KEY_COUNT = 3;
 
 struct InputEvent {
     enum class Type { pointerDown, pointerMove, pointerUp, keyDown, keyUp } type;
@@ -39,8 +41,8 @@ class Input {
     static int Index(Key k) { return static_cast<int>(k); }
     static inline bool _held = false, _down = false, _up = false, _multiTouch = true;
     static inline Vector2 _position{};
-    static inline bool _keys[2] = {false, false};
-    static inline bool _keysDown[2] = {false, false};
+    static inline bool _keys[KEY_COUNT] = {};
+    static inline bool _keysDown[KEY_COUNT] = {};
     static inline std::vector<InputEvent> _queue;
 };
 

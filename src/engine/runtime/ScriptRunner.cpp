@@ -193,14 +193,16 @@ bool ScriptRunner::_RunLine(const std::string& line, std::string& error, bool ex
         pointer(InputEvent::Type::pointerUp, *p);
         StepFrames(1);
     } else if (cmd == "key") {
-        if (!want(1, "'escape' or 'space'")) return false;
+        if (!want(1, "'escape', 'space' or 'p'")) return false;
         Key k;
         if (w[1] == "escape")
             k = Key::escape;
         else if (w[1] == "space")
             k = Key::space;
+        else if (w[1] == "p")
+            k = Key::p;
         else {
-            error = "'key' expects 'escape' or 'space', got '" + w[1] + "'";
+            error = "'key' expects 'escape', 'space' or 'p', got '" + w[1] + "'";
             return false;
         }
         if (!execute) return true;

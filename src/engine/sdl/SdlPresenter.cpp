@@ -72,6 +72,51 @@ void SdlPresenter::UpdateScreen() {
                      _safeFraction.height * fh});
 }
 
+bool SdlPresenter::isFullscreen() const {
+    return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlPresenter::SetFullscreen(bool on) {
+    if (!_window || on == isFullscreen()) return;
+    if (on) {
+        // Remember the window's place to come back to it (and to store it).
+        SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+        SDL_GetWindowSize(_window, &_windowed.width, &_windowed.height);
+    }
+    if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        LogWarning(std::string("The window cannot switch to ") + (on ? "full screen" : "a window") + ": " +
+                   SDL_GetError());
+    UpdateScreen();
+}
+
+WindowPlace SdlPresenter::place() const {
+    if (isFullscreen()) return _windowed;
+    WindowPlace p;
+    SDL_GetWindowPosition(_window, &p.x, &p.y);
+    SDL_GetWindowSize(_window, &p.width, &p.height);
+    return p;
+}
+
+bool SdlPresenter::MoveTo(const WindowPlace& p) {
+    constexpr int MIN_SIDE = 64;      // smallest window worth restoring
+    constexpr int MIN_ON_SCREEN = 64; // of its top strip on some display, to be reachable
+    if (!_window || p.width < MIN_SIDE || p.height < MIN_SIDE) return false;
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect d{};
+        if (SDL_GetDisplayUsableBounds(i, &d) != 0) continue;
+        if (p.width > d.w || p.height > d.h) continue;
+        const int overlapX = std::min(p.x + p.width, d.x + d.w) - std::max(p.x, d.x);
+        const bool topOnDisplay = p.y >= d.y && p.y < d.y + d.h - MIN_ON_SCREEN;
+        if (overlapX < MIN_ON_SCREEN || !topOnDisplay) continue;
+        SDL_SetWindowSize(_window, p.width, p.height);
+        SDL_SetWindowPosition(_window, p.x, p.y);
+        UpdateScreen();
+        return true;
+    }
+    return false;
+}
+
 void SdlPresenter::Resize(int width, int height, Rect safeArea) {
     if (width <= 0 || height <= 0) return;
     const float fw = static_cast<float>(width), fh = static_cast<float>(height);
@@ -118,10 +163,16 @@ void SdlPresenter::PollEvents(Engine& engine) {
         case SDL_KEYUP: {
             if (e.key.repeat) break;
             SDL_Keycode k = e.key.keysym.sym;
+            // F11 and Alt+Enter switch between the window and full screen.
+            if (e.type == SDL_KEYDOWN && (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) &&
+                                                            (e.key.keysym.mod & KMOD_ALT)))) {
+                SetFullscreen(!isFullscreen());
+                break;
+            }
             bool escape = k == SDLK_ESCAPE || k == SDLK_AC_BACK;
-            if (!escape && k != SDLK_SPACE) break;
+            if (!escape && k != SDLK_SPACE && k != SDLK_p) break;
             InputEvent ev{e.type == SDL_KEYDOWN ? InputEvent::Type::keyDown : InputEvent::Type::keyUp, {}};
-            ev.key = escape ? Key::escape : Key::space;
+            ev.key = escape ? Key::escape : k == SDLK_p ? Key::p : Key::space;
             Input::Push(ev);
             break;
         }

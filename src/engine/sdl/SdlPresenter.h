@@ -15,6 +15,12 @@ struct SDL_Renderer;
 
 namespace engine {
 
+// Where a window is on the desktop, in window coordinates.
+struct WindowPlace {
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+};
+
 class SdlPresenter : public Presenter {
   public:
     static constexpr int DEFAULT_WIDTH = 450;
@@ -39,6 +45,14 @@ class SdlPresenter : public Presenter {
     bool isWindowed() const override { return true; }
     // Resizes the window to `width` x `height` drawable pixels with that safe area.
     void Resize(int width, int height, Rect safeArea) override;
+    // Full screen on the window's display (F11, Alt+Enter), or back to the window.
+    void SetFullscreen(bool on);
+    bool isFullscreen() const;
+    // The window's place (the last windowed one while full screen).
+    WindowPlace place() const;
+    // Moves the window to `place` when that lies on a display, else leaves it centred;
+    // false when it was left.
+    bool MoveTo(const WindowPlace& place);
 
     const RenderStats& lastFrameStats() const;
     SDL_Window* window() const { return _window; }
@@ -55,6 +69,7 @@ class SdlPresenter : public Presenter {
     bool _videoInit = false;
     bool _ownsAudio = false;
     Rect _safeFraction{0, 0, 1, 1}; // safe area as fractions of the screen, kept across resizes
+    WindowPlace _windowed;          // the place before going full screen
 };
 
 // Opens the window presenter, or returns nullptr with `error` set (no display, ...).

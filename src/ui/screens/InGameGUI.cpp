@@ -4,6 +4,7 @@
 #include "analytics/IRemoteValues.h"
 #include "core/Coroutines.h"
 #include "engine/Log.h"
+#include "engine/input/Input.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
@@ -12,6 +13,7 @@
 #include "game/shooting/ShootHandler.h"
 #include "ui/GUIManager.h"
 #include "ui/TutorialGUI.h"
+#include "ui/screens/PauseGUI.h"
 
 namespace Zentrix::Scripts::GUIScripts {
 
@@ -37,6 +39,19 @@ void InGameGUI::OnStart() {
 void InGameGUI::OnFrame() {
     timer += engine::Time::deltaTime();
     if (timer > REFRESH_AFTER) _Refresh();
+    if (engine::Input::GetKeyDown(engine::Key::p)) OnPauseKey();
+}
+
+void InGameGUI::OnPauseKey() {
+    auto* gui = GUIManager::instance;
+    if (!gui || !gui->pauseGUI) return;
+    if (gui->pauseGUI->isOpen()) {
+        gui->HidePauseGUI();
+        return;
+    }
+    // Only during play, and not over the tutorial (which has its own button).
+    const bool tutorialOpen = gui->tutorialGUI && gui->tutorialGUI->isOpen();
+    if (IsPlaying() && !tutorialOpen) OnPauseButtonClick();
 }
 
 void InGameGUI::SetButtonUndo() {

@@ -39,6 +39,9 @@ class InGameGUI : public SceneInstance<InGameGUI> {
     void Undo();
     void _UndoHandler(bool isRewarded);
     void OnPauseButtonClick();
+    // The P key: opens the pause screen during play, closes it when it is open (the
+    // Escape key stays the device's back key).
+    void OnPauseKey();
     void OnTutorialButtonClick();
 
     void OnStart() override;

@@ -3,6 +3,7 @@
 #include "app/Autoplay.h"
 #include "engine/runtime/ScriptRunner.h"
 #include "engine/runtime/StateReport.h"
+#include "ui/screens/NewBestBadge.h"
 
 #include <functional>
 #include <sstream>
@@ -182,6 +183,52 @@ TEST_F(ScreensFlowTest, TheFirstShotAfterResumeIsNotSwallowedByTheLeavingPausePa
     Fire(10);
     h->Frames(2);
     EXPECT_TRUE(ShootHandler::instance->isShooting || BallsContainer::instance->childCount() > 0);
+}
+
+// A game that beats the best gets its moment on the game-over screen: the score's
+// first-time-beaten event brings the "new best" badge; a game that beats nothing has none.
+TEST_F(ScreensFlowTest, TheGameOverScreenCelebratesANewBestOnly) {
+    TutorialSeen();
+    LaunchScreens();
+    ASSERT_TRUE(Click("PlayButton"));
+    Settle();
+    Volley();
+    ASSERT_EQ(score().highScore(), 2);
+    gm().GameOver();
+    Pass(1);
+    auto* badge = gui().gameOverGUI->GetComponent<NewBestBadge>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->shown()) << "the first game beat the stored best of 0";
+    ASSERT_TRUE(Click("RestartButton"));
+    Settle();
+    EXPECT_EQ(score().score(), 1);
+    gm().GameOver();
+    Pass(1);
+    EXPECT_FALSE(badge->shown()) << "1 does not beat 2";
+}
+
+// P pauses during play and resumes; it does nothing in the menu; Escape stays the
+// device's back key and does not pause.
+TEST_F(ScreensFlowTest, ThePKeyPausesAndResumesDuringPlayOnly) {
+    TutorialSeen();
+    LaunchScreens();
+    Pass(0.5);
+    Key(engine::Key::p);
+    Pass(0.5);
+    EXPECT_EQ(Screens(), (Names{"mainMenu", "inGame"})) << "no pause from the menu by key";
+    ASSERT_TRUE(Click("PlayButton"));
+    Settle();
+    Key(engine::Key::escape);
+    Pass(0.5);
+    EXPECT_EQ(Screens(), (Names{"inGame"}));
+    Key(engine::Key::p);
+    Pass(0.5);
+    EXPECT_EQ(Screens(), (Names{"inGame", "pause"}));
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    Key(engine::Key::p);
+    Pass(0.5);
+    EXPECT_EQ(Screens(), (Names{"inGame"}));
+    EXPECT_EQ(engine::Time::timeScale(), 1);
 }
 
 TEST_F(ScreensFlowTest, HomeDeletesTheSavedGameAndRestartKeepsTheScene) {
