@@ -2,7 +2,6 @@
 #include "app/ScreensBuilder.h"
 #include "app/ShopBuilder.h"
 
-#include "analytics/FirebaseCrashlytics.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "engine/Log.h"
@@ -674,8 +673,6 @@ void BuildGameScene(engine::Scene& s, const GameSceneConfig& c) {
     BuildScreens(s);
     BuildFitting(s, c);
     AddButtonSounds(s);
-    // Marks the crash reports ready once the analytics SDK is up.
-    s.CreateObject("FirebaseCrashlytics")->AddComponent<FirebaseCrashlytics>();
 }
 
 void RegisterGameScene() {

@@ -79,8 +79,9 @@ struct GameSceneConfig {
 };
 
 // Builds the whole game scene "Game" into `scene` (empty or freshly cleared): the
-// playfield with `config`, the shop (data/skins.json), the screens, screen fitting,
-// button sounds and the crash-report marker. The program and the tests build it here.
+// playfield with `config`, the shop (data/skins.json), the screens, screen fitting and
+// the button sounds. The program and the tests build it here (the program adds the
+// shell's managers, Shell::Compose).
 void BuildGameScene(engine::Scene& scene, const GameSceneConfig& config);
 
 // Registers the scene "Game" (tuning read from data/game.json at each load) and the

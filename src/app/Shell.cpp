@@ -1,6 +1,7 @@
 #include "app/Shell.h"
 
 #include "ads/AdNetworksManager.h"
+#include "analytics/FirebaseCrashlytics.h"
 #include "analytics/FirebaseInitializer.h"
 #include "analytics/FirebaseRemoteConfigController.h"
 #include "analytics/NetworkStatsSender.h"
@@ -48,6 +49,8 @@ void Shell::Compose(engine::Scene& scene) {
     // before the initializer's start begins the check.
     Ensure<FirebaseRemoteConfigController>(scene, "FirebaseRemoteConfigController");
     Ensure<FirebaseInitializer>(scene, "FirebaseInitializer");
+    // Marks the crash reports ready once the analytics SDK is up.
+    Ensure<FirebaseCrashlytics>(scene, "FirebaseCrashlytics");
     Ensure<NetworkStatsSender>(scene, "NetworkStatsSender");
     Ensure<RateUsPopupController>(scene, "RateUsPopupController");
     Ensure<MobileNativePopupsController>(scene, "MobileNativePopupsController");
