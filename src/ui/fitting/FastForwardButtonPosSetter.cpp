@@ -27,7 +27,14 @@ FastForwardButtonPosSetter::Placement FastForwardButtonPosSetter::Compute(float 
                                                                           float pos) {
     float p = engine::math::Lerp(bottom, top, pos);
     float half = std::min(top - p, p - bottom);
-    return {p, 2 * half - EDGE_MARGIN};
+    float height = 2 * half - EDGE_MARGIN;
+    if (height < MIN_HEIGHT) {
+        // The gap is too small for a usable area (a banner as tall as the band under the
+        // field): it keeps a finger's height and stays clear of the banner.
+        height = MIN_HEIGHT;
+        p = std::max(p, bottom + MIN_HEIGHT * 0.5f);
+    }
+    return {p, height};
 }
 
 void FastForwardButtonPosSetter::OnCreate() {

@@ -2,9 +2,8 @@
 // Places the fast-forward touch area between the banner advertisement (at the bottom
 // of the screen) and the bottom of the playfield: centred at `pos` of the way up that
 // gap and as tall as it can be while staying clear of the nearer edge, less
-// EDGE_MARGIN units. Placed once per component, two frames after its first enable,
-// and again whenever the screen's size or safe area changes (re-enabling alone does
-// not move it).
+// EDGE_MARGIN units (never less than MIN_HEIGHT). Placed once per component, two frames after its first
+// enable, and again whenever the screen's size or safe area changes (re-enabling alone does not move it).
 // Canvas units of the nearest canvas scaler above it; the element is expected to be
 // anchored at the bottom of the canvas with its pivot at its centre. Main thread only.
 #include "engine/scene/Component.h"
@@ -23,6 +22,9 @@ namespace Zentrix::Scripts {
 class FastForwardButtonPosSetter : public engine::ComponentT<FastForwardButtonPosSetter> {
   public:
     static constexpr float EDGE_MARGIN = 20;
+    // The smallest height of the area (canvas units); a narrower gap gets this height,
+    // placed on top of the banner.
+    static constexpr float MIN_HEIGHT = 96;
 
     // Where the area's centre sits between the banner (0) and the playfield bottom (1).
     float pos = 0.75f;

@@ -77,6 +77,18 @@ TEST(FastForwardButtonPosSetter, FillsTheGapBetweenBannerAndPlayfield) {
     }
 }
 
+// A gap narrower than a finger (a tall banner over a short band) still gives an area of
+// MIN_HEIGHT, resting on the banner; a usable gap is left as it is.
+TEST(FastForwardButtonPosSetter, ANarrowGapStillGivesAUsableAreaAboveTheBanner) {
+    using Setter = FastForwardButtonPosSetter;
+    auto narrow = Setter::Compute(140, 173, 0.75f);
+    EXPECT_FLOAT_EQ(narrow.height, Setter::MIN_HEIGHT);
+    EXPECT_FLOAT_EQ(narrow.p, 140 + Setter::MIN_HEIGHT / 2);
+    auto wide = Setter::Compute(0, 400, 0.75f);
+    EXPECT_FLOAT_EQ(wide.p, 300);
+    EXPECT_FLOAT_EQ(wide.height, 180);
+}
+
 TEST(FastForwardButtonPosSetter, ReEnablingDoesNotMoveTheAreaAgain) {
     Area a(1080, 1920, 420);
     a.h.Frames(3);
