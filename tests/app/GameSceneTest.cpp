@@ -7,13 +7,28 @@
 #include "engine/ui/Ui.h"
 #include "game/progress/ShopHandler.h"
 #include "game/rows/ColorsManager.h"
+#include "game/shooting/Arrow.h"
+#include "game/shooting/DragHandler.h"
 #include "game/shooting/DragTresholdFixer.h"
+#include "game/shooting/HelpLine.h"
+#include "game/shooting/TouchPoint.h"
 #include "ui/GUIManager.h"
+#include "ui/MainMenuGUI.h"
 #include "ui/SoundButton.h"
 #include "ui/SoundsManager.h"
+#include "ui/TutorialGUI.h"
 #include "ui/fitting/FastForwardButtonPosSetter.h"
 #include "ui/fitting/SafeZoneMover.h"
 #include "ui/fitting/ScreenScaler.h"
+#include "ui/screens/CoinText.h"
+#include "ui/screens/GameOverGUI.h"
+#include "ui/screens/HighScoreText.h"
+#include "ui/screens/InGameGUI.h"
+#include "ui/screens/PauseGUI.h"
+#include "ui/screens/PlayButton.h"
+#include "ui/screens/RateButton.h"
+#include "ui/screens/ReloadButton.h"
+#include "ui/screens/ScoreText.h"
 #include "ui/screens/TutorialElements.h"
 #include "ui/splash/BackToMervaneButton.h"
 
@@ -173,10 +188,37 @@ TEST_F(ShippedSceneTest, HoldsEveryComponentTheGameAndItsScreensPlace) {
         ASSERT_EQ(backs.size(), 1u);
         EXPECT_EQ(backs[0]->gameObject()->activeSelf(), hub) << "shown exactly when the hub is there";
         EXPECT_EQ(engine::ui::EventSystem::FindActiveButton("BackToMervaneButton") != nullptr, hub);
-        for (auto count : {s.FindAll<GUIScripts::SoundButton>().size(), s.FindAll<SoundsManager>().size(),
-                           s.FindAll<GUIScripts::TutorialElements>().size(), s.FindAll<ShopHandler>().size(),
-                           s.FindAll<DragTresholdFixer>().size(), s.FindAll<GUIScripts::GUIManager>().size()})
-            EXPECT_GE(count, 1u);
+        struct Placed {
+            const char* name;
+            size_t count;
+        };
+        const Placed placed[] = {
+            {"GameManager", s.FindAll<GameManager>().size()},
+            {"Pointer", s.FindAll<Pointer>().size()},
+            {"Arrow", s.FindAll<Arrow>().size()},
+            {"HelpLine", s.FindAll<HelpLine>().size()},
+            {"DragHandler", s.FindAll<DragHandler>().size()},
+            {"DragTresholdFixer", s.FindAll<DragTresholdFixer>().size()},
+            {"TouchPoint", s.FindAll<TouchPoint>().size()},
+            {"SoundsManager", s.FindAll<SoundsManager>().size()},
+            {"SoundButton", s.FindAll<GUIScripts::SoundButton>().size()},
+            {"GUIManager", s.FindAll<GUIScripts::GUIManager>().size()},
+            {"MainMenuGUI", s.FindAll<GUIScripts::MainMenuGUI>().size()},
+            {"InGameGUI", s.FindAll<GUIScripts::InGameGUI>().size()},
+            {"PauseGUI", s.FindAll<GUIScripts::PauseGUI>().size()},
+            {"TutorialGUI", s.FindAll<GUIScripts::TutorialGUI>().size()},
+            {"GameOverGUI", s.FindAll<GUIScripts::GameOverGUI>().size()},
+            {"ScoreText", s.FindAll<GUIScripts::ScoreText>().size()},
+            {"HighScoreText", s.FindAll<GUIScripts::HighScoreText>().size()},
+            {"CoinText", s.FindAll<GUIScripts::CoinText>().size()},
+            {"TutorialElements", s.FindAll<GUIScripts::TutorialElements>().size()},
+            {"PlayButton", s.FindAll<GUIScripts::PlayButton>().size()},
+            {"RateButton", s.FindAll<GUIScripts::RateButton>().size()},
+            {"ReloadButton", s.FindAll<GUIScripts::ReloadButton>().size()},
+            {"ShopHandler", s.FindAll<ShopHandler>().size()},
+        };
+        for (const Placed& p : placed)
+            EXPECT_GE(p.count, 1u) << p.name;
 
         // Buttons click: the main menu's Play, pressed and released through the input path.
         engine::Audio::ResetCounters();
