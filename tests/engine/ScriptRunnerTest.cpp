@@ -1,5 +1,6 @@
 #include "TestEngine.h"
 
+#include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/ScriptRunner.h"
 #include "engine/runtime/StateReport.h"
@@ -35,13 +36,18 @@ TEST(ScriptRunner, CommandsDriveFramesInputAndState) {
         return std::nullopt;
     };
     ScriptRunner runner(h.engine, hooks, out);
-    std::istringstream script(
-        "frames 2   # comment\n\ntap 5 5\nclick PlayButton\nkey escape\nseconds 0.5\nstate\n");
+    std::istringstream script("frames 2   # comment\n\ntap 5 5\nclick PlayButton\nkey escape\nseconds 0.5\n"
+                              "tapnow 5 5\nclicknow PlayButton\nresize 600 800 0 40 600 700\nstate\n");
     std::string error;
     ASSERT_TRUE(runner.Run(script, "t.txt", error)) << error;
-    EXPECT_EQ(probe->seen, (std::vector<std::string>{"down@2", "up@3", "down@4", "up@5", "esc@6"}));
+    // tapnow and clicknow press and release within one frame.
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"down@2", "up@3", "down@4", "up@5", "esc@6", "down@37",
+                                                     "up@37", "down@38", "up@38"}));
+    EXPECT_EQ(Screen::width(), 600);
+    EXPECT_EQ(Screen::height(), 800);
+    EXPECT_EQ(Screen::safeArea(), (Rect{0, 40, 600, 700}));
     auto state = nlohmann::json::parse(out.str());
-    EXPECT_EQ(state["frame"], 2 + 2 + 2 + 1 + 30);
+    EXPECT_EQ(state["frame"], 2 + 2 + 2 + 1 + 30 + 1 + 1);
     EXPECT_EQ(state["timeScale"], 1.0);
     EXPECT_EQ(state["probe"], 7);
     StateReport::Remove(id);
@@ -62,6 +68,10 @@ TEST(ScriptRunner, ErrorsNameTheLine) {
         {"click Nope\n", "t.txt:1: 'click': no active, visible, interactable button named 'Nope'"},
         {"aim 10\n", "t.txt:1: 'aim': there is no launch point"},
         {"focus maybe\n", "t.txt:1: 'focus' expects 'on' or 'off'"},
+        {"resize 600\n", "t.txt:1: 'resize' expects W H, or W H X Y SW SH"},
+        {"resize 10 800\n", "t.txt:1: 'resize' expects a size of at least 64 x 64 pixels"},
+        {"resize 600 99999\n", "t.txt:1: 'resize' expects whole numbers from 0 to 8192"},
+        {"resize 600 800 0 0 700 800\n", "t.txt:1: 'resize': the safe area must have a size and lie inside"},
     };
     for (auto& [text, expect] : cases) {
         std::istringstream in(text);

@@ -86,3 +86,26 @@ TEST(ScreenScaler, ReloadedSceneIsAdjustedByTheFirstScalerAndItsOwnScalerGoes) {
     ASSERT_NE(Camera::main(), nullptr);
     EXPECT_FLOAT_EQ(Camera::main()->orthographicSize, 6.09375f); // the new camera, once
 }
+
+// A change of the screen puts back what was adjusted and fits the new screen: narrower,
+// back to 9:16, and narrower again, never compounding.
+TEST(ScreenScaler, FollowsEveryChangeOfTheScreen) {
+    HeadlessEngine h(ScreenOf(1080, 1920));
+    Camera* main = AddCamera(h.scene(), "Main Camera");
+    auto* scaler = ui::UiFactory::CreateCanvas(h.scene(), "Canvas", 0, nullptr, {1080, 1920}, 1)
+                       ->GetComponent<ui::CanvasScaler>();
+    h.scene().CreateObject("ScreenScaler")->AddComponent<ScreenScaler>();
+    h.Frames(1);
+    struct Step {
+        int w, h;
+        float size, match;
+    };
+    for (Step s : {Step{1080, 2340, 6.09375f, 0.8205128f}, Step{1080, 1920, 5, 1},
+                   Step{1440, 3200, 6.25f, 0.8f}, Step{1440, 3200, 6.25f, 0.8f}, Step{1200, 1600, 5, 1}}) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        h.engine.Resize(s.w, s.h);
+        h.Frames(1);
+        EXPECT_FLOAT_EQ(main->orthographicSize, s.size);
+        EXPECT_NEAR(scaler->matchWidthOrHeight, s.match, 1e-6f);
+    }
+}
