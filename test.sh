@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds Zentrix with its tests and runs every test with CTest.
+# Builds Zentrix with its tests and runs every test with CTest (arguments go to CTest).
 #   ZENTRIX_SANITIZE=address ./test.sh   ASan + UBSan build (build/asan)
-#   ZENTRIX_SANITIZE=thread  ./test.sh   ThreadSanitizer build (build/tsan)
+#   ZENTRIX_SANITIZE=thread  ./test.sh   ThreadSanitizer build of the threaded tests (build/tsan)
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -15,19 +15,24 @@ esac
 WERROR=OFF
 [[ -n "${CI:-}" ]] && WERROR=ON
 JOBS=$(nproc 2>/dev/null || echo 2)
-# Plain builds optimise without debug info; sanitizer builds keep line tables for
-# their reports. Both choices keep the build short on a two-core machine.
+# The plain build is the configuration the README and run.sh build (Release with its
+# default flags, -O3), so CI's warnings-as-errors pass covers what users build; sanitizer
+# builds keep line tables for their reports and stay short on a two-core machine.
 if [[ -z "$SAN" ]]; then
-  FLAGS=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DZENTRIX_BENCH=ON)
+  FLAGS=(-DCMAKE_BUILD_TYPE=Release -DZENTRIX_BENCH=ON)
 else
   FLAGS=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DZENTRIX_BENCH=OFF)
 fi
 cmake -S . -B "$BUILD" -G Ninja "${FLAGS[@]}" -DZENTRIX_WERROR=$WERROR -DZENTRIX_SANITIZE="$SAN" >/dev/null
-cmake --build "$BUILD" -j "$JOBS"
+# The ThreadSanitizer pass builds only its own test binary (see tests/CMakeLists.txt).
+TARGETS=()
+[[ "$SAN" == thread ]] && TARGETS=(--target zentrix_thread_tests)
+cmake --build "$BUILD" -j "$JOBS" "${TARGETS[@]}"
 # Slow unwinding gives leak reports whole stacks, which the suppressions need.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 export SDL_AUDIODRIVER=dummy
-ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
+# Arguments go to CTest (e.g. -R REGEX to run a part).
+ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"

@@ -475,6 +475,8 @@ void ReportState(nlohmann::ordered_json& state) {
             rows.push_back(std::move(r));
         }
     state["rows"] = std::move(rows);
+    // Rows still moving down: the turn has not completed (nor been committed) yet.
+    state["rowsMoving"] = RowsManager::instance && RowsManager::instance->isScrollingRows;
     if (auto* shooter = ShootHandler::instance) {
         state["ammos"] = shooter->ammos;
         state["isShooting"] = shooter->isShooting;

@@ -120,13 +120,19 @@ std::string NotAnSqliteFile(const fs::path& file) {
         return "the file is " + std::to_string(size) + " bytes long, shorter than any SQLite file";
     static constexpr char HEADER[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                         'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-    char head[16] = {};
+    unsigned char head[18] = {};
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
     ssize_t n = ::read(fd, head, sizeof head);
     ::close(fd);
-    if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, HEADER, sizeof head) != 0)
+    if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, HEADER, sizeof HEADER) != 0)
         return "the file does not start with the SQLite header";
+    // An SQLite file is a whole number of pages; anything else was cut (SQLite itself
+    // would read the missing bytes as zeros and carry on).
+    const unsigned pageSize = head[16] == 0 && head[17] == 1 ? 65536u : (head[16] << 8 | head[17]);
+    if (pageSize >= 512 && size % pageSize != 0)
+        return "the file is cut short: " + std::to_string(size) + " bytes, not a whole number of " +
+               std::to_string(pageSize) + "-byte pages";
     return {};
 }
 
