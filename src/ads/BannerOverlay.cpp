@@ -1,7 +1,13 @@
 #include "ads/BannerOverlay.h"
 
+#include "ads/AdNetworksManager.h"
+#include "ads/BannerAdUnit.h"
 #include "ads/IAdnetworksManager.h"
+#include "engine/Log.h"
 #include "engine/Screen.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Ui.h"
 
 float IAdnetworksManager::BannerHeight() {
     return BannerOverlay::BannerHeight();
@@ -9,4 +15,54 @@ float IAdnetworksManager::BannerHeight() {
 
 float BannerOverlay::BannerHeight() {
     return engine::Screen::dpi() / DPI_DIVISOR;
+}
+
+void BannerOverlay::OnStart() {
+    StartTask(BuildWhenReady());
+}
+
+engine::Task BannerOverlay::BuildWhenReady() {
+    co_await engine::NextFrame();
+    co_await engine::NextFrame();
+    while (true) {
+        auto* m = AdNetworksManager::instance();
+        if (m && m->isInitialized()) break;
+        co_await engine::NextFrame();
+    }
+    Build();
+}
+
+void BannerOverlay::Build() {
+    auto* m = AdNetworksManager::instance();
+    auto* banner = m ? m->GetBanner("") : nullptr;
+    const bool top = banner && banner->adPosition == AdNetworks::BannerAdUnit::Position::Top;
+    AdNetworksManager::Log("BannerOVerlay");
+    gameObject()->SetName("[_] BannerOverlay");
+    auto* canvas = engine::ui::UiFactory::CreateCanvas(
+        *gameObject()->scene(), "BannerOverlayCanvas", SORT_ORDER, gameObject(),
+        {static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())});
+    auto* scaler = canvas->GetComponent<engine::ui::CanvasScaler>();
+    scaler->uiScaleMode = engine::ui::CanvasScaler::ScaleMode::constantPixelSize;
+    scaler->scaleFactor = 1;
+    auto* rt =
+        engine::ui::UiFactory::CreateRect(canvas->gameObject(), "ImageBannerOverlay", {0, BannerHeight()});
+    rt->SetAnchors({0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f});
+    rt->pivot = {0.5f, top ? 1.0f : 0.0f};
+    rt->anchoredPosition = {0, 0};
+    auto* image = rt->gameObject()->AddComponent<engine::ui::Image>();
+    image->color = engine::Color(0, 0, 0, 0.7f);
+    // The strip is only a backdrop: touches pass to the game.
+    image->raycastTarget = false;
+    _image = image;
+    _panel = canvas->gameObject();
+}
+
+void BannerOverlay::OnFrame() {
+    timer += engine::Time::deltaTime();
+    if (timer < CHECK_SECONDS) return;
+    timer = 0;
+    auto* m = AdNetworksManager::instance();
+    if (!_panel || !m) return;
+    const bool visible = m->IsShowBannerOverlayAlways() ? true : m->IsBannerShowing();
+    if (_panel->activeSelf() != visible) _panel->SetActive(visible);
 }

@@ -1,14 +1,35 @@
 #pragma once
-// The dark strip drawn over the game where the banner advertisement sits. For now
-// only its height is built (the screen fitting needs it); the strip itself comes
-// with the ad overlays. Main thread only.
+// The dark strip drawn over the game where the banner sits (bottom or top of the
+// screen, the default banner unit's position), BannerHeight() high. Created by the
+// ads manager under its own object; it builds itself once the manager is initialised
+// and then, every 0.25 s of game time, shows while a banner shows (or always, when
+// the manager keeps the overlay on). Main thread only.
 #include "engine/scene/Component.h"
+
+namespace engine::ui {
+class Image;
+}
 
 class BannerOverlay : public engine::ComponentT<BannerOverlay> {
   public:
     // BannerHeight() = dots per inch / DPI_DIVISOR.
     static constexpr float DPI_DIVISOR = 3.2026143f;
+    static constexpr int SORT_ORDER = 125;
+    static constexpr float CHECK_SECONDS = 0.25f;
 
     // The banner's height in screen pixels on the current screen.
     static float BannerHeight();
+
+    engine::Ref<engine::SceneObject> _panel;
+    float timer = 0;
+
+    bool isBuilt() const { return static_cast<bool>(_panel); }
+
+    void OnStart() override;
+    void OnFrame() override;
+
+  private:
+    engine::Task BuildWhenReady();
+    void Build();
+    engine::Ref<engine::ui::Image> _image;
 };

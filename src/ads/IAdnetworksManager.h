@@ -7,6 +7,11 @@
 namespace engine {
 class SceneObject;
 }
+namespace AdNetworks {
+class BannerAdUnit;
+class InterstitialAdUnit;
+class RewardedAdUnit;
+} // namespace AdNetworks
 
 class IAdnetworksManager {
   public:
@@ -20,6 +25,9 @@ class IAdnetworksManager {
     static void SetCurrent(IAdnetworksManager* manager);
     // The height in screen pixels of the banner strip on the current screen.
     static float BannerHeight();
+    // Interstitials off for good (the no-ads purchase; stored at once). Banners and
+    // rewarded videos go on.
+    static void DisableAds();
 
     // The implementer's scene object, or nullptr.
     virtual engine::SceneObject* GameObject() const = 0;
@@ -36,4 +44,8 @@ class IAdnetworksManager {
     virtual bool IsRewardedVideoReady(const std::string& name) = 0;
     // True when a rewarded video could be shown now.
     virtual bool RewardedVideoLoaded(const std::string& name) = 0;
+    // The unit a name selects, or nullptr (not initialised, or no ad units behind it).
+    virtual AdNetworks::BannerAdUnit* GetBanner(const std::string&) { return nullptr; }
+    virtual AdNetworks::InterstitialAdUnit* GetInterstitial(const std::string&) { return nullptr; }
+    virtual AdNetworks::RewardedAdUnit* GetRewardedVideo(const std::string&) { return nullptr; }
 };

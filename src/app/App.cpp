@@ -162,6 +162,7 @@ int RunZentrix(const std::vector<std::string>& args) {
     config.seed = cl.seed ? *cl.seed : 1;
 
     ConfigureEngineServices(*settings, headless);
+    ConfigureStandInsForRun(headless);
 
     engine::InstallQuitSignals();
 

@@ -17,6 +17,7 @@
 #include "game/rows/RowsManager.h"
 #include "game/session/GameBounds.h"
 #include "game/session/GameManager.h"
+#include "game/session/OneMoreChanceController.h"
 #include "game/shooting/BallsContainer.h"
 #include "game/shooting/MainBall.h"
 #include "game/shooting/Pointer.h"
@@ -366,6 +367,9 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out) {
     // bot starts the game itself (a scene without screens).
     constexpr int NAVIGATION_PATIENCE = 300;
     int navigating = 0;
+    // Frames the bot waits for the continue video to end (a minute of play).
+    constexpr int CONTINUE_PATIENCE_FRAMES = 60 * 60;
+    int continueWait = 0;
     while (!engine.quitRequested() && (games <= 0 || played < games)) {
         auto* gm = GameManager::instance;
         if (!gm) {
@@ -375,9 +379,28 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out) {
         // Buttons are looked for a few times a second, not every frame: walking the
         // canvases costs more than the bot's own thinking.
         const bool scanButtons = engine::Time::frameCount() % BUTTON_SCAN_FRAMES == 0;
-        if ((scanButtons && ClickDialog()) || CloseStoppingScreen()) {
+        if ((scanButtons && (ClickDialog() || ClickButton("Ad/Close"))) || CloseStoppingScreen()) {
             step();
             continue;
+        }
+        // The continue offer is taken whenever it shows (so soak runs cover that
+        // path): the game goes on after the video, as the same game.
+        if (auto* chance = OneMoreChanceController::instanceIfAny(); chance && chance->isPanelShown()) {
+            if (ClickButton("OneMoreChanceButton")) continueWait = CONTINUE_PATIENCE_FRAMES;
+            step();
+            continue;
+        }
+        if (continueWait > 0) {
+            // The video runs; its reward brings the game back, its failure the
+            // game-over screen.
+            const bool over = engine::ui::EventSystem::FindActiveButton("RestartButton") != nullptr;
+            if (gm->gameState == GameManager::GameState::game || over) {
+                continueWait = 0;
+            } else {
+                --continueWait;
+                step();
+                continue;
+            }
         }
         if (gm->gameState == GameManager::GameState::gameover && gameRunning) {
             finishGame();

@@ -711,7 +711,10 @@ void BuildScreens(engine::Scene& s) {
     gui->pauseGUI = BuildPause(s);
     gui->tutorialGUI = BuildTutorial(s);
     if (SceneObject* shop = s.FindAny("ShopGUI")) gui->shopGUI = shop;
-    if (auto* chance = OneMoreChanceController::instance()) chance->_panel = chancePanel;
+    if (auto* chance = OneMoreChanceController::instance()) {
+        chance->_panel = chancePanel;
+        chance->isLog = true;
+    }
 
     GUIScripts::ScreensReport::Register();
 }

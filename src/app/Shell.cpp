@@ -2,6 +2,8 @@
 
 #include "ads/AdNetworksManager.h"
 #include "analytics/FirebaseCrashlytics.h"
+#include "app/AdsLayer.h"
+#include "app/Settings.h"
 #include "analytics/FirebaseInitializer.h"
 #include "analytics/FirebaseRemoteConfigController.h"
 #include "analytics/NetworkStatsSender.h"
@@ -44,7 +46,9 @@ void Shell::Compose(engine::Scene& scene) {
     // The order of creation is the order in which their start hooks run, after the
     // game scene's own objects.
     Ensure<Shell>(scene, "Shell");
-    Ensure<AdNetworksManager>(scene, "AdNetworksManager");
+    // The ads manager with its settings record, its dispatcher and the spinner.
+    if (!AdNetworksManager::instanceIfAny() && scene.FindAll<AdNetworksManager>().empty())
+        BuildAdsLayer(scene, AdsLayerConfig::Load(AdsLayerConfig::DefaultFile(), Settings::Current()));
     // The remote configuration subscribes to the analytics readiness in its start hook,
     // before the initializer's start begins the check.
     Ensure<FirebaseRemoteConfigController>(scene, "FirebaseRemoteConfigController");
@@ -67,6 +71,9 @@ engine::Task Shell::Await(LaunchStep step, bool (*condition)()) {
 }
 
 engine::Task Shell::Launch() {
+    // The consent component starts the mediation SDK through the ads manager when it
+    // asks for consent; until the program has one, the launch does it at that moment.
+    if (auto* ads = AdNetworksManager::instanceIfAny()) ads->InitializeMaxSdk();
     co_await Await(LaunchStep::consent, IsConsentDecided);
     co_await Await(LaunchStep::vpnGate, IsVpnGatePassed);
     co_await Await(LaunchStep::adsManager, IsAdsManagerInitialized);
@@ -89,9 +96,12 @@ bool Shell::IsVpnGatePassed() {
 }
 
 // The initializer chain picks the ads settings and initialises the ads manager, which
-// waits for the mediation SDK. The ads manager there is now has no SDK to wait for.
+// waits for the mediation SDK. Until the program has the chain, the manager
+// initialises itself with its default record (autoInitialize) and no ads-allowed
+// checker is installed.
 bool Shell::IsAdsManagerInitialized() {
-    return AdNetworksManager::instance() != nullptr;
+    auto* ads = AdNetworksManager::instanceIfAny();
+    return ads && ads->isInitialized();
 }
 
 // The analytics initializer checks what the SDK depends on and brings it up; the SDK's

@@ -1,6 +1,7 @@
 #include "app/StandIns.h"
 
 #include "app/Settings.h"
+#include "engine/sdk/ads/MaxSdkStandIn.h"
 #include "engine/sdk/analytics/AnalyticsStandIn.h"
 #include "engine/sdk/analytics/BackendThread.h"
 #include "engine/sdk/dialogs/NativeDialogsStandIn.h"
@@ -20,7 +21,59 @@ bool NonNegative(const Settings& s, const char* key, double def, double& out, st
     return true;
 }
 
+enum class AutoClose { headless, on, off };
+AutoClose g_adsAutoClose = AutoClose::headless;
+
+bool ConfigureAds(const Settings& settings, std::string& error) {
+    using namespace engine::sdk;
+    MaxSdkStandInConfig ads;
+    // The settings' ranges ("$ranges" in data/settings.json) were checked on loading.
+    ads.initSeconds = settings.GetDouble("standins.ads.initSeconds", ads.initSeconds);
+    ads.fillRate = settings.GetDouble("standins.ads.fillRate", ads.fillRate);
+    ads.latencySeconds = settings.GetDouble("standins.ads.latencySeconds", ads.latencySeconds);
+    ads.loadFailureRate = settings.GetDouble("standins.ads.loadFailureRate", ads.loadFailureRate);
+    ads.showFailureRate = settings.GetDouble("standins.ads.showFailureRate", ads.showFailureRate);
+    ads.bannerRefreshSeconds = settings.GetDouble("standins.ads.bannerRefreshSeconds", ads.bannerRefreshSeconds);
+    ads.adSeconds = settings.GetDouble("standins.ads.adSeconds", ads.adSeconds);
+    const std::string outcome = settings.GetString("standins.ads.rewardOutcome", "granted");
+    auto parsed = ParseRewardOutcome(outcome);
+    if (!parsed) {
+        error = "settings: standins.ads.rewardOutcome is '" + outcome +
+                "', expected granted, notGranted, rewardBeforeDisplay or displayFailure";
+        return false;
+    }
+    ads.rewardOutcome = *parsed;
+    const std::string autoClose = settings.GetString("standins.ads.autoClose", "headless");
+    if (autoClose == "headless")
+        g_adsAutoClose = AutoClose::headless;
+    else if (autoClose == "on")
+        g_adsAutoClose = AutoClose::on;
+    else if (autoClose == "off")
+        g_adsAutoClose = AutoClose::off;
+    else {
+        error = "settings: standins.ads.autoClose is '" + autoClose + "', expected headless, on or off";
+        return false;
+    }
+    ads.autoClose = g_adsAutoClose == AutoClose::on;
+    ads.consentDialogState = settings.GetString("standins.consent.dialogState", "doesNotApply");
+    if (ads.consentDialogState != "doesNotApply" && ads.consentDialogState != "applies" &&
+        ads.consentDialogState != "unknown") {
+        error = "settings: standins.consent.dialogState is '" + ads.consentDialogState +
+                "', expected doesNotApply, applies or unknown";
+        return false;
+    }
+    MaxSdkStandIn::Instance().Configure(ads);
+    return true;
+}
+
 } // namespace
+
+void ConfigureStandInsForRun(bool headless) {
+    auto& sdk = engine::sdk::MaxSdkStandIn::Instance();
+    auto config = sdk.config();
+    config.autoClose = g_adsAutoClose == AutoClose::on || (g_adsAutoClose == AutoClose::headless && headless);
+    sdk.Configure(config);
+}
 
 bool ConfigureStandIns(const Settings& settings, std::string& error) {
     using namespace engine::sdk;
@@ -63,6 +116,8 @@ bool ConfigureStandIns(const Settings& settings, std::string& error) {
         return false;
     RemoteConfigStandIn::Instance().Configure(remote);
 
+    if (!ConfigureAds(settings, error)) return false;
+
     // The dialog stand-in reports the `dialog` state key from the start.
     NativeDialogsStandIn::Instance();
     MobileNativePopupsController::SetStoreAppPageBase(
@@ -72,4 +127,5 @@ bool ConfigureStandIns(const Settings& settings, std::string& error) {
 
 void ShutdownStandIns() {
     engine::sdk::BackendThread::Shutdown();
+    engine::sdk::MaxSdkStandIn::Instance().Shutdown();
 }

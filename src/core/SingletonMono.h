@@ -40,6 +40,8 @@ template <class T> class SingletonMono : public engine::ComponentT<T> {
         if (!_instance) InitInstance();
         return _instance;
     }
+    // The registered instance, or nullptr; never finds or creates one.
+    static T* instanceIfAny() { return _instance; }
     // True once the application started quitting.
     bool IsQuitting = false;
 

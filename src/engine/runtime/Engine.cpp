@@ -77,17 +77,41 @@ void Engine::Resize(int width, int height, Rect safeArea) {
         Screen::Set(width, height, Screen::dpi(), safeArea);
 }
 
+// The scene hears a pause or focus change once, whether it comes from the window,
+// the script or an activity covering the application.
+void Engine::BroadcastPause(bool paused) {
+    _scene->BroadcastAppPause(paused);
+    if (paused && onFlush) onFlush();
+}
+
+void Engine::BroadcastFocus(bool focused) {
+    _scene->BroadcastAppFocus(focused);
+}
+
 void Engine::SetPaused(bool paused) {
     if (_paused == paused) return;
     _paused = paused;
-    _scene->BroadcastAppPause(paused);
-    if (paused && onFlush) onFlush();
+    if (!_activity) BroadcastPause(paused);
 }
 
 void Engine::SetFocused(bool focused) {
     if (_focused == focused) return;
     _focused = focused;
-    _scene->BroadcastAppFocus(focused);
+    if (!_activity) BroadcastFocus(focused);
+}
+
+void Engine::SetForegroundActivity(ForegroundActivity* activity) {
+    if (activity == _activity) return;
+    ForegroundActivity* before = _activity;
+    _activity = activity;
+    if (before && activity) return; // one activity follows another: the app stays covered
+    if (activity) {
+        if (_focused) BroadcastFocus(false);
+        if (!_paused) BroadcastPause(true);
+    } else {
+        if (!_paused) BroadcastPause(false);
+        if (_focused) BroadcastFocus(true);
+    }
 }
 
 void Engine::Quit() {
@@ -117,7 +141,11 @@ void Engine::RunFrame(float step) {
     // 1. input and lifecycle events; work handed over by other threads.
     if (_presenter) _presenter->PollEvents(*this);
     if (_quit) return;
-    if (_paused || !_focused) {
+    if (_activity && !_paused) {
+        RunCoveredFrame(step);
+        return;
+    }
+    if (_paused || !_focused || _activity) {
         // A backgrounded app does not advance; keep the window responsive.
         Input::Sample();
         if (!_screenshotPath.empty() && _presenter) {
@@ -180,6 +208,23 @@ void Engine::RunFrame(float step) {
     // 7. clocks.
     Time::_realTime += step;
     Time::_time += static_cast<double>(step) * Time::_timeScale;
+    ++Time::_frameCount;
+    if (onFrameEnd) onFrameEnd();
+}
+
+void Engine::RunCoveredFrame(float step) {
+    Input::Sample();
+    ui::ProcessPointer();
+    Time::_unscaledDeltaTime = step;
+    Time::_deltaTime = 0;
+    StandInClock::RunDue(Time::_realTime);
+    if (_activity) _activity->Step(step);
+    _scene->FlushDestroyed();
+    if (_presenter && (_presenter->isWindowed() || !_screenshotPath.empty())) {
+        _lastScreenshotOk = _presenter->DrawFrame(*_scene, _screenshotPath);
+        _screenshotPath.clear();
+    }
+    Time::_realTime += step;
     ++Time::_frameCount;
     if (onFrameEnd) onFrameEnd();
 }

@@ -17,6 +17,18 @@
 
 namespace engine {
 
+// Another application's screen over this one, as a full-screen ad is on a phone.
+// While one covers the application, the scene has had the focus-lost and pause
+// calls and does not advance; each frame runs only the UI pointer (the activity's
+// own buttons sit on the topmost canvas), the stand-ins' due work, the activity's
+// Step and drawing, and real time advances (game time does not).
+class ForegroundActivity {
+  public:
+    virtual ~ForegroundActivity() = default;
+    // One frame of the activity, `realStep` seconds of real time. It may end itself.
+    virtual void Step(float realStep) = 0;
+};
+
 struct EngineConfig {
     bool headless = true;
     int screenWidth = 1080;
@@ -63,6 +75,11 @@ class Engine {
     void SetFocused(bool focused);
     bool isPaused() const { return _paused; }
     bool isFocused() const { return _focused; }
+    // Puts an activity over the application (focus lost, then pause) or, with
+    // nullptr, ends it (resume, then focus). The caller keeps the activity alive
+    // while it covers the application.
+    void SetForegroundActivity(ForegroundActivity* activity);
+    ForegroundActivity* foregroundActivity() const { return _activity; }
     // Raises OnAppQuit once, then the loop ends.
     void Quit();
     bool quitRequested() const { return _quit; }
@@ -87,6 +104,9 @@ class Engine {
 
   private:
     void RunFrame(float step);
+    void RunCoveredFrame(float step);
+    void BroadcastPause(bool paused);
+    void BroadcastFocus(bool focused);
 
     EngineConfig _config;
     std::unique_ptr<TaskScheduler> _tasks;
@@ -96,6 +116,7 @@ class Engine {
     float _accumulator = 0;
     bool _paused = false;
     bool _focused = true;
+    ForegroundActivity* _activity = nullptr;
     bool _quit = false;
     std::string _screenshotPath;
     bool _lastScreenshotOk = true;

@@ -55,11 +55,15 @@ void SaveStateController::Save() {
 
 void SaveStateController::DeleteSave() {
     json.clear();
-    _currState = SaveData{};
-    _prevState = SaveData{};
     auto& store = engine::PrefsStore::Current();
     store.DeleteKey(SAVE_KEY);
     store.Save();
+}
+
+void SaveStateController::ForgetGame() {
+    DeleteSave();
+    _currState = SaveData{};
+    _prevState = SaveData{};
 }
 
 bool SaveStateController::IsSaveAvailable() const {
@@ -127,8 +131,17 @@ bool SaveStateController::ApplyState(const SaveData& d) {
         if (!self || !rm || !gen) return;
         std::vector<engine::Ref<Row>> rebuilt;
         rebuilt.reserve(rows.size());
-        for (const auto& r : rows)
-            if (Row* row = gen->GenerateRowParams(r)) rebuilt.emplace_back(row);
+        for (const auto& r : rows) {
+            Row* row = gen->GenerateRowParams(r);
+            if (!row) continue;
+            // A row whose objects were all gone (bricks falling away when the record
+            // was taken) would stay empty for ever and count as one of the lowest rows.
+            if (row->rowObjects.empty()) {
+                row->gameObject()->scene()->Destroy(row->gameObject());
+                continue;
+            }
+            rebuilt.emplace_back(row);
+        }
         rm->rows = std::move(rebuilt);
         self->ReadCurrentState();
         self->Save(); // an undo paid for with a video is kept at once

@@ -25,9 +25,12 @@ class SaveStateController : public SingletonMono<SaveStateController> {
     void OnTurnCompleted();
     // Stores `json` under "save" and flushes the store, when a record is held.
     void Save();
-    // Forgets the running game: `json`, the stored text and the undo target
-    // (so an undo never reaches back across a game over, a new game or home).
+    // Deletes the stored game: `json` and the stored text. The two records in memory
+    // stay, so that the first turn after a continue can be undone.
     void DeleteSave();
+    // DeleteSave, and the records in memory too (a new game, going home): an undo
+    // never reaches back into a game that was left.
+    void ForgetGame();
     // Reads "save" into `json` and applies it; false when there is none or it is not
     // a record the game can apply (logged).
     bool Load();

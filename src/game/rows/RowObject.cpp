@@ -83,7 +83,8 @@ BlockSaveable RowObject::GetSaveData() const {
     BlockSaveable b;
     const Brick* brick = brickComponent.Get();
     if (objectType == ObjectType::BRICK && brick) {
-        b.hp = brick->life;
+        // A brick falling away (life used up) is recorded with life 0.
+        b.hp = brick->life > 0 ? brick->life : 0;
         b.isDouble = brick->isDoubleLife;
     }
     b.posx = gameObject()->transform.position().x;

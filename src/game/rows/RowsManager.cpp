@@ -72,7 +72,7 @@ engine::Task RowsManager::TranslateRowsDown() {
 void RowsManager::Reset() {
     StopAllTasks();
     isScrollingRows = false;
-    if (auto* save = SaveStateController::instance()) save->DeleteSave();
+    if (auto* save = SaveStateController::instance()) save->ForgetGame();
     DestroyAllRows();
     _spawnLoop = StartTask(SpawnLoop());
 }

@@ -10,8 +10,31 @@ void OneMoreChanceController::AwakeSingleton() {
     ResetState();
 }
 
+void OneMoreChanceController::OnStart() {
+    _SetChancesPerTry(_chancesPerTry);
+}
+
+void OneMoreChanceController::_SetChancesPerTry(int count) {
+    Log("Set chances to " + std::to_string(count));
+    if (count < INFINITE_FROM) {
+        _isInfiniteChances = false;
+        _chancesPerTry = count;
+    } else {
+        _isInfiniteChances = true;
+    }
+    ResetState();
+}
+
+void OneMoreChanceController::Log(const std::string& message) const {
+    if (isLog) engine::LogInfo(LOG_PREFIX + message);
+}
+
+bool OneMoreChanceController::isPanelShown() const {
+    return _panel && _panel->activeInHierarchy();
+}
+
 bool OneMoreChanceController::isCanUseChance() const {
-    if (!_isUseOneMoreChance || _chancesAvailable < 1) return false;
+    if (!_isUseOneMoreChance || !(_isInfiniteChances || _chancesAvailable >= 1)) return false;
     if (_isDebugMode) return true;
     auto* ads = IAdnetworksManager::Current();
     return ads && ads->RewardedVideoLoaded("");
@@ -23,25 +46,30 @@ void OneMoreChanceController::SetCallbacks(std::function<void()> onChance, std::
 }
 
 void OneMoreChanceController::Activate(std::function<void()> onChance, std::function<void()> onFail) {
+    Log("Activate with callbacks set");
     SetCallbacks(std::move(onChance), std::move(onFail));
     Activate();
 }
 
 void OneMoreChanceController::Activate() {
+    Log("Activate...?");
     if (_panel && _panel->activeSelf()) return;
     if (!_panel || !isCanUseChance()) {
         ChanceFail();
         return;
     }
+    Log("Activate!");
     _panel->SetActive(true);
 }
 
 void OneMoreChanceController::ChanceUse() {
+    Log("Chance use...");
     if (!isCanUseChance()) {
         ChanceFail();
         return;
     }
     --_chancesAvailable;
+    Log("Chances: " + std::to_string(_chancesAvailable));
     HidePanel();
     if (_isDebugMode) {
         if (_onChance) _onChance();
@@ -52,6 +80,7 @@ void OneMoreChanceController::ChanceUse() {
         ChanceFail();
         return;
     }
+    Log("Show ADS...");
     engine::Ref<OneMoreChanceController> self(this);
     ads->ShowRewardedVideo(
         [self](bool rewarded) {
@@ -67,13 +96,15 @@ void OneMoreChanceController::ChanceUse() {
 }
 
 void OneMoreChanceController::ChanceFail() {
+    Log("Chance Fail!");
     if (_onFail) _onFail();
     ResetState();
     HidePanel();
 }
 
 void OneMoreChanceController::ResetState() {
-    _chancesAvailable = _chancesPerTry;
+    _chancesAvailable = _isInfiniteChances ? INFINITE_CHANCES : _chancesPerTry;
+    Log("Reset state! chancesAvailable: " + std::to_string(_chancesAvailable));
 }
 
 void OneMoreChanceController::HidePanel() {

@@ -31,6 +31,7 @@ void OneMoreChancePanel::OnGameOverButtonClick() {
 }
 
 void OneMoreChancePanel::OnEnable() {
+    _timer = 0;
     StartTask(_isTransition ? FadeIn() : Countdown());
 }
 
@@ -70,7 +71,8 @@ engine::Task OneMoreChancePanel::FadeIn() {
 engine::Task OneMoreChancePanel::Countdown() {
     SetGroups(1, 1, true);
     _isCounting = true;
-    float timer = 0;
+    float& timer = _timer;
+    timer = 0;
     while (timer <= timeWait && _isCounting) {
         if (_imageCounter) _imageCounter->fillAmount = 1 - timer / timeWait;
         co_await engine::NextFrame();

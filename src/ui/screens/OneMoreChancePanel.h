@@ -33,6 +33,8 @@ class OneMoreChancePanel : public engine::ComponentT<OneMoreChancePanel> {
 
     // The number shown `elapsed` seconds into the countdown.
     int CounterValue(float elapsed) const;
+    // Seconds of the countdown gone so far (0 before it starts).
+    float elapsed() const { return _timer; }
 
     void OnOneMoreChanceButtonClick();
     void OnGameOverButtonClick();
@@ -45,6 +47,7 @@ class OneMoreChancePanel : public engine::ComponentT<OneMoreChancePanel> {
     engine::Task FadeIn();
     engine::Task Countdown();
     void SetGroups(float backdrop, float content, bool interactable);
+    float _timer = 0;
 };
 
 } // namespace Zentrix::Scripts::GUIScripts

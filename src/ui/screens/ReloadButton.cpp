@@ -23,7 +23,7 @@ void ReloadButton::OnClick() {
 
 void ReloadButton::OnClickHome() {
     if (auto* scene = engine::Scene::Current()) scene->LoadScene(scene->activeSceneName());
-    if (auto* save = SaveStateController::instance()) save->DeleteSave();
+    if (auto* save = SaveStateController::instance()) save->ForgetGame();
     engine::Time::SetTimeScale(1);
 }
 

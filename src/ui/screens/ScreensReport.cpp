@@ -9,6 +9,7 @@
 #include "ui/TutorialGUI.h"
 #include "ui/screens/GameOverGUI.h"
 #include "ui/screens/InGameGUI.h"
+#include "ui/screens/OneMoreChancePanel.h"
 #include "ui/screens/PauseGUI.h"
 #include "ui/screens/ScreenTransition.h"
 
@@ -72,6 +73,22 @@ void ScreensReport::Register() {
     registered = true;
     engine::StateReport::Add("screens",
                              [](nlohmann::ordered_json& state) { state["screens"] = VisibleScreens(); });
+    engine::StateReport::Add("oneMoreChance", [](nlohmann::ordered_json& state) {
+        auto* scene = engine::Scene::Current();
+        auto* chance = scene ? scene->FindFirst<OneMoreChanceController>() : nullptr;
+        if (!chance) {
+            state["oneMoreChance"] = nullptr;
+            return;
+        }
+        nlohmann::ordered_json j;
+        j["chancesLeft"] = chance->chancesAvailable();
+        j["panelShown"] = chance->isPanelShown();
+        auto* panel = chance->_panel ? chance->_panel->GetComponent<OneMoreChancePanel>() : nullptr;
+        j["countdown"] = panel && chance->isPanelShown() && panel->_isCounting
+                             ? nlohmann::ordered_json(panel->CounterValue(panel->elapsed()))
+                             : nlohmann::ordered_json();
+        state["oneMoreChance"] = std::move(j);
+    });
 }
 
 } // namespace Zentrix::Scripts::GUIScripts

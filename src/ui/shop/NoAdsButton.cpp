@@ -1,7 +1,7 @@
 #include "ui/shop/NoAdsButton.h"
 
+#include "ads/IAdnetworksManager.h"
 #include "engine/Log.h"
-#include "engine/prefs/PrefsStore.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 
@@ -17,8 +17,7 @@ void NoAdsButton::OnCreate() {
 }
 
 void NoAdsButton::BuyNoAds() {
-    engine::PrefsStore::Current().SetInt(ADS_ENABLED_KEY, 0);
-    engine::PrefsStore::Current().Save(); // a purchase is kept at once
+    IAdnetworksManager::DisableAds(); // kept in the store at once
     engine::LogInfo("### [ADS]: NoAds bought: interstitials are off");
 }
 

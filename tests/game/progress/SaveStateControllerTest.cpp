@@ -1,4 +1,5 @@
 #include "game/GameFixture.h"
+#include "game/session/OneMoreChanceController.h"
 
 #include "app/ShopBuilder.h"
 #include "core/PlayerPrefsManager.h"
@@ -251,6 +252,61 @@ TEST_F(SaveStateControllerTest, AResumedGameWearsTheChosenSkinAtOnce) {
     EXPECT_EQ(ShopHandler::instance->shopItemToUse->gameObject()->name(), chosen);
     EXPECT_EQ(h->scene().FindAll<Skin>().size(), shipped.skins.size() + 1)
         << "entries built once (and the template)";
+}
+
+// The continue gives a real second chance: a brick falling away is recorded with
+// life 0, a row a restore leaves empty goes, and the first turn after a continue can
+// be undone.
+TEST_F(SaveStateControllerTest, AFallingBrickIsRecordedWithLifeZeroAndItsEmptiedRowGoesOnRestore) {
+    Launch(BricksOnly());
+    Start();
+    Volley();
+    ASSERT_EQ(Rows().size(), 2u);
+    Row* lowest = Rows().front();
+    ASSERT_FALSE(lowest->rowObjects.empty());
+    for (auto& o : lowest->rowObjects)
+        if (auto* brick = o ? o->GetComponent<Brick>() : nullptr) brick->life = -1; // falling away
+    save().ReadCurrentState();
+    ASSERT_EQ(save().currentState().data.size(), 2u);
+    for (const auto& b : save().currentState().data.front().blocks)
+        EXPECT_EQ(b.hp, 0);
+
+    // A record whose lowest row held only such bricks.
+    const std::string text =
+        R"({"score":2,"balls":1,"coins":0,"pointerPosX":0.0,"data":[)"
+        R"({"blocks":[{"hp":0,"isDouble":false,"posx":-0.7642857,"type":0}],"posy":1.9642856},)"
+        R"({"blocks":[{"hp":2,"isDouble":false,"posx":0.0,"type":0},{"hp":0,"isDouble":false,"posx":0.7642858,"type":1}],"posy":2.7285714}]})";
+    store->SetString("save", text);
+    Launch(BricksOnly());
+    h->Frames(3);
+    ASSERT_EQ(gm().gameState, State::game);
+    ASSERT_EQ(Rows().size(), 1u) << "the row whose bricks were all falling is not kept";
+    EXPECT_EQ(Rows().front()->rowObjects.size(), 2u);
+}
+
+TEST_F(SaveStateControllerTest, TheFirstTurnAfterAContinueCanBeUndone) {
+    Launch();
+    Start();
+    Volley();
+    Volley();
+    const int scoreAtGameOver = score().score();
+    ads.rewardedLoaded = true;
+    auto* chance = OneMoreChanceController::instance();
+    chance->_panel = h->scene().CreateObject("OneMoreChancePanel");
+    chance->_panel->SetActive(false);
+    gm().GameOver();
+    EXPECT_FALSE(store->HasKey("save")) << "the stored game is gone at game over";
+    chance->ChanceUse();
+    ASSERT_EQ(gm().gameState, State::game);
+    Volley();
+    ASSERT_TRUE(save().IsPrevStateAvailable());
+    save().Undo();
+    h->Frames(2);
+    EXPECT_EQ(score().score(), scoreAtGameOver) << "back to the turn before the game over";
+    // A new game still forgets both records.
+    gm().StartGame();
+    Settle();
+    EXPECT_FALSE(save().IsPrevStateAvailable());
 }
 
 } // namespace

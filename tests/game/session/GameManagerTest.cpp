@@ -151,5 +151,49 @@ TEST_F(GameManagerTest, BrickHitSwitchReadsTheRegisteredDefaultOnEveryThread) {
     EXPECT_TRUE(onOtherThread);
 }
 
+TEST_F(GameManagerTest, AfterAContinueTheNextGameOverOfTheRunGoesStraightToTheGameOverScreen) {
+    Launch();
+    auto* chance = OneMoreChanceController::instance();
+    Start(); // (the controller has set its count up before its first frame)
+    ads.rewardedLoaded = true;
+    chance->_panel = h->scene().CreateObject("OneMoreChancePanel");
+    chance->_panel->SetActive(false);
+    gm().GameOver();
+    chance->ChanceUse();
+    ASSERT_EQ(gm().gameState, State::game);
+    EXPECT_EQ(chance->chancesAvailable(), 0);
+    Volley();
+    gm().GameOver();
+    EXPECT_FALSE(chance->_panel->activeSelf()) << "no second offer in the same run";
+    EXPECT_TRUE(GUIScripts::GUIManager::instance->isGameOverGUIShown());
+    EXPECT_EQ(chance->chancesAvailable(), 1) << "the next run starts with a full count";
+}
+
+TEST_F(GameManagerTest, ChanceCountsAndTheDebugModeFollowTheController) {
+    Launch();
+    auto* chance = OneMoreChanceController::instance();
+    chance->_chancesPerTry = 120;
+    chance->OnStart();
+    EXPECT_TRUE(chance->_isInfiniteChances);
+    EXPECT_EQ(chance->chancesAvailable(), OneMoreChanceController::INFINITE_CHANCES);
+    chance->_chancesPerTry = 1;
+    chance->OnStart();
+    EXPECT_EQ(chance->chancesAvailable(), 1);
+
+    // Debug mode: the chance without a video and without a loaded one.
+    Start();
+    ads.rewardedLoaded = false;
+    chance->_isDebugMode = true;
+    chance->_panel = h->scene().CreateObject("OneMoreChancePanel");
+    chance->_panel->SetActive(false);
+    bool continued = false;
+    chance->Activate([&] { continued = true; }, [] {});
+    ASSERT_TRUE(chance->_panel->activeSelf());
+    chance->ChanceUse();
+    EXPECT_TRUE(continued);
+    EXPECT_EQ(ads.rewardedShown, 0);
+    chance->_isDebugMode = false;
+}
+
 } // namespace
 } // namespace game_test

@@ -42,7 +42,7 @@ TEST_F(ScreensRewardsTest, UndoIsOfferedOnlyWhenEveryConditionHolds) {
          }},
         {"outside the game state", [this] { gm().gameState = State::menu; }},
         {"no rewarded video", [this] { ads.rewardedLoaded = false; }},
-        {"no previous turn", [this] { save().DeleteSave(); }},
+        {"no previous turn", [this] { save().ForgetGame(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

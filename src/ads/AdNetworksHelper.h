@@ -1,0 +1,41 @@
+#pragma once
+// The ads manager's companion: network waits, delayed actions and remote values. It
+// has no state; its timed tasks run on the ads manager singleton and end with it.
+// Main thread only.
+#include "analytics/FirebaseRemoteConfigController.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace engine {
+class SceneObject;
+}
+
+class AdNetworksHelper {
+  public:
+    // Seconds of game time between two network checks of WaitInternetConnection.
+    static constexpr float INTERNET_CHECK_SECONDS = 5.0f;
+
+    // The device reports any network reachability.
+    bool isInternetConnectionAvailable() const;
+    // Runs `action` at the first check (now, then every 5 s of game time) that finds a
+    // connection.
+    void WaitInternetConnection(std::function<void()> action);
+    // Runs `action` after `delay` seconds of real time.
+    void ActionDelayed(std::function<void()> action, float delay);
+    // ActionDelayed by 1 s during the first second of game time after the manager's
+    // unit initialisation, by 0.01 s afterwards (every SDK load and banner creation).
+    void ActionDelayedMaxDepends(std::function<void()> action);
+    // Whole seconds since 2017-01-01 00:00:00 UTC.
+    static std::int32_t CurrentTime();
+    template <class T> T GetRemote(const std::string& key, T defaultValue) const {
+        return FirebaseRemoteConfigController::GetValue<T>(key, defaultValue);
+    }
+    bool IsRemoteUpdated() const;
+    // The scene object of the first loaded object of the named type (the types of the
+    // ads layer's chain: "AdNetworksManager"), or nullptr.
+    static engine::SceneObject* FindGameObjectOfType(const std::string& typeName);
+    // Keeps an object named "MaxSdkCallbacks" under the caller's object.
+    static void FindAndProtectMaxSdkCallbacks(engine::SceneObject* caller);
+};

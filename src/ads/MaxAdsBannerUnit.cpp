@@ -1,0 +1,115 @@
+#include "ads/MaxAdsBannerUnit.h"
+
+#include "ads/AdNetworksManager.h"
+#include "ads/Placements.h"
+
+namespace AdNetworks {
+
+using engine::sdk::MaxSdk;
+
+engine::sdk::BannerPosition MaxAdsBannerUnit::position() const {
+    return adPosition == Position::Top ? engine::sdk::BannerPosition::TopCenter
+                                       : engine::sdk::BannerPosition::BottomCenter;
+}
+
+void MaxAdsBannerUnit::Initialize(bool GDPRConsent, AdNetworksManager* owner) {
+    _unitName = "banner";
+    if (!isIdentifierValid()) return;
+    _events.Clear();
+    auto self = std::static_pointer_cast<MaxAdsBannerUnit>(shared_from_this());
+    std::weak_ptr<MaxAdsBannerUnit> weak = self;
+    auto& e = MaxSdk().Callbacks().Banner;
+    using U = MaxAdsBannerUnit;
+    _events.Add<U, std::string>(e.OnAdLoadedEvent, weak, [](U& u, const std::string& id) {
+        if (IsForUnit(id, u.identifier) && u._isInitialized) u.OnLoaded();
+    });
+    _events.Add<U, std::string, int>(e.OnAdLoadFailedEvent, weak,
+                                     [](U& u, const std::string& id, const int&) {
+                                         if (IsForUnit(id, u.identifier) && u._isInitialized)
+                                             u.OnLoadingFailed();
+                                     });
+    _events.Add<U, std::string>(e.OnAdClickedEvent, weak, [](U& u, const std::string& id) {
+        if (IsForUnit(id, u.identifier) && u._isInitialized) u.CountClick();
+    });
+    _events.Add<U, std::string>(e.OnAdExpandedEvent, weak, [](U&, const std::string&) {});
+    _events.Add<U, std::string>(e.OnAdCollapsedEvent, weak, [](U&, const std::string&) {});
+    BannerAdUnit::Initialize(GDPRConsent, owner);
+    isInitialized = true;
+}
+
+void MaxAdsBannerUnit::Load() {
+    const LoadStatus status = loadStatus();
+    if (status != LoadStatus::none && status != LoadStatus::failed) return;
+    if (isCanLoad()) {
+        Destroy();
+        Create();
+    } else {
+        RetryLoadAfter();
+    }
+}
+
+void MaxAdsBannerUnit::Destroy() {
+    if (_isBannerCreated) {
+        MaxSdk().DestroyBanner(identifier);
+        _isBannerCreated = false;
+    }
+    SetLoadStatus(LoadStatus::none);
+}
+
+void MaxAdsBannerUnit::Create() {
+    if (_isBannerCreated || !isCanLoad()) return;
+    if (auto* m = caller())
+        m->helper().ActionDelayedMaxDepends(Guarded([](AdUnit& u) {
+            auto& b = static_cast<MaxAdsBannerUnit&>(u);
+            MaxSdk().CreateBanner(b.identifier, b.position());
+            MaxSdk().SetBannerWidth(b.identifier, BANNER_WIDTH);
+        }));
+    SetLoadStatus(LoadStatus::loading);
+    _isBannerCreated = true;
+}
+
+void MaxAdsBannerUnit::_ShowAds() {
+    if (!IsAdsAllowed()) {
+        // Ads became disallowed between the request and the hand-over: the unit goes
+        // back to `none` and loads again (retrying while ads stay disallowed).
+        Log("MaxBanner NotAllowed");
+        SetLoadStatus(LoadStatus::none);
+        Load();
+        return;
+    }
+    BannerAdUnit::_ShowAds();
+    const std::string placement = Placements::Get();
+    Log("Show with placements: " + placement);
+    MaxSdk().SetBannerPlacement(identifier, placement);
+    Log("Show banner");
+    MaxSdk().ShowBanner(identifier);
+}
+
+void MaxAdsBannerUnit::OnLoaded() {
+    BannerAdUnit::OnLoaded();
+    if (_isNeedToShow && !_isWaitForShowing) {
+        Log("Show requested banner on load");
+        Show(false);
+    }
+}
+
+void MaxAdsBannerUnit::Hide() {
+    BannerAdUnit::Hide();
+    if (isIdentifierValid()) MaxSdk().HideBanner(identifier);
+}
+
+void MaxAdsBannerUnit::_AdsNotShowedHandler() {
+    Log("not showed!");
+}
+
+void MaxAdsBannerUnit::Dispose() {
+    BannerAdUnit::Dispose();
+    if (isIdentifierValid()) {
+        _events.Clear();
+        MaxSdk().DestroyBanner(identifier);
+    }
+    _isBannerCreated = false;
+    isInitialized = false;
+}
+
+} // namespace AdNetworks
