@@ -7,6 +7,8 @@
 #include "analytics/FirebaseInitializer.h"
 #include "analytics/FirebaseRemoteConfigController.h"
 #include "analytics/NetworkStatsSender.h"
+#include "app/AdsLayer.h"
+#include "app/Settings.h"
 #include "consent/IConsentState.h"
 #include "engine/Log.h"
 #include "engine/scene/Scene.h"

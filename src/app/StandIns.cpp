@@ -33,7 +33,8 @@ bool ConfigureAds(const Settings& settings, std::string& error) {
     ads.latencySeconds = settings.GetDouble("standins.ads.latencySeconds", ads.latencySeconds);
     ads.loadFailureRate = settings.GetDouble("standins.ads.loadFailureRate", ads.loadFailureRate);
     ads.showFailureRate = settings.GetDouble("standins.ads.showFailureRate", ads.showFailureRate);
-    ads.bannerRefreshSeconds = settings.GetDouble("standins.ads.bannerRefreshSeconds", ads.bannerRefreshSeconds);
+    ads.bannerRefreshSeconds =
+        settings.GetDouble("standins.ads.bannerRefreshSeconds", ads.bannerRefreshSeconds);
     ads.adSeconds = settings.GetDouble("standins.ads.adSeconds", ads.adSeconds);
     const std::string outcome = settings.GetString("standins.ads.rewardOutcome", "granted");
     auto parsed = ParseRewardOutcome(outcome);

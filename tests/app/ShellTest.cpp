@@ -34,7 +34,10 @@ TEST_F(ShellTest, TheLaunchRunsThroughItsStepsBeforeTheFirstFrameAndAReloadKeeps
     auto* analytics = FirebaseInitializer::instance();
     ASSERT_TRUE(remote && stats && rate && analytics && AdNetworksManager::instance());
     h->Frames(1);
+    EXPECT_EQ(shell->launchStep(), Step::adsManager) << "the mediation SDK starts up";
+    h->Seconds(1.5);
     EXPECT_EQ(shell->launchStep(), Step::done);
+    EXPECT_TRUE(AdNetworksManager::instance()->isInitialized());
     EXPECT_EQ(gm().gameState, GameManager::GameState::menu);
 
     LoadGame(); // the home button reloads the scene
@@ -58,7 +61,7 @@ TEST_F(ShellTest, AnUndecidedConsentHoldsTheLaunchAtItsFirstStep) {
     ASSERT_NE(Shell::instance(), nullptr);
     EXPECT_EQ(Shell::instance()->launchStep(), Step::consent);
     consent.decided = true;
-    h->Frames(2);
+    h->Seconds(1.5);
     EXPECT_EQ(Shell::instance()->launchStep(), Step::done);
     EXPECT_STREQ(Shell::LaunchStepName(Shell::instance()->launchStep()), "done");
 }

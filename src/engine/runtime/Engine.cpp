@@ -221,7 +221,7 @@ void Engine::RunCoveredFrame(float step) {
     if (_activity) _activity->Step(step);
     _scene->FlushDestroyed();
     if (_presenter && (_presenter->isWindowed() || !_screenshotPath.empty())) {
-        _lastScreenshotOk = _presenter->DrawFrame(*_scene, _screenshotPath);
+        _lastScreenshotOk = _presenter->DrawFrame(*_scene, physicsAlpha(), _screenshotPath);
         _screenshotPath.clear();
     }
     Time::_realTime += step;
