@@ -14,7 +14,8 @@ float IAdnetworksManager::BannerHeight() {
 }
 
 float BannerOverlay::BannerHeight() {
-    return engine::Screen::dpi() / DPI_DIVISOR;
+    // dpi / DPI_DIVISOR, the dpi taken at most as high as a 360 dp wide screen allows.
+    return engine::Screen::pixelsPerDp() * 160.0f / DPI_DIVISOR;
 }
 
 void BannerOverlay::OnStart() {

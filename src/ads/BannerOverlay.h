@@ -12,7 +12,8 @@ class Image;
 
 class BannerOverlay : public engine::ComponentT<BannerOverlay> {
   public:
-    // BannerHeight() = dots per inch / DPI_DIVISOR.
+    // BannerHeight() = dots per inch / DPI_DIVISOR (50 dp), with the dots per inch of
+    // Screen::pixelsPerDp() on screens narrower than 360 dp.
     static constexpr float DPI_DIVISOR = 3.2026143f;
     static constexpr int SORT_ORDER = 125;
     static constexpr float CHECK_SECONDS = 0.25f;

@@ -20,6 +20,14 @@ class Screen {
     static int width() { return _width; }
     static int height() { return _height; }
     static float dpi() { return _dpi; }
+    // Screen pixels per density-independent pixel: dpi / 160, but never so many that
+    // the screen is narrower than 360 dp (a desktop window shows a phone scaled down,
+    // not a phone that narrow).
+    static float pixelsPerDp() {
+        const float byDpi = _dpi / 160.0f;
+        const float byWidth = static_cast<float>(_width) / 360.0f;
+        return byDpi < byWidth ? byDpi : byWidth;
+    }
     // Safe area in pixels, origin at the bottom left (as phones report it).
     static Rect safeArea() { return _safeArea; }
     // The orientation named by SetOrientation, else portrait or landscape by the shape.

@@ -350,7 +350,7 @@ void MaxSdkStandIn::UpdateBannerView() {
         if (_bannerView) _bannerView->SetActive(false);
         return;
     }
-    const float px = Screen::dpi() / 160.0f;
+    const float px = Screen::pixelsPerDp();
     const bool top = position == BannerPosition::TopCenter;
     if (!_bannerView) {
         ui::Canvas* canvas = NewCanvas("MaxBanner", BANNER_SORT_ORDER);
