@@ -130,6 +130,7 @@ TEST_F(RewardOnceTest, TheResultComesAtMostOnceWithTheOutcomeOfTheEventsInAnyOrd
             EXPECT_EQ(value, c.value);
         }
         EXPECT_EQ(errors, c.errors);
+        h.reset(); // a show still pending ends here, while its callbacks' counters exist
     }
 }
 
