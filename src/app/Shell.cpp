@@ -2,8 +2,6 @@
 
 #include "ads/AdNetworksManager.h"
 #include "analytics/FirebaseCrashlytics.h"
-#include "app/AdsLayer.h"
-#include "app/Settings.h"
 #include "analytics/FirebaseInitializer.h"
 #include "analytics/FirebaseRemoteConfigController.h"
 #include "analytics/NetworkStatsSender.h"
