@@ -50,15 +50,28 @@ void BannerOverlay::Build() {
     rt->SetAnchors({0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f});
     rt->pivot = {0.5f, top ? 1.0f : 0.0f};
     rt->anchoredPosition = {0, 0};
+    _strip = rt;
     auto* image = rt->gameObject()->AddComponent<engine::ui::Image>();
     image->color = engine::Color(0, 0, 0, 0.7f);
     // The strip is only a backdrop: touches pass to the game.
     image->raycastTarget = false;
     _image = image;
     _panel = canvas->gameObject();
+    _laidOut = {engine::Screen::width(), engine::Screen::height(), engine::Screen::dpi()};
+}
+
+// The strip keeps the banner's height when the screen changes (a resized window).
+void BannerOverlay::FollowScreen() {
+    const Layout now{engine::Screen::width(), engine::Screen::height(), engine::Screen::dpi()};
+    if (now == _laidOut || !_strip) return;
+    _laidOut = now;
+    _strip->sizeDelta.y = BannerHeight();
+    if (auto* scaler = _panel->GetComponent<engine::ui::CanvasScaler>())
+        scaler->referenceResolution = {static_cast<float>(now.width), static_cast<float>(now.height)};
 }
 
 void BannerOverlay::OnFrame() {
+    if (_panel) FollowScreen();
     timer += engine::Time::deltaTime();
     if (timer < CHECK_SECONDS) return;
     timer = 0;

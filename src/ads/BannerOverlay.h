@@ -3,12 +3,13 @@
 // screen, the default banner unit's position), BannerHeight() high. Created by the
 // ads manager under its own object; it builds itself once the manager is initialised
 // and then, every 0.25 s of game time, shows while a banner shows (or always, when
-// the manager keeps the overlay on). Main thread only.
+// the manager keeps the overlay on). It follows screen changes. Main thread only.
 #include "engine/scene/Component.h"
 
 namespace engine::ui {
 class Image;
-}
+class RectTransform;
+} // namespace engine::ui
 
 class BannerOverlay : public engine::ComponentT<BannerOverlay> {
   public:
@@ -30,7 +31,15 @@ class BannerOverlay : public engine::ComponentT<BannerOverlay> {
     void OnFrame() override;
 
   private:
+    struct Layout {
+        int width = -1, height = -1;
+        float dpi = -1;
+        bool operator==(const Layout&) const = default;
+    };
     engine::Task BuildWhenReady();
     void Build();
+    void FollowScreen();
     engine::Ref<engine::ui::Image> _image;
+    engine::Ref<engine::ui::RectTransform> _strip;
+    Layout _laidOut;
 };

@@ -98,6 +98,28 @@ TEST_F(AdOverlaysTest, TheOverlayStripSitsWhereTheBannerIsAndIsDpiHigh) {
     }
 }
 
+TEST_F(AdOverlaysTest, HidingTheBannerLeavesTheOverlayOnWhenItIsKeptOn) {
+    Launch();
+    ASSERT_TRUE(Until([&] { return AllLoaded(); }));
+    manager().ShowBanner("", "", false);
+    h->Frames(2);
+    ASSERT_TRUE(manager().IsBannerShowing());
+    manager().HideBanner();
+    Seconds(0.5);
+    EXPECT_FALSE(manager().IsBannerShowing());
+    EXPECT_EQ(sdk().bannerShowing(), "");
+    EXPECT_TRUE(manager().BannerOverlayActive()) << "isShowBannerOverlayAlways";
+    auto* overlay = manager().gameObject()->GetComponentInChildren<BannerOverlay>();
+    ASSERT_TRUE(overlay && overlay->isBuilt());
+    EXPECT_TRUE(overlay->_panel->activeInHierarchy());
+    // The strip follows a screen change.
+    h->engine.Resize(600, 900, {});
+    Seconds(0.3);
+    auto* strip = overlay->_panel->GetComponentInChildren<engine::ui::Image>();
+    EXPECT_NEAR(strip->GetComponent<engine::ui::RectTransform>()->screenRect().height,
+                BannerOverlay::BannerHeight(), 0.5f);
+}
+
 TEST_F(AdOverlaysTest, TheMessageWindowCoversTheScreenWithTheMessage) {
     h = std::make_unique<testing_support::HeadlessEngine>();
     auto* helper = h->scene().CreateObject("UIHelper")->AddComponent<UIHelper>();

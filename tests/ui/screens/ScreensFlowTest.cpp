@@ -4,6 +4,7 @@
 #include "engine/runtime/ScriptRunner.h"
 #include "engine/runtime/StateReport.h"
 #include "ui/screens/NewBestBadge.h"
+#include "ui/screens/OneMoreChancePanel.h"
 
 #include <functional>
 #include <sstream>
@@ -337,6 +338,40 @@ TEST_F(ScreensFlowTest, TheBuilderLeavesASceneWithScreensAsItIs) {
     BuildScreens(h->scene());
     EXPECT_EQ(h->scene().objectCount(), objects);
     EXPECT_EQ(h->scene().FindAll<GUIManager>().size(), 1u);
+}
+
+// The continue offer counts 11 down to 1 over 8 s; when it runs out the run ends
+// exactly as with the decline button.
+TEST_F(ScreensFlowTest, TheContinueOfferRunningOutEndsTheRunAsDeclining) {
+    for (const bool decline : {false, true}) {
+        SCOPED_TRACE(decline ? "declined" : "ran out");
+        TutorialSeen();
+        LaunchScreens();
+        ASSERT_TRUE(Click("PlayButton"));
+        Pass();
+        ads.rewardedLoaded = true;
+        gm().GameOver();
+        Pass(0.75); // the panel's fade-in
+        auto* chance = OneMoreChanceController::instance();
+        auto* panel = chance->_panel->GetComponent<OneMoreChancePanel>();
+        ASSERT_TRUE(panel && panel->_isCounting);
+        EXPECT_EQ(panel->CounterValue(0), 11);
+        EXPECT_EQ(panel->CounterValue(7.9f), 1);
+        if (decline) {
+            ASSERT_TRUE(Click("GameOverButton"));
+        } else {
+            Pass(7.5);
+            EXPECT_TRUE(chance->isPanelShown()) << "still counting";
+            Pass(0.6);
+        }
+        Pass(0.5);
+        EXPECT_FALSE(chance->isPanelShown());
+        EXPECT_EQ(Screens(), Names{"gameOver"});
+        EXPECT_EQ(ads.Count(""), 1) << "the game-over interstitial is asked for";
+        EXPECT_EQ(ads.rewardedShown, 0);
+        EXPECT_EQ(chance->chancesAvailable(), 1);
+        ads.interstitials.clear();
+    }
 }
 
 } // namespace

@@ -23,6 +23,24 @@ class MaxDebuggerView : public ComponentT<MaxDebuggerView> {
     }
 };
 
+// The banner strip follows screen changes (a resized window).
+class MaxBannerView : public ComponentT<MaxBannerView> {
+  public:
+    void OnLateFrame() override {
+        if (Screen::width() == _w && Screen::height() == _h && Screen::dpi() == _dpi) return;
+        MaxSdkStandIn::Instance().UpdateBannerView();
+    }
+    void Laid() {
+        _w = Screen::width();
+        _h = Screen::height();
+        _dpi = Screen::dpi();
+    }
+
+  private:
+    int _w = -1, _h = -1;
+    float _dpi = -1;
+};
+
 namespace {
 
 constexpr const char* LOG_PREFIX = "MaxSdkStandIn: ";
@@ -358,6 +376,7 @@ void MaxSdkStandIn::UpdateBannerView() {
         auto* scaler = canvas->GetComponent<ui::CanvasScaler>();
         scaler->uiScaleMode = ui::CanvasScaler::ScaleMode::constantPixelSize;
         scaler->scaleFactor = 1;
+        canvas->gameObject()->AddComponent<MaxBannerView>();
         _bannerView = canvas->gameObject();
         ui::Button* strip =
             ui::UiFactory::CreateButton(canvas->gameObject(), "Ad/Banner", {1, 1}, Grey(0.93f));
@@ -366,24 +385,36 @@ void MaxSdkStandIn::UpdateBannerView() {
             const std::string id = _bannerViewId;
             Post(0, [this, id] { _callbacks.Banner.OnAdClickedEvent.Raise(id); });
         });
-        auto* rt = strip->GetComponent<ui::RectTransform>();
-        // A banner never spans more than the screen's width.
-        rt->sizeDelta = {std::min(BANNER_WIDTH_DP * px, static_cast<float>(Screen::width())),
-                         BANNER_HEIGHT_DP * px};
-        auto* badge = ui::UiFactory::CreateImage(strip->gameObject(), "Badge", {34 * px, 18 * px},
-                                                 Color(1.0f, 0.75f, 0.1f), Shape::box,
-                                                 {-rt->sizeDelta.x / 2 + 24 * px, 0});
+        auto* badge =
+            ui::UiFactory::CreateImage(strip->gameObject(), "Badge", {1, 1}, Color(1.0f, 0.75f, 0.1f));
         badge->raycastTarget = false;
-        auto* badgeText = ui::UiFactory::CreateText(badge->gameObject(), "Label", "Ad", 12 * px,
-                                                    {34 * px, 18 * px}, Grey(0.1f));
-        badgeText->bold = true;
-        ui::UiFactory::CreateText(strip->gameObject(), "Label", "Test banner · Zentrix ads stand-in", 15 * px,
-                                  {rt->sizeDelta.x - 80 * px, 40 * px}, Grey(0.2f), {24 * px, 0});
+        ui::UiFactory::CreateText(badge->gameObject(), "Label", "Ad", 12, {1, 1}, Grey(0.1f))->bold = true;
+        ui::UiFactory::CreateText(strip->gameObject(), "Label", "Test banner · Zentrix ads stand-in", 15,
+                                  {1, 1}, Grey(0.2f));
     }
-    auto* rt = _bannerView->GetComponentInChildren<ui::Button>(true)->GetComponent<ui::RectTransform>();
+    // Sizes in dp on the current screen; a banner never spans more than its width.
+    auto* strip = _bannerView->GetComponentInChildren<ui::Button>(true);
+    auto* rt = strip->GetComponent<ui::RectTransform>();
+    rt->sizeDelta = {std::min(BANNER_WIDTH_DP * px, static_cast<float>(Screen::width())),
+                     BANNER_HEIGHT_DP * px};
     rt->anchorMin = rt->anchorMax = {0.5f, top ? 1.0f : 0.0f};
     rt->pivot = {0.5f, top ? 1.0f : 0.0f};
     rt->anchoredPosition = {0, 0};
+    for (auto* child : strip->gameObject()->children()) {
+        auto* crt = child->GetComponent<ui::RectTransform>();
+        if (child->name() == "Badge") {
+            crt->sizeDelta = {34 * px, 18 * px};
+            crt->anchoredPosition = {-rt->sizeDelta.x / 2 + 24 * px, 0};
+            auto* label = child->GetComponentInChildren<ui::Text>(true);
+            label->GetComponent<ui::RectTransform>()->sizeDelta = crt->sizeDelta;
+            label->fontSize = 12 * px;
+        } else if (child->name() == "Label") {
+            crt->sizeDelta = {rt->sizeDelta.x - 80 * px, 40 * px};
+            crt->anchoredPosition = {24 * px, 0};
+            child->GetComponent<ui::Text>()->fontSize = 15 * px;
+        }
+    }
+    _bannerView->GetComponent<MaxBannerView>()->Laid();
     _bannerView->SetActive(true);
 }
 

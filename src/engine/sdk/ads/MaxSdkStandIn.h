@@ -180,6 +180,7 @@ class MaxSdkStandIn : public IMaxSdk, private ForegroundActivity {
     Ref<SceneObject> _debuggerView;
     Ref<ui::Text> _debuggerText;
     friend class MaxDebuggerView;
+    friend class MaxBannerView;
 };
 
 } // namespace engine::sdk

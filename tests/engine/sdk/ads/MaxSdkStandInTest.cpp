@@ -193,8 +193,30 @@ TEST_F(MaxSdkStandInTest, TheBannerIsAStripOf320By50DpAtItsPosition) {
     EXPECT_NEAR(rect.height, 100, 0.5f);
     EXPECT_NEAR(rect.y, 0, 0.5f) << "at the top";
     EXPECT_NEAR(rect.x, (1080 - 640) / 2.0f, 0.5f);
+    // A narrower screen (a resized window): the strip follows, never wider than it.
+    h->engine.Resize(450, 800, {});
+    h->Frames(1);
+    const auto narrow = strip->GetComponent<engine::ui::RectTransform>()->screenRect();
+    EXPECT_NEAR(narrow.width, 400, 0.5f) << "320 dp at 1.25 px a dp (a 360 dp wide screen)";
+    EXPECT_NEAR(narrow.height, 62.5f, 0.5f);
     sdk().HideBanner("b1");
     EXPECT_EQ(sdk().bannerShowing(), "");
+}
+
+TEST_F(MaxSdkStandInTest, TheMediationDebuggerListsTheUnitsAndTheirStates) {
+    sdk().InitializeSdk();
+    sdk().LoadRewardedAd("r1");
+    sdk().CreateBanner("b1", engine::sdk::BannerPosition::BottomCenter);
+    h->Seconds(1.1);
+    sdk().ShowMediationDebugger();
+    h->Frames(1);
+    ASSERT_TRUE(Shown("Ad/DebuggerClose"));
+    std::string listed;
+    for (auto* t : h->scene().FindAll<engine::ui::Text>())
+        if (t->gameObject()->name() == "Units") listed = t->text;
+    EXPECT_NE(listed.find("SDK initialised"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("rewarded  r1  loaded"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("banner  b1  loaded"), std::string::npos) << listed;
 }
 
 } // namespace
