@@ -1,54 +1,105 @@
-// The whole game's frame with N balls in flight among 12 full rows of bricks, against
-// raw Box2D stepping an identical world in the same run.
+// The game's frame where it costs: balls in flight, a fired volley, whole bot games and
+// drawing. Each case runs beside its reference in the same process:
 //
-// The game side is the real game scene (twelve full rows of fourteen columns; bricks
-// with lives that outlast the run),
-// with the launch line moved just above the bottom wall so no ball comes back; the N
-// balls start spread over the open part of the field at the launch speed, in all
-// directions, and bounce among the bricks, the walls and each other. Every
-// frame is a full Engine::Step (physics, contact dispatch to balls and bricks, ball
-// and brick hooks, tasks, destruction), not drawn. The raw side is a b2World built
-// from the game's world at the start of the measurement: the same bodies, poses,
-// speeds, shapes, filters, restitution, the same ignored ball pairs and the same
-// "two balls meet once" rule (a contact filter), stepped with the same iterations and
-// sub-steps. Steps alternate between the two. Counters: game_ms and raw_ms per frame,
-// ratio (goal: ≤ 1.3), Box2D's own profile of the raw step (raw_step_ms, raw_toi_share:
-// the continuous-collision share, raw_broadphase_ms), the game world's own Box2D step
-// time (game_box2d_ms: the rest of game_ms is the game's code and the engine's), and per-ball cost
-// (us_per_ball) to compare N = 500 and 1,000. BM_GameFrameDraw draws such frames off-screen and counts the
-// batched geometry calls; BM_AutoplayRealTimeFactor times whole games of the bot.
+// BM_BallsInFlight/N  N balls spread over the open field among 12 full rows of
+//   bricks (lives that outlast the run), launched at the game's speed in all
+//   directions: the real game scene, every frame a full Engine::Step (physics, contact
+//   dispatch to balls and bricks, hooks, tasks, destruction), not drawn.
+//   game_ms: the frame with the balls on the swept-circle solver (today's game);
+//   physics_ms: its physics step alone; box2d_game_ms: the same scene and state with
+//   the balls on Box2D (the previous carrier), over a few frames; raw_box2d_ms: a
+//   plain b2World made from the same state (balls as dynamic circles, walls, bricks,
+//   the game's rules: a ball pair bounces once and each ball keeps its speed after
+//   meeting another), stepped with the sub-steps the engine would take;
+//   ratio_box2d_game = box2d_game_ms / game_ms, ratio_raw = raw_box2d_ms / physics_ms;
+//   growth_from_500 = game_ms(N) / game_ms(500).
+// BM_FiredVolley  500 balls fired from the launch point (the game's own volley) into a
+//   late-game layout: mean, 99th percentile and maximum frame time until the volley is
+//   over; box2d_* the same volley on Box2D over its first frames.
+// BM_AutoplayRealTimeFactor  20 bot games (seed 1) headless: game time over wall time,
+//   and the bot's own share of a frame.
+// BM_FrameDrawAndAllocations/N  a frame drawn off-screen at 1080x1920 with N balls in
+//   flight: draw calls (batched geometry + text) and heap allocations per frame, for
+//   the step and for the drawing, in steady state.
+//
+// docs/benchmarks.md holds the table and the command that prints it.
+// This file replaces the global operator new and delete (to count allocations); GCC
+// sees their malloc and free inlined into the standard allocators and warns.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 #include "app/Autoplay.h"
 #include "app/GameScene.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/sdl/OffscreenPresenter.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "game/rows/Row.h"
 #include "game/rows/RowsGenerator.h"
 #include "game/rows/RowsManager.h"
 #include "game/session/GameBounds.h"
+#include "game/session/GameManager.h"
 #include "game/shooting/Ball.h"
 #include "game/shooting/BallsContainer.h"
 #include "game/shooting/MainBall.h"
 #include "game/shooting/Pointer.h"
+#include "game/shooting/ShootHandler.h"
 #include "game/shooting/StuckFixer.h"
+#include "ui/GUIManager.h"
+#include "ui/TutorialGUI.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <new>
 #include <sstream>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
+
+// Heap allocations of the whole process, counted.
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
 using namespace Zentrix::Scripts;
+using Clock = std::chrono::steady_clock;
 
 constexpr float STEP = 1.0f / 60.0f;
 constexpr int ROWS = 12;
@@ -56,6 +107,10 @@ constexpr int ROWS = 12;
 // cells half as wide (14 columns) make twelve full rows that leave the lower part of
 // the field to the balls, as a late game does.
 constexpr int COLUMNS = 14;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // A preference store in a temp folder for the game's managers.
 struct TempPrefs {
@@ -73,12 +128,17 @@ struct TempPrefs {
     }
 };
 
+engine::SceneObject* BallTemplate() {
+    return MainBall::instance->transform().Find("Ball")->gameObject();
+}
+
+// The game scene with 12 full rows and N balls in flight, on the solver or on Box2D.
 struct GameWorld {
     TempPrefs prefs;
     engine::Engine eng;
     std::vector<Ball*> balls;
 
-    explicit GameWorld(int n) {
+    GameWorld(int n, bool swept) {
         GameBounds::ResetWorldPos();
         GameSceneConfig c = GameSceneConfig::Load(GameSceneConfig::DefaultFile());
         c.columns = COLUMNS;
@@ -95,11 +155,10 @@ struct GameWorld {
                 row.blocks.push_back({1000000000, false, gap + (tl.x + side * 0.5f) + (side + gap) * i, 0});
             RowsManager::instance->rows.emplace_back(gen->GenerateRowParams(row));
         }
-        auto& pointer = Pointer::instance->transform();
-        pointer.SetPosition({0, -3.85f, 0});
-        // Balls spread over the open part of the field below the rows, launched like
-        // fired balls (the game's launch force) in directions all around.
-        engine::SceneObject* tmpl = MainBall::instance->transform().Find("Ball")->gameObject();
+        // The launch line just above the bottom wall: no ball comes back.
+        Pointer::instance->transform().SetPosition({0, -3.85f, 0});
+        engine::SceneObject* tmpl = BallTemplate();
+        tmpl->GetComponent<engine::Rigidbody2D>()->sweptCircle = swept;
         engine::SceneObject* container = BallsContainer::instance->gameObject();
         const float lowestBrick = tl.y - (side + gap) * ROWS;
         for (int i = 0; i < n; ++i) {
@@ -114,191 +173,347 @@ struct GameWorld {
             ball->Shoot(static_cast<float>((i * 137) % 360));
             balls.push_back(ball);
         }
-        eng.StepFrames(30);
+        eng.StepFrames(2);
     }
-    b2World& world() { return *eng.physics().world(); }
 };
 
-// The raw world: a copy of the game's b2World with a listener and a filter for the
-// once-per-pair ball rule.
+// A plain b2World made from the game's state, with the game's two ball rules.
 struct RawWorld final : b2ContactListener, b2ContactFilter {
     b2World world{b2Vec2(0, 0)};
-    std::unordered_set<uint64_t> ignored;
-    int subSteps = 1;
+    std::unordered_map<uint64_t, uint64_t> met; // ball pairs that met, and the step they met in
+    std::vector<b2Body*> balls;
+    std::vector<float> speeds;
+    std::vector<uint8_t> restore;
+    uint64_t step = 0;
 
     static uint64_t Key(const b2Body* a, const b2Body* b) {
         auto x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
         return x < y ? (static_cast<uint64_t>(x) * 1000003u) ^ y : (static_cast<uint64_t>(y) * 1000003u) ^ x;
     }
-    static bool IsBall(b2Fixture* f) { return f->GetUserData().pointer == 1; }
+    static int BallIndex(b2Fixture* f) { return static_cast<int>(f->GetUserData().pointer) - 1; }
+    static uint64_t PairKey(b2Contact* c) {
+        return Key(c->GetFixtureA()->GetBody(), c->GetFixtureB()->GetBody());
+    }
 
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
         if (!b2ContactFilter::ShouldCollide(a, b)) return false;
-        return !(IsBall(a) && IsBall(b) && ignored.contains(Key(a->GetBody(), b->GetBody())));
+        return !(BallIndex(a) >= 0 && BallIndex(b) >= 0 && met.contains(Key(a->GetBody(), b->GetBody())));
     }
     void BeginContact(b2Contact* c) override {
-        b2Fixture* a = c->GetFixtureA();
-        b2Fixture* b = c->GetFixtureB();
-        if (IsBall(a) && IsBall(b) && ignored.insert(Key(a->GetBody(), b->GetBody())).second) {
-            a->Refilter();
-            b->Refilter();
-        }
+        const int ia = BallIndex(c->GetFixtureA()), ib = BallIndex(c->GetFixtureB());
+        if (ia < 0 || ib < 0) return;
+        met.emplace(PairKey(c), step);
+        restore[static_cast<size_t>(ia)] = restore[static_cast<size_t>(ib)] = 1;
+    }
+    // A pair bounces in the step it met in only, as the game's ignored pair.
+    void PreSolve(b2Contact* c, const b2Manifold*) override {
+        if (BallIndex(c->GetFixtureA()) < 0 || BallIndex(c->GetFixtureB()) < 0) return;
+        auto it = met.find(PairKey(c));
+        if (it != met.end() && it->second != step) c->SetEnabled(false);
     }
 
     explicit RawWorld(GameWorld& game) {
         world.SetContactListener(this);
         world.SetContactFilter(this);
-        std::unordered_map<const b2Fixture*, b2Body*> copyOf;
-        for (b2Body* src = game.world().GetBodyList(); src; src = src->GetNext()) {
+        for (b2Body* src = game.eng.physics().world()->GetBodyList(); src; src = src->GetNext()) {
+            if (!src->IsEnabled() || src->GetType() == b2_dynamicBody) continue; // walls, bricks, pickups
             b2BodyDef def;
             def.type = src->GetType();
             def.position = src->GetPosition();
             def.angle = src->GetAngle();
-            def.linearVelocity = src->GetLinearVelocity();
-            def.angularVelocity = src->GetAngularVelocity();
-            def.linearDamping = src->GetLinearDamping();
-            def.angularDamping = src->GetAngularDamping();
-            def.gravityScale = src->GetGravityScale();
-            def.fixedRotation = src->IsFixedRotation();
-            def.bullet = src->IsBullet();
-            def.enabled = src->IsEnabled();
-            def.awake = src->IsAwake();
             b2Body* dst = world.CreateBody(&def);
             for (b2Fixture* f = src->GetFixtureList(); f; f = f->GetNext()) {
                 b2FixtureDef fd;
                 fd.shape = f->GetShape();
-                fd.density = f->GetDensity();
                 fd.friction = f->GetFriction();
                 fd.restitution = f->GetRestitution();
                 fd.restitutionThreshold = f->GetRestitutionThreshold();
                 fd.isSensor = f->IsSensor();
                 fd.filter = f->GetFilterData();
-                const bool ball =
-                    src->GetType() == b2_dynamicBody && f->GetShape()->GetType() == b2Shape::e_circle;
-                fd.userData.pointer = ball ? 1 : 0;
                 dst->CreateFixture(&fd);
-                copyOf[f] = dst;
             }
-            b2MassData md;
-            src->GetMassData(&md);
-            if (src->GetType() == b2_dynamicBody) dst->SetMassData(&md);
         }
-        // The ball pairs the game already ignores.
-        for (size_t i = 0; i < game.balls.size(); ++i)
-            for (size_t j = i + 1; j < game.balls.size(); ++j) {
-                engine::Collider* a = game.balls[i]->coll.Get();
-                engine::Collider* b = game.balls[j]->coll.Get();
-                if (a && b && a->fixture() && b->fixture() && engine::Physics2D::IsIgnored(a, b))
-                    ignored.insert(Key(copyOf[a->fixture()], copyOf[b->fixture()]));
-            }
+        for (Ball* ball : game.balls) {
+            auto* rb = ball->rigidBody.Get();
+            if (!rb || !rb->simulated()) continue;
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position = {rb->position().x, rb->position().y};
+            def.linearVelocity = {rb->velocity().x, rb->velocity().y};
+            def.fixedRotation = true;
+            b2Body* b = world.CreateBody(&def);
+            b2CircleShape circle;
+            circle.m_radius = ball->coll->bounds().size.x * 0.5f;
+            b2FixtureDef fd;
+            fd.shape = &circle;
+            fd.density = 1;
+            fd.friction = 0;
+            fd.restitution = 1;
+            fd.restitutionThreshold = 0.001f;
+            fd.userData.pointer = balls.size() + 1;
+            b->CreateFixture(&fd);
+            b2MassData md;
+            b->GetMassData(&md);
+            md.mass = rb->mass;
+            b->SetMassData(&md);
+            balls.push_back(b);
+        }
+        speeds.resize(balls.size());
+        restore.assign(balls.size(), 0);
     }
+    // One fixed step with the engine's sub-step rule; then balls that met another get
+    // back the speed they had before the step.
     void Step() {
-        const float h = STEP / static_cast<float>(subSteps);
-        for (int i = 0; i < subSteps; ++i)
-            world.Step(h, 8, 3);
+        float fastest = 0;
+        for (size_t i = 0; i < balls.size(); ++i) {
+            speeds[i] = balls[i]->GetLinearVelocity().Length();
+            fastest = std::max(fastest, speeds[i]);
+        }
+        const int n =
+            std::clamp(static_cast<int>(std::ceil(fastest * STEP / (0.75f * b2_maxTranslation))), 1, 8);
+        for (int i = 0; i < n; ++i)
+            world.Step(STEP / static_cast<float>(n), 8, 3);
+        ++step;
+        for (size_t i = 0; i < balls.size(); ++i) {
+            if (!restore[i]) continue;
+            restore[i] = 0;
+            const b2Vec2 v = balls[i]->GetLinearVelocity();
+            const float s = v.Length();
+            if (s > 1e-4f) balls[i]->SetLinearVelocity((speeds[i] / s) * v);
+        }
     }
 };
 
-void BM_GameFrameVsRawBox2D(benchmark::State& state) {
+std::map<int, double> g_gameMsByBalls;
+
+// Frames of the reference sides: Box2D at these sizes takes from milliseconds to seconds a frame.
+int ReferenceFrames(int n) {
+    return n <= 100 ? 60 : n <= 500 ? 8 : n <= 1000 ? 3 : 0;
+}
+
+void BM_BallsInFlight(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    GameWorld game(n);
-    RawWorld raw(game);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration gameTime{}, rawTime{};
-    double rawStep = 0, rawToi = 0, gameBox2d = 0, rawBroad = 0;
+    const int refFrames = ReferenceFrames(n);
+    double box2dGameMs = -1, rawMs = -1;
+    if (refFrames > 0) {
+        GameWorld box2d(n, false);
+        Clock::duration t{};
+        for (int i = 0; i < refFrames; ++i) {
+            const auto t0 = Clock::now();
+            box2d.eng.Step();
+            t += Clock::now() - t0;
+        }
+        box2dGameMs = Ms(t) / refFrames;
+    }
+    GameWorld game(n, true);
+    if (refFrames > 0) {
+        RawWorld raw(game);
+        Clock::duration t{};
+        for (int i = 0; i < refFrames; ++i) {
+            const auto t0 = Clock::now();
+            raw.Step();
+            t += Clock::now() - t0;
+        }
+        rawMs = Ms(t) / refFrames;
+    }
+    Clock::duration gameTime{};
+    double physics = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        raw.subSteps = game.eng.physics().lastSubSteps();
-        const bool rawFirst = frames % 2 == 0;
-        auto t0 = Clock::now();
-        if (rawFirst)
-            raw.Step();
-        else
-            game.eng.Step();
-        auto t1 = Clock::now();
-        if (rawFirst)
-            game.eng.Step();
-        else
-            raw.Step();
-        auto t2 = Clock::now();
-        rawTime += rawFirst ? t1 - t0 : t2 - t1;
-        gameTime += rawFirst ? t2 - t1 : t1 - t0;
-        const b2Profile& p = raw.world.GetProfile();
-        rawStep += p.step * raw.subSteps;
-        rawToi += p.solveTOI * raw.subSteps;
-        rawBroad += p.broadphase * raw.subSteps;
-        gameBox2d += game.world().GetProfile().step * game.eng.physics().lastSubSteps();
+        const auto t0 = Clock::now();
+        game.eng.Step();
+        gameTime += Clock::now() - t0;
+        physics += game.eng.physics().lastStepMilliseconds();
         ++frames;
     }
-    auto ms = [frames](Clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(frames);
-    };
-    int inFlight = BallsContainer::instance->childCount();
-    state.counters["balls"] = inFlight;
-    state.counters["game_ms"] = ms(gameTime);
-    state.counters["raw_ms"] = ms(rawTime);
-    state.counters["ratio"] = ms(gameTime) / ms(rawTime);
-    state.counters["raw_step_ms"] = rawStep / static_cast<double>(frames);
-    state.counters["raw_toi_share"] = rawToi / rawStep;
-    state.counters["game_box2d_ms"] = gameBox2d / static_cast<double>(frames);
-    state.counters["raw_broadphase_ms"] = rawBroad / static_cast<double>(frames);
-    state.counters["raw_contacts"] = raw.world.GetContactCount();
-    state.counters["us_per_ball"] = ms(gameTime) * 1000.0 / inFlight;
+    const double gameMs = Ms(gameTime) / static_cast<double>(frames);
+    const double physicsMs = physics / static_cast<double>(frames);
+    g_gameMsByBalls[n] = gameMs;
+    state.counters["balls"] = BallsContainer::instance->childCount();
+    state.counters["game_ms"] = gameMs;
+    state.counters["physics_ms"] = physicsMs;
+    state.counters["us_per_ball"] = gameMs * 1000.0 / n;
+    if (box2dGameMs >= 0) {
+        state.counters["box2d_game_ms"] = box2dGameMs;
+        state.counters["ratio_box2d_game"] = box2dGameMs / gameMs;
+    }
+    if (rawMs >= 0) {
+        state.counters["raw_box2d_ms"] = rawMs;
+        state.counters["ratio_raw"] = rawMs / physicsMs;
+    }
+    if (n > 500 && g_gameMsByBalls.contains(500))
+        state.counters["growth_from_500"] = gameMs / g_gameMsByBalls[500];
 }
-BENCHMARK(BM_GameFrameVsRawBox2D)
+BENCHMARK(BM_BallsInFlight)
     ->Arg(100)
-    ->Arg(250)
     ->Arg(500)
     ->Arg(1000)
+    ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1);
 
-void BM_GameFrameDraw(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    GameWorld game(n);
-    engine::OffscreenPresenter presenter;
-    presenter.Render(game.eng.scene(), game.eng.physicsAlpha()); // warm the text cache
-    double ms = 0;
-    for (auto _ : state) {
-        game.eng.Step();
-        auto t0 = std::chrono::steady_clock::now();
-        presenter.Render(game.eng.scene(), game.eng.physicsAlpha());
-        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+// The game scene in a late game: 7 rows of 7 under an empty top row, mostly bricks
+// with high lives and a few pickups, a channel up the middle; the game running.
+struct LateGame {
+    TempPrefs prefs;
+    engine::Engine eng;
+    explicit LateGame(bool swept) {
+        GameBounds::ResetWorldPos();
+        BuildGameScene(eng.scene(), GameSceneConfig::Load(GameSceneConfig::DefaultFile()));
+        eng.StepFrames(1);
+        GameManager::instance->StartGame();
+        for (int i = 0; i < 120; ++i) { // a first game opens the tutorial: closed as a player does
+            if (auto* gui = GUIScripts::GUIManager::instance;
+                gui && gui->tutorialGUI && gui->tutorialGUI->isOpen())
+                gui->tutorialGUI->Deactivate();
+            eng.StepFrames(1);
+        }
+        RowsManager::instance->DestroyAllRows();
+        eng.StepFrames(1);
+        auto* gen = RowsGenerator::instance;
+        const float side = gen->brickSideSize(), gap = gen->spaceBetweenEachBrick;
+        const engine::Vector2 tl = GameBounds::instance->topLeftCorner();
+        for (int r = 0; r < 7; ++r) {
+            RowSaveable row;
+            row.posy = tl.y - side * 0.5f - gap - (side + gap) * static_cast<float>(r + 1);
+            for (int i = 0; i < 7; ++i) {
+                if (i == 3) continue; // a channel up the middle: balls get above the rows
+                const int k = (r * 7 + i) * 37 % 23;
+                BlockSaveable b;
+                b.type = static_cast<int>(k == 1   ? RowObject::ObjectType::HORIZONTALBONUS
+                                          : k == 2 ? RowObject::ObjectType::COIN
+                                                   : RowObject::ObjectType::BRICK);
+                b.hp = 150 + (r * 7 + i) * 53 % 300;
+                b.posx = gap + (tl.x + side * 0.5f) + (side + gap) * i;
+                row.blocks.push_back(b);
+            }
+            RowsManager::instance->rows.emplace_back(gen->GenerateRowParams(row));
+        }
+        BallTemplate()->GetComponent<engine::Rigidbody2D>()->sweptCircle = swept;
+        ShootHandler::instance->ammos = 500;
+        eng.StepFrames(5);
+        // Aim up the channel, a little to the left, and let go, as a player does.
+        const auto at = *AimScreenPoint(2);
+        engine::Input::Push({engine::InputEvent::Type::pointerDown, at});
+        eng.StepFrames(1);
+        engine::Input::Push({engine::InputEvent::Type::pointerUp, at});
+        eng.StepFrames(1);
     }
-    const engine::RenderStats& st = presenter.lastFrameStats();
-    state.counters["draw_ms"] = ms / static_cast<double>(state.iterations());
-    state.counters["items"] = st.items;
-    state.counters["geometryCallsPerFrame"] = st.geometryCalls;
-    state.counters["textDrawsPerFrame"] = st.textDraws;
+    bool inFlight() const {
+        return BallsContainer::instance->childCount() > 0 || ShootHandler::instance->isShooting;
+    }
+    // One frame; fast-forward is pressed whenever it shows, as the bot does.
+    void Frame() {
+        if (engine::Time::frameCount() % 8 == 0)
+            if (auto* ff = engine::ui::EventSystem::FindActiveButton("FastForwardButton")) {
+                engine::Input::Push({engine::InputEvent::Type::pointerDown, ff->screenCenter()});
+                engine::Input::Push({engine::InputEvent::Type::pointerUp, ff->screenCenter()});
+            }
+        eng.Step();
+    }
+};
+
+void BM_FiredVolley(benchmark::State& state) {
+    constexpr int BOX2D_FRAMES = 600;
+    constexpr int MAX_FRAMES = 60 * 240;
+    std::vector<double> box2dFrames;
+    {
+        LateGame box2d(false);
+        for (int i = 0; i < BOX2D_FRAMES && box2d.inFlight(); ++i) {
+            const auto t0 = Clock::now();
+            box2d.Frame();
+            box2dFrames.push_back(Ms(Clock::now() - t0));
+        }
+    }
+    std::vector<double> frameMs;
+    int peak = 0;
+    for (auto _ : state) {
+        LateGame game(true);
+        frameMs.clear();
+        peak = 0;
+        for (int i = 0; i < MAX_FRAMES && game.inFlight(); ++i) {
+            const auto t0 = Clock::now();
+            game.Frame();
+            frameMs.push_back(Ms(Clock::now() - t0));
+            peak = std::max(peak, BallsContainer::instance->childCount());
+        }
+    }
+    auto stats = [&](std::vector<double> v, const char* prefix) {
+        if (v.empty()) return;
+        double sum = 0;
+        for (double x : v)
+            sum += x;
+        std::sort(v.begin(), v.end());
+        const std::string p(prefix);
+        state.counters[p + "mean_ms"] = sum / static_cast<double>(v.size());
+        state.counters[p + "p99_ms"] = v[std::min(v.size() - 1, v.size() * 99 / 100)];
+        state.counters[p + "max_ms"] = v.back();
+    };
+    stats(frameMs, "");
+    state.counters["frames"] = static_cast<double>(frameMs.size());
+    state.counters["peak_balls"] = peak;
+    // The solver's first frames beside Box2D's same frames.
+    stats(std::vector<double>(frameMs.begin(), frameMs.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                     frameMs.size(), box2dFrames.size()))),
+          "first_");
+    stats(box2dFrames, "box2d_first_");
 }
-BENCHMARK(BM_GameFrameDraw)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiredVolley)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Whole games played by the bot headless (the game scene as the program builds it,
-// games started on their own): wall time per frame against the 1/60 s a frame
-// stands for. realtime_factor is the goal's number (at least 50).
+// games started on their own): game time against wall time, and the bot's own share.
 void BM_AutoplayRealTimeFactor(benchmark::State& state) {
     TempPrefs prefs;
     GameBounds::ResetWorldPos();
     engine::EngineConfig cfg;
-    cfg.seed = static_cast<uint64_t>(state.range(0));
+    cfg.seed = 1;
     engine::Engine eng(cfg);
     BuildGameScene(eng.scene(), GameSceneConfig::Load(GameSceneConfig::DefaultFile()));
     eng.StepFrames(1);
-    uint64_t frames = 0;
-    double seconds = 0;
+    AutoplayTiming timing;
     for (auto _ : state) {
-        const uint64_t before = engine::Time::frameCount();
         std::ostringstream out;
-        auto t0 = std::chrono::steady_clock::now();
-        RunAutoplay(eng, 1, out);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        frames += engine::Time::frameCount() - before;
+        RunAutoplay(eng, static_cast<int>(state.range(0)), out, &timing);
     }
-    state.counters["frames"] = static_cast<double>(frames);
-    state.counters["ms_per_frame"] = seconds * 1000.0 / static_cast<double>(frames);
-    state.counters["realtime_factor"] = (static_cast<double>(frames) / 60.0) / seconds;
+    const double seconds = timing.stepSeconds + timing.botSeconds;
+    state.counters["frames"] = static_cast<double>(timing.frames);
+    state.counters["ms_per_frame"] = seconds * 1000.0 / static_cast<double>(timing.frames);
+    state.counters["realtime_factor"] = (static_cast<double>(timing.frames) / 60.0) / seconds;
+    state.counters["bot_share_of_frame"] = timing.botSeconds / seconds;
 }
-BENCHMARK(BM_AutoplayRealTimeFactor)->Arg(1)->Arg(2)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayRealTimeFactor)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_FrameDrawAndAllocations(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    GameWorld game(n, true);
+    engine::OffscreenPresenter presenter;
+    for (int i = 0; i < 5; ++i) { // steady state: caches warm
+        game.eng.Step();
+        presenter.Render(game.eng.scene(), game.eng.physicsAlpha());
+    }
+    double drawMs = 0;
+    uint64_t stepAllocs = 0, drawAllocs = 0;
+    for (auto _ : state) {
+        uint64_t a0 = g_allocations.load();
+        game.eng.Step();
+        uint64_t a1 = g_allocations.load();
+        const auto t0 = Clock::now();
+        presenter.Render(game.eng.scene(), game.eng.physicsAlpha());
+        drawMs += Ms(Clock::now() - t0);
+        stepAllocs += a1 - a0;
+        drawAllocs += g_allocations.load() - a1;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    const engine::RenderStats& st = presenter.lastFrameStats();
+    state.counters["draw_ms"] = drawMs / frames;
+    state.counters["items"] = st.items;
+    state.counters["geometry_calls"] = st.geometryCalls;
+    state.counters["text_draws"] = st.textDraws;
+    state.counters["draw_calls"] = st.geometryCalls + st.textDraws;
+    state.counters["step_allocs_per_frame"] = static_cast<double>(stepAllocs) / frames;
+    state.counters["draw_allocs_per_frame"] = static_cast<double>(drawAllocs) / frames;
+}
+BENCHMARK(BM_FrameDrawAndAllocations)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -28,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -320,7 +321,10 @@ std::optional<float> ChooseAim() {
     return bestAngle;
 }
 
-int RunAutoplay(engine::Engine& engine, int games, std::ostream& out) {
+int RunAutoplay(engine::Engine& engine, int games, std::ostream& out, AutoplayTiming* timing) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point runStart = Clock::now();
+    double stepSeconds = 0;
     // A volley that lasts longer than this (game time) is taken as hung.
     constexpr double VOLLEY_PATIENCE_SECONDS = 20 * 60;
     constexpr int IDLE_FRAMES_BEFORE_AIM = 3;
@@ -334,7 +338,14 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out) {
     bool gameRunning = false, stuck = false;
 
     auto step = [&] {
-        engine.Step();
+        if (timing) {
+            const Clock::time_point t0 = Clock::now();
+            engine.Step();
+            stepSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+            ++timing->frames;
+        } else {
+            engine.Step();
+        }
         ++frames;
     };
     auto finishGame = [&] {
@@ -470,6 +481,11 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out) {
         step();
         ++turns;
         idle = 0;
+    }
+    if (timing) {
+        const double total = std::chrono::duration<double>(Clock::now() - runStart).count();
+        timing->stepSeconds += stepSeconds;
+        timing->botSeconds += total - stepSeconds;
     }
     return status;
 }

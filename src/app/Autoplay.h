@@ -9,6 +9,8 @@
 // uses no random numbers of its own: with the same seed it plays the same games.
 #include "engine/Math.h"
 
+#include <cstdint>
+
 #include <optional>
 #include <ostream>
 
@@ -23,7 +25,12 @@ namespace Zentrix::Scripts {
 // cpuMsPerFrame (main-thread CPU time per frame) and longestVolleySeconds. Returns the
 // exit status: 0, or 1 when a volley did not end within the bot's patience (logged;
 // that game is then abandoned and a new one started).
-int RunAutoplay(engine::Engine& engine, int games, std::ostream& out);
+// Where a run's wall time went (for benchmarks): the engine's frames and the bot itself.
+struct AutoplayTiming {
+    uint64_t frames = 0;
+    double stepSeconds = 0, botSeconds = 0;
+};
+int RunAutoplay(engine::Engine& engine, int games, std::ostream& out, AutoplayTiming* timing = nullptr);
 
 // Screen pixel point above the launch point at `degreesFromUp` from straight up
 // (positive = left), kept on screen; nullopt unless a game is in state `game` with no

@@ -215,8 +215,8 @@ class Collider : public Component {
     int _index = -1;                 // in the world's collider list
     uint64_t _serial = NextSerial(); // creation order: stable keys for pairs
     uint64_t _syncedVersion = ~0ull;
-    ShapeDesc _shape;                // as built
-    std::vector<Collider*> _ignored; // partners of ignored pairs
+    ShapeDesc _shape;               // as built
+    std::vector<uint64_t> _ignored; // serials of partners in ignored pairs (some may be forgotten since)
     static uint64_t NextSerial();
 };
 

@@ -11,7 +11,8 @@ void Physics2D::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
 
 bool Physics2D::IsIgnored(const Collider* a, const Collider* b) {
     if (!a || !b) return false;
-    return std::find(a->_ignored.begin(), a->_ignored.end(), b) != a->_ignored.end();
+    auto* w = PhysicsWorld::Current();
+    return w && w->IsIgnored(a, b);
 }
 
 } // namespace engine

@@ -8,8 +8,8 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <unordered_set>
 
 namespace engine {
 
@@ -83,6 +83,73 @@ struct Event {
     bool trigger() const { return kind == triggerEnter || kind == triggerExit; }
 };
 
+// A set of pair keys (never 0 or ~0) in one flat table: thousands of ball pairs are
+// ignored in a crowded volley, and each lookup is one probe or two.
+class PairSet {
+  public:
+    bool contains(uint64_t key) const {
+        if (_count == 0) return false;
+        const size_t mask = _slots.size() - 1;
+        for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            const uint64_t s = _slots[i];
+            if (s == key) return true;
+            if (s == EMPTY) return false;
+        }
+    }
+    void insert(uint64_t key) {
+        if ((_count + _tombs + 1) * 2 > _slots.size()) Rehash(std::max<size_t>(16, (_count + 1) * 4));
+        const size_t mask = _slots.size() - 1;
+        size_t free = SIZE_MAX;
+        for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            const uint64_t s = _slots[i];
+            if (s == key) return;
+            if (s == TOMB && free == SIZE_MAX) free = i;
+            if (s == EMPTY) {
+                if (free == SIZE_MAX) free = i;
+                break;
+            }
+        }
+        if (_slots[free] == TOMB) --_tombs;
+        _slots[free] = key;
+        ++_count;
+    }
+    void erase(uint64_t key) {
+        if (_count == 0) return;
+        const size_t mask = _slots.size() - 1;
+        for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            const uint64_t s = _slots[i];
+            if (s == EMPTY) return;
+            if (s == key) {
+                _slots[i] = TOMB;
+                --_count;
+                ++_tombs;
+                return;
+            }
+        }
+    }
+
+  private:
+    static constexpr uint64_t EMPTY = 0, TOMB = ~0ull;
+    static size_t Hash(uint64_t x) {
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdull;
+        x ^= x >> 33;
+        return static_cast<size_t>(x);
+    }
+    void Rehash(size_t atLeast) {
+        size_t size = 16;
+        while (size < atLeast)
+            size *= 2;
+        std::vector<uint64_t> old(size, EMPTY);
+        old.swap(_slots);
+        _count = _tombs = 0;
+        for (uint64_t k : old)
+            if (k != EMPTY && k != TOMB) insert(k);
+    }
+    std::vector<uint64_t> _slots;
+    size_t _count = 0, _tombs = 0;
+};
+
 // A sensor pair that Box2D does not report (no dynamic body), found by overlap.
 struct Overlap {
     uint64_t key;
@@ -106,7 +173,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     // Overlap query state.
     Collider* querySensor = nullptr;
     // Ignored pairs by PairKey (the colliders' own lists serve removal).
-    std::unordered_set<uint64_t> ignoredPairs;
+    PairSet ignoredPairs;
     // Bodies carried by the swept-circle solver, in the solver's order.
     std::vector<Rigidbody2D*> swept;
     SweptCircleSolver solver;
@@ -128,10 +195,8 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         world.SetAutoClearForces(false); // cleared once after all sub-steps
     }
 
-    static uint64_t PairKey(const Collider* a, const Collider* b) {
-        uint64_t x = a->_serial, y = b->_serial;
-        return x < y ? (x << 32 | y) : (y << 32 | x);
-    }
+    static uint64_t PairKey(uint64_t x, uint64_t y) { return x < y ? (x << 32 | y) : (y << 32 | x); }
+    static uint64_t PairKey(const Collider* a, const Collider* b) { return PairKey(a->_serial, b->_serial); }
 
     bool Ignored(const Collider* a, const Collider* b) const override {
         if (a->_ignored.empty() || b->_ignored.empty()) return false;
@@ -772,6 +837,7 @@ void PhysicsWorld::Step(float dt) {
     }
     if (!(dt > 0)) return;
     _stepping = true;
+    const auto started = std::chrono::steady_clock::now();
     Impl& w = *_impl;
     int n = w.PreStep(dt, maxSubSteps);
     _lastSubSteps = n;
@@ -786,6 +852,8 @@ void PhysicsWorld::Step(float dt) {
     w.RecordSolverEvents();
     w.WriteBack();
     w.UpdateOverlaps();
+    _lastStepMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     w.Dispatch();
     _stepping = false;
 }
@@ -879,10 +947,9 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     Impl& w = *_impl;
     if (!c->_registered) return;
     w.Detach(c);
-    for (Collider* p : c->_ignored) {
-        std::erase(p->_ignored, c);
-        w.ignoredPairs.erase(Impl::PairKey(c, p));
-    }
+    // The partners keep this serial in their lists; it is never given out again.
+    for (uint64_t partner : c->_ignored)
+        w.ignoredPairs.erase(Impl::PairKey(c->_serial, partner));
     c->_ignored.clear();
     Collider* last = w.colliders.back();
     w.colliders[c->_index] = last;
@@ -911,6 +978,10 @@ void PhysicsWorld::Teleport(Rigidbody2D* rb) {
     if (rb->_body) _impl->Teleport(rb);
 }
 
+bool PhysicsWorld::IsIgnored(const Collider* a, const Collider* b) const {
+    return a && b && a->_registered && b->_registered && _impl->ignoredPairs.contains(Impl::PairKey(a, b));
+}
+
 void PhysicsWorld::SetIgnored(Collider* a, Collider* b, bool ignore) {
     if (!a || !b || a == b) return;
     if (!a->_registered || !b->_registered) {
@@ -922,12 +993,10 @@ void PhysicsWorld::SetIgnored(Collider* a, Collider* b, bool ignore) {
     if (has == ignore) return;
     if (ignore) {
         _impl->ignoredPairs.insert(key);
-        a->_ignored.push_back(b);
-        b->_ignored.push_back(a);
+        a->_ignored.push_back(b->_serial);
+        b->_ignored.push_back(a->_serial);
     } else {
         _impl->ignoredPairs.erase(key);
-        std::erase(a->_ignored, b);
-        std::erase(b->_ignored, a);
     }
     if (!a->_fixture || !b->_fixture) return;
     if (ignore) {

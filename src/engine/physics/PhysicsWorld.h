@@ -43,8 +43,10 @@ class PhysicsWorld {
     // Upper bound of the sub-steps one Step may take for fast bodies.
     int maxSubSteps = 8;
 
-    // Sub-steps taken by the last Step.
+    // Sub-steps taken by the last Step, and its length in milliseconds of CPU wall time
+    // (contact dispatch excluded).
     int lastSubSteps() const { return _lastSubSteps; }
+    double lastStepMilliseconds() const { return _lastStepMs; }
     // Live Box2D bodies (own static bodies of colliders included).
     int bodyCount() const;
     // The Box2D world; owned here. Do not create or destroy bodies through it.
@@ -65,11 +67,13 @@ class PhysicsWorld {
     void SetSimulated(Rigidbody2D* rb, bool on);
     void Teleport(Rigidbody2D* rb);
     void SetIgnored(Collider* a, Collider* b, bool ignore);
+    bool IsIgnored(const Collider* a, const Collider* b) const;
 
     std::unique_ptr<Impl> _impl;
     int _velocityIterations = 8;
     int _positionIterations = 3;
     int _lastSubSteps = 1;
+    double _lastStepMs = 0;
     bool _stepping = false;
 };
 

@@ -181,6 +181,7 @@ void Scene::FlushDestroyed() {
     // list in batches (they read as destroyed and inactive until then), so a flush
     // costs what was destroyed, not what the scene holds.
     std::vector<SceneObject*> owners;
+    ++_walkDepth; // the live list is compacted once, at the end
     while (!_destroyQueue.empty() || !_componentDestroyQueue.empty()) {
         auto comps = std::move(_componentDestroyQueue);
         _componentDestroyQueue.clear();
@@ -194,6 +195,7 @@ void Scene::FlushDestroyed() {
         for (auto& r : objs)
             if (r) DestroyNow(r.Get());
     }
+    --_walkDepth;
     for (SceneObject* o : owners)
         if (o->_token->alive)
             std::erase_if(o->_components,

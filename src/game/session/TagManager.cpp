@@ -5,10 +5,11 @@
 
 namespace Zentrix::Scripts {
 
-std::string TagManager::GetTag(const engine::SceneObject* go) {
-    if (!go) return "";
+const std::string& TagManager::GetTag(const engine::SceneObject* go) {
+    static const std::string none;
+    if (!go) return none;
     const Tag* tag = go->GetComponent<Tag>();
-    return tag ? tag->value : "";
+    return tag ? tag->value : none;
 }
 
 } // namespace Zentrix::Scripts

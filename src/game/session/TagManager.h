@@ -10,7 +10,8 @@ namespace Zentrix::Scripts {
 class TagManager {
   public:
     // The `value` of the object's Tag, or "" when the object (or its Tag) is missing.
-    static std::string GetTag(const engine::SceneObject* go);
+    // Valid while the Tag lives (contact handlers compare it at once).
+    static const std::string& GetTag(const engine::SceneObject* go);
 };
 
 } // namespace Zentrix::Scripts
