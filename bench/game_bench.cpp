@@ -61,7 +61,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <execinfo.h>
 #include <filesystem>
 #include <map>
 #include <new>
@@ -69,12 +71,23 @@
 #include <unordered_map>
 #include <vector>
 
-// Heap allocations of the whole process, counted.
+// Heap allocations of the whole process, counted. With ZENTRIX_BENCH_ALLOC_TRACE set,
+// BM_FrameDrawAndAllocations prints where one steady frame's allocations come from.
 namespace {
 std::atomic<uint64_t> g_allocations{0};
+std::atomic<bool> g_trace{false};
+void TraceAllocation() {
+    g_trace = false;
+    void* frames[12];
+    const int n = backtrace(frames, 12);
+    backtrace_symbols_fd(frames, n, 2);
+    std::fputs("--\n", stderr);
+    g_trace = true;
 }
+} // namespace
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace) TraceAllocation();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -490,6 +503,12 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) { // steady state: caches warm
         game.eng.Step();
         presenter.Render(game.eng.scene(), game.eng.physicsAlpha());
+    }
+    if (std::getenv("ZENTRIX_BENCH_ALLOC_TRACE")) {
+        g_trace = true;
+        game.eng.Step();
+        presenter.Render(game.eng.scene());
+        g_trace = false;
     }
     double drawMs = 0;
     uint64_t stepAllocs = 0, drawAllocs = 0;

@@ -47,6 +47,35 @@ const std::vector<DrawSource*>& DrawSources() {
     return SourceRegistry();
 }
 
+void DrawItems::Permute(size_t from, const std::vector<uint32_t>& order) {
+    const size_t n = order.size();
+    if (_spare.size() < n) _spare.resize(n);
+    // Swaps move texts' storage instead of copying it.
+    for (size_t k = 0; k < n; ++k)
+        std::swap(_spare[k], _slots[from + order[k]]);
+    for (size_t k = 0; k < n; ++k)
+        std::swap(_slots[from + k], _spare[k]);
+}
+
+void DrawList::SortByLayer(size_t from) {
+    const size_t n = items.size() - std::min(from, items.size());
+    bool sorted = true;
+    for (size_t i = from + 1; i < items.size() && sorted; ++i)
+        sorted = items[i - 1].layer <= items[i].layer;
+    if (sorted) return;
+    _keys.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const uint64_t layer =
+            static_cast<uint64_t>(static_cast<int64_t>(items[from + k].layer) + (1ll << 31));
+        _keys[k] = layer << 32 | k; // ties keep their order
+    }
+    std::sort(_keys.begin(), _keys.end());
+    _order.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        _order[k] = static_cast<uint32_t>(_keys[k] & 0xffffffffu);
+    items.Permute(from, _order);
+}
+
 Vector2 MeasureText(const std::string& text, float fontPx, bool bold, float wrapWidth) {
     return FontCache::Instance().Measure(text, FontCache::PixelSize(fontPx), bold, wrapWidth);
 }
@@ -113,8 +142,8 @@ void Animator::OnFrame() {
 Camera* Camera::FirstIn(const Scene& scene) {
     for (auto& o : scene.objects()) {
         if (!o->activeInHierarchy() || o->isTemplate() || o->isDestroyQueued()) continue;
-        for (auto* c : o->GetComponents<Camera>())
-            if (c->enabled()) return c;
+        for (auto& component : o->components())
+            if (auto* c = component->As<Camera>(); c && c->enabled() && !c->isDestroyed()) return c;
     }
     return nullptr;
 }

@@ -48,11 +48,47 @@ struct DrawItem {
     int layer = 0;         // larger draws later; ties keep submission order
 };
 
+// The items of a frame. Clearing keeps the slots (and their texts' storage), so a
+// steady frame refills them without allocating.
+class DrawItems {
+  public:
+    void push_back(const DrawItem& item) {
+        if (_count < _slots.size())
+            _slots[_count] = item;
+        else
+            _slots.push_back(item);
+        ++_count;
+    }
+    void clear() { _count = 0; }
+    size_t size() const { return _count; }
+    bool empty() const { return _count == 0; }
+    DrawItem* begin() { return _slots.data(); }
+    DrawItem* end() { return _slots.data() + _count; }
+    const DrawItem* begin() const { return _slots.data(); }
+    const DrawItem* end() const { return _slots.data() + _count; }
+    DrawItem* data() { return _slots.data(); }
+    DrawItem& operator[](size_t i) { return _slots[i]; }
+    const DrawItem& operator[](size_t i) const { return _slots[i]; }
+    DrawItem& back() { return _slots[_count - 1]; }
+    // Puts items [from, size()) in the order of `order` (indices into that range).
+    void Permute(size_t from, const std::vector<uint32_t>& order);
+
+  private:
+    std::vector<DrawItem> _slots, _spare;
+    size_t _count = 0;
+};
+
 class DrawList {
   public:
     void Add(const DrawItem& item) { items.push_back(item); }
     void Clear() { items.clear(); }
-    std::vector<DrawItem> items;
+    // Stable sort of items [from, size()) by layer, without allocating in steady state.
+    void SortByLayer(size_t from);
+    DrawItems items;
+
+  private:
+    std::vector<uint64_t> _keys;
+    std::vector<uint32_t> _order;
 };
 
 // Anything that adds items to a frame besides world sprites (the UI canvases,

@@ -52,8 +52,8 @@ Pose DrawPose(SceneObject* o, float alpha) {
 }
 } // namespace
 
-size_t Renderer::TextKeyHash::operator()(const TextKey& k) const {
-    size_t h = std::hash<std::string>{}(k.text);
+size_t Renderer::TextKeyHash::operator()(const TextKeyView& k) const {
+    size_t h = std::hash<std::string_view>{}(k.text);
     h ^= std::hash<int>{}(k.px * 8 + (k.bold ? 4 : 0) + (k.align + 1)) + 0x9e3779b97f4a7c15ull + (h << 6) +
          (h >> 2);
     h ^= std::hash<int>{}(k.wrap) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
@@ -122,15 +122,15 @@ Color Renderer::Collect(Scene& scene, DrawList& out, float alpha) {
                 out.Add(item);
             }
         }
-        std::stable_sort(out.items.begin(), out.items.end(),
-                         [](const DrawItem& a, const DrawItem& b) { return a.layer < b.layer; });
+        out.SortByLayer(0);
     }
     size_t worldEnd = out.items.size();
-    std::vector<DrawSource*> sources = DrawSources(); // a copy: sources may go while drawing
+    // A copy (sources may go while drawing), kept between frames.
+    static std::vector<DrawSource*> sources;
+    sources.assign(DrawSources().begin(), DrawSources().end());
     for (DrawSource* s : sources)
         s->CollectDraws(out);
-    std::stable_sort(out.items.begin() + static_cast<std::ptrdiff_t>(worldEnd), out.items.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.layer < b.layer; });
+    out.SortByLayer(worldEnd);
     return background;
 }
 
@@ -230,9 +230,10 @@ Renderer::TextEntry* Renderer::TextTexture(const DrawItem& item) {
     FontCache& fonts = FontCache::Instance();
     int px = FontCache::PixelSize(item.fontPx);
     int wrap = item.wrap ? static_cast<int>(std::fabs(item.size.x)) : 0;
-    TextKey key{item.text, px, item.bold, item.align, wrap};
-    auto it = _texts.find(key);
+    const TextKeyView view{item.text, px, item.bold, item.align, wrap};
+    auto it = _texts.find(view);
     if (it == _texts.end()) {
+        TextKey key{item.text, px, item.bold, item.align, wrap};
         TextEntry e;
         auto lines = fonts.Lines(item.text, px, item.bold, static_cast<float>(wrap));
         if (SDL_Surface* s = fonts.RenderLines(lines, px, item.bold, item.align)) {

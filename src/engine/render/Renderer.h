@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -58,16 +59,35 @@ class Renderer {
         int width = 0, height = 0;
         uint64_t lastUsed = 0;
     };
+    struct TextKeyView {
+        std::string_view text;
+        int px;
+        bool bold;
+        int align;
+        int wrap;
+        bool operator==(const TextKeyView&) const = default;
+    };
     struct TextKey {
         std::string text;
         int px;
         bool bold;
         int align;
         int wrap;
-        bool operator==(const TextKey&) const = default;
+        TextKeyView view() const { return {text, px, bold, align, wrap}; }
     };
+    // Looked up by view: finding a cached text copies nothing.
     struct TextKeyHash {
-        size_t operator()(const TextKey& k) const;
+        using is_transparent = void;
+        size_t operator()(const TextKeyView& k) const;
+        size_t operator()(const TextKey& k) const { return (*this)(k.view()); }
+    };
+    struct TextKeyEqual {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            return View(a) == View(b);
+        }
+        static TextKeyView View(const TextKeyView& k) { return k; }
+        static TextKeyView View(const TextKey& k) { return k.view(); }
     };
 
     void Flush();
@@ -84,7 +104,7 @@ class Renderer {
     Rect _clip{};
     int _targetW = 0, _targetH = 0;
     uint64_t _frame = 0;
-    std::unordered_map<TextKey, TextEntry, TextKeyHash> _texts;
+    std::unordered_map<TextKey, TextEntry, TextKeyHash, TextKeyEqual> _texts;
     DrawList _list;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace engine {
 
@@ -32,18 +33,17 @@ float SignedArea(const std::vector<Vector2>& p) {
 }
 
 void DropDuplicates(std::vector<Vector2>& p) {
-    std::vector<Vector2> out;
-    out.reserve(p.size());
-    for (auto& v : p)
-        if (out.empty() || (v - out.back()).SqrMagnitude() > 1e-6f) out.push_back(v);
-    while (out.size() > 1 && (out.front() - out.back()).SqrMagnitude() <= 1e-6f)
-        out.pop_back();
-    p.swap(out);
+    size_t w = 0;
+    for (size_t i = 0; i < p.size(); ++i)
+        if (w == 0 || (p[i] - p[w - 1]).SqrMagnitude() > 1e-6f) p[w++] = p[i];
+    p.resize(w);
+    while (p.size() > 1 && (p.front() - p.back()).SqrMagnitude() <= 1e-6f)
+        p.pop_back();
 }
 
-// Keeps the part of a convex polygon with x <= limit.
-std::vector<Vector2> ClipRight(const std::vector<Vector2>& poly, float limit) {
-    std::vector<Vector2> out;
+// Keeps the part of a convex polygon with x <= limit (into `out`).
+void ClipRight(const std::vector<Vector2>& poly, float limit, std::vector<Vector2>& out) {
+    out.clear();
     for (size_t i = 0, n = poly.size(); i < n; ++i) {
         Vector2 a = poly[i], b = poly[(i + 1) % n];
         bool ina = a.x <= limit, inb = b.x <= limit;
@@ -53,10 +53,46 @@ std::vector<Vector2> ClipRight(const std::vector<Vector2>& poly, float limit) {
             out.push_back({limit, a.y + (b.y - a.y) * t});
         }
     }
-    return out;
 }
 
+// Points of the unit arc from `from` to `to` (radians) in `segments` steps. Whole
+// turns and quarter turns, the arcs of circles, rings and rounded corners, are made
+// once per size and kept; other sweeps (partial fills) are computed each time.
+struct ArcKey {
+    float from, to;
+    int segments;
+    auto operator<=>(const ArcKey&) const = default;
+};
+std::map<ArcKey, std::vector<Vector2>>& ArcCache() {
+    static std::map<ArcKey, std::vector<Vector2>> cache;
+    return cache;
+}
+constexpr size_t ARC_CACHE_LIMIT = 4096;
+
 void Arc(std::vector<Vector2>& out, Vector2 c, float rx, float ry, float from, float to, int segments) {
+    const float quarters = (to - from) / (math::PI / 2);
+    const bool keep = std::fabs(quarters - std::round(quarters)) < 1e-5f;
+    const std::vector<Vector2>* unit = nullptr;
+    if (keep) {
+        auto& cache = ArcCache();
+        const ArcKey key{from, to, segments};
+        auto it = cache.find(key);
+        if (it == cache.end() && cache.size() < ARC_CACHE_LIMIT) {
+            std::vector<Vector2> points;
+            points.reserve(static_cast<size_t>(segments) + 1);
+            for (int i = 0; i <= segments; ++i) {
+                float a = from + (to - from) * static_cast<float>(i) / static_cast<float>(segments);
+                points.push_back({std::cos(a), std::sin(a)});
+            }
+            it = cache.emplace(key, std::move(points)).first;
+        }
+        if (it != cache.end()) unit = &it->second;
+    }
+    if (unit) {
+        for (const Vector2& u : *unit)
+            out.push_back({c.x + rx * u.x, c.y + ry * u.y});
+        return;
+    }
     for (int i = 0; i <= segments; ++i) {
         float a = from + (to - from) * static_cast<float>(i) / static_cast<float>(segments);
         out.push_back({c.x + rx * std::cos(a), c.y + ry * std::sin(a)});
@@ -107,7 +143,12 @@ int ShapeBatch::Emit(const Frame& f, Vector2 local, float alpha) {
     return Emit(f, local, c);
 }
 
-void ShapeBatch::Fan(const Frame& f, std::vector<Vector2> outline, Vector2 kernel) {
+void ShapeBatch::Fan(const Frame& f, std::initializer_list<Vector2> outline, Vector2 kernel) {
+    _outline.assign(outline);
+    Fan(f, _outline, kernel);
+}
+
+void ShapeBatch::Fan(const Frame& f, std::vector<Vector2>& outline, Vector2 kernel) {
     DropDuplicates(outline);
     if (outline.size() < 3) return;
     if (SignedArea(outline) < 0) std::reverse(outline.begin(), outline.end());
@@ -152,7 +193,10 @@ void ShapeBatch::Ring(const Frame& f, float rx, float ry, float t, float fill) {
     float sweep = 2 * math::PI * (closed ? 1 : fill);
     int segs = ArcSegments(std::max(rx, ry), sweep);
     // From the top, clockwise.
-    std::vector<Vector2> outer, inner;
+    std::vector<Vector2>& outer = _outer;
+    std::vector<Vector2>& inner = _inner;
+    outer.clear();
+    inner.clear();
     Arc(outer, {0, 0}, rx, ry, math::PI / 2, math::PI / 2 - sweep, segs);
     Arc(inner, {0, 0}, irx, iry, math::PI / 2, math::PI / 2 - sweep, segs);
     if (closed) {
@@ -172,14 +216,14 @@ void ShapeBatch::Ring(const Frame& f, float rx, float ry, float t, float fill) {
     }
     // Solid on the left: the outer arc runs clockwise, so the outlines are reversed.
     if (closed) {
-        std::vector<Vector2> o(outer.rbegin(), outer.rend());
-        Feather(f, o);
+        _outline.assign(outer.rbegin(), outer.rend());
+        Feather(f, _outline);
         Feather(f, inner);
     } else {
-        std::vector<Vector2> outline(inner.begin(), inner.end());
-        outline.insert(outline.end(), outer.rbegin(), outer.rend());
-        DropDuplicates(outline);
-        Feather(f, outline);
+        _outline.assign(inner.begin(), inner.end());
+        _outline.insert(_outline.end(), outer.rbegin(), outer.rend());
+        DropDuplicates(_outline);
+        Feather(f, _outline);
     }
 }
 
@@ -224,14 +268,15 @@ void ShapeBatch::Add(const DrawItem& item) {
             std::sin(rad),
             item.color};
     const float hw = f.hw, hh = f.hh;
-    std::vector<Vector2> p;
+    std::vector<Vector2>& p = _outline;
+    p.clear();
     switch (item.shape) {
     case Shape::box:
     case Shape::roundedBox: {
         float r =
             item.shape == Shape::roundedBox ? std::clamp(item.cornerRadius, 0.0f, std::min(hw, hh)) : 0.0f;
         if (r < 0.5f) {
-            p = {{hw, -hh}, {hw, hh}, {-hw, hh}, {-hw, -hh}};
+            p.assign({{hw, -hh}, {hw, hh}, {-hw, hh}, {-hw, -hh}});
         } else {
             int q = ArcSegments(r, math::PI / 2);
             const float H = math::PI / 2;
@@ -242,7 +287,8 @@ void ShapeBatch::Add(const DrawItem& item) {
         }
         if (fill < 1) {
             DropDuplicates(p);
-            p = ClipRight(p, -hw + 2 * hw * fill);
+            ClipRight(p, -hw + 2 * hw * fill, _work);
+            p.swap(_work);
             Vector2 c{};
             for (auto& v : p)
                 c += v;
@@ -300,8 +346,18 @@ void ShapeBatch::Add(const DrawItem& item) {
         const float t = m * 0.3f;
         float ax = x ? std::max(m * std::sqrt(2.0f) - t, t) : hw;
         float ay = x ? ax : hh;
-        p = {{t, -ay}, {t, -t}, {ax, -t}, {ax, t},   {t, t},   {t, ay},
-             {-t, ay}, {-t, t}, {-ax, t}, {-ax, -t}, {-t, -t}, {-t, -ay}};
+        p.assign({{t, -ay},
+                  {t, -t},
+                  {ax, -t},
+                  {ax, t},
+                  {t, t},
+                  {t, ay},
+                  {-t, ay},
+                  {-t, t},
+                  {-ax, t},
+                  {-ax, -t},
+                  {-t, -t},
+                  {-t, -ay}});
         if (x) {
             const float c = std::sqrt(0.5f);
             for (auto& v : p)

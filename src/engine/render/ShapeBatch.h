@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL_render.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace engine {
@@ -26,7 +27,9 @@ class ShapeBatch {
 
   private:
     struct Frame;
-    void Fan(const Frame& f, std::vector<Vector2> outline, Vector2 kernel);
+    // Fills a polygon (made counter-clockwise; `outline` is reused as scratch).
+    void Fan(const Frame& f, std::vector<Vector2>& outline, Vector2 kernel);
+    void Fan(const Frame& f, std::initializer_list<Vector2> outline, Vector2 kernel);
     void Feather(const Frame& f, const std::vector<Vector2>& outline);
     void Ring(const Frame& f, float rx, float ry, float thickness, float fill);
     void Beam(const Frame& f);
@@ -35,6 +38,8 @@ class ShapeBatch {
 
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
+    // Outlines of the item being added, kept so that a steady frame allocates nothing.
+    std::vector<Vector2> _outline, _outer, _inner, _work;
 };
 
 } // namespace engine

@@ -7,7 +7,6 @@
 #include "engine/ui/UiSpace.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace engine::ui {
 
@@ -18,30 +17,30 @@ std::vector<Canvas*>& LiveCanvases() {
     return live;
 }
 
-// Sibling indices from the scene root down; roots are ranked by their place among the
-// scene's objects (creation order).
-std::vector<size_t> HierarchyPath(const SceneObject* o,
-                                  std::unordered_map<const SceneObject*, size_t>& rootRank) {
-    std::vector<size_t> path;
+// Appends the sibling indices from the scene root down; roots are ranked by their
+// place among the scene's objects (creation order), looked up once per root.
+void AppendHierarchyPath(const SceneObject* o, std::vector<std::pair<const SceneObject*, size_t>>& rootRanks,
+                         std::vector<size_t>& out) {
+    const size_t start = out.size();
     const SceneObject* top = o;
     for (; top->parent(); top = top->parent()) {
         auto& siblings = top->parent()->children();
-        path.push_back(
+        out.push_back(
             static_cast<size_t>(std::find(siblings.begin(), siblings.end(), top) - siblings.begin()));
     }
-    auto it = rootRank.find(top);
-    if (it == rootRank.end()) {
+    auto it = std::find_if(rootRanks.begin(), rootRanks.end(), [&](const auto& r) { return r.first == top; });
+    if (it == rootRanks.end()) {
         size_t rank = 0;
         if (Scene* scene = top->scene()) {
             auto& objects = scene->objects();
             for (; rank < objects.size(); ++rank)
                 if (objects[rank].get() == top) break;
         }
-        it = rootRank.emplace(top, rank).first;
+        rootRanks.push_back({top, rank});
+        it = rootRanks.end() - 1;
     }
-    path.push_back(it->second);
-    std::reverse(path.begin(), path.end());
-    return path;
+    out.push_back(it->second);
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
 }
 
 } // namespace
@@ -88,20 +87,46 @@ int Canvas::drawLayer() const {
 
 std::vector<Canvas*> Canvas::SortedCanvases() {
     std::vector<Canvas*> out;
+    SortedCanvases(out);
+    return out;
+}
+
+void Canvas::SortedCanvases(std::vector<Canvas*>& out) {
+    out.clear();
     for (Canvas* c : LiveCanvases())
         if (c->isActiveAndEnabled()) out.push_back(c);
-    std::unordered_map<const SceneObject*, size_t> rootRank;
-    std::unordered_map<const Canvas*, std::vector<size_t>> paths;
-    auto pathOf = [&](const Canvas* c) -> const std::vector<size_t>& {
-        auto it = paths.find(c);
-        if (it == paths.end()) it = paths.emplace(c, HierarchyPath(c->gameObject(), rootRank)).first;
-        return it->second;
-    };
-    std::stable_sort(out.begin(), out.end(), [&](const Canvas* a, const Canvas* b) {
-        if (a->drawLayer() != b->drawLayer()) return a->drawLayer() < b->drawLayer();
-        return pathOf(a) < pathOf(b);
+    if (out.size() < 2) return;
+    // Scratch kept between frames: drawing a frame allocates nothing.
+    static std::vector<std::pair<const SceneObject*, size_t>> rootRanks;
+    static std::vector<size_t> paths;
+    static std::vector<std::pair<size_t, size_t>> spans;
+    static std::vector<uint32_t> order;
+    static std::vector<Canvas*> unsorted;
+    rootRanks.clear();
+    paths.clear();
+    spans.clear();
+    for (Canvas* c : out) {
+        const size_t start = paths.size();
+        AppendHierarchyPath(c->gameObject(), rootRanks, paths);
+        spans.push_back({start, paths.size()});
+    }
+    order.resize(out.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int la = out[a]->drawLayer(), lb = out[b]->drawLayer();
+        if (la != lb) return la < lb;
+        const auto pa = paths.begin() + static_cast<std::ptrdiff_t>(spans[a].first);
+        const auto pb = paths.begin() + static_cast<std::ptrdiff_t>(spans[b].first);
+        const auto ea = paths.begin() + static_cast<std::ptrdiff_t>(spans[a].second);
+        const auto eb = paths.begin() + static_cast<std::ptrdiff_t>(spans[b].second);
+        if (std::lexicographical_compare(pa, ea, pb, eb)) return true;
+        if (std::lexicographical_compare(pb, eb, pa, ea)) return false;
+        return a < b; // stable
     });
-    return out;
+    unsorted.assign(out.begin(), out.end());
+    for (size_t k = 0; k < order.size(); ++k)
+        out[k] = unsorted[order[k]];
 }
 
 void Canvas::OnEnable() {

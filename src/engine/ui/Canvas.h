@@ -38,6 +38,7 @@ class Canvas : public ComponentT<Canvas> {
 
     // Enabled canvases on active objects, back to front. The pointers live for this call.
     static std::vector<Canvas*> SortedCanvases();
+    static void SortedCanvases(std::vector<Canvas*>& out); // the same, into `out`
 
     void OnEnable() override;
     void OnDisable() override;

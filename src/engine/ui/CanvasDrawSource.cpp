@@ -7,7 +7,8 @@
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/Graphic.h"
 
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace engine::ui {
 
@@ -16,11 +17,13 @@ namespace {
 class CanvasDrawSource : public DrawSource {
   public:
     void CollectDraws(DrawList& list) override {
-        std::unordered_map<const Graphic*, Color> tints;
+        // Buffers kept between frames: a steady frame allocates nothing.
+        _tints.clear();
         for (Button* b : Button::LiveButtons())
             if (b->transition == Button::Transition::colorTint)
-                if (Graphic* g = b->ResolvedTargetGraphic()) tints[g] = b->CurrentTint();
-        for (const CanvasNode& node : WalkCanvases()) {
+                if (Graphic* g = b->ResolvedTargetGraphic()) _tints.push_back({g, b->CurrentTint()});
+        WalkCanvases(_nodes);
+        for (const CanvasNode& node : _nodes) {
             if (node.group.alpha <= 0) continue;
             for (auto& c : node.object->components()) {
                 auto* g = c->As<Graphic>();
@@ -29,11 +32,20 @@ class CanvasDrawSource : public DrawSource {
                 ctx.space = node.space;
                 ctx.groupAlpha = node.group.alpha;
                 ctx.layer = node.canvas->drawLayer();
-                if (auto it = tints.find(g); it != tints.end()) ctx.tint = it->second;
+                // The last button to name a graphic sets its tint.
+                for (auto it = _tints.rbegin(); it != _tints.rend(); ++it)
+                    if (it->first == g) {
+                        ctx.tint = it->second;
+                        break;
+                    }
                 g->Emit(ctx, list);
             }
         }
     }
+
+  private:
+    std::vector<std::pair<const Graphic*, Color>> _tints;
+    std::vector<CanvasNode> _nodes;
 };
 
 CanvasDrawSource g_source;

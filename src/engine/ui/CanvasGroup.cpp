@@ -20,13 +20,8 @@ GroupState CanvasGroup::Apply(GroupState state, const SceneObject& object) {
 }
 
 GroupState CanvasGroup::StateOf(const SceneObject& object) {
-    std::vector<const SceneObject*> chain;
-    for (const SceneObject* o = &object; o; o = o->parent())
-        chain.push_back(o);
-    GroupState s;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        s = Apply(s, **it);
-    return s;
+    const GroupState above = object.parent() ? StateOf(*object.parent()) : GroupState{};
+    return Apply(above, object);
 }
 
 } // namespace engine::ui

@@ -21,11 +21,18 @@ void Walk(SceneObject* o, Canvas* canvas, const UiSpace& space, const GroupState
 
 std::vector<CanvasNode> WalkCanvases() {
     std::vector<CanvasNode> out;
-    for (Canvas* c : Canvas::SortedCanvases()) {
+    WalkCanvases(out);
+    return out;
+}
+
+void WalkCanvases(std::vector<CanvasNode>& out) {
+    out.clear();
+    static std::vector<Canvas*> canvases; // kept between frames
+    Canvas::SortedCanvases(canvases);
+    for (Canvas* c : canvases) {
         SceneObject* o = c->gameObject();
         Walk(o, c, SpaceOf(*o), CanvasGroup::StateOf(*o), out);
     }
-    return out;
 }
 
 } // namespace engine::ui

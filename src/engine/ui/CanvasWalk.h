@@ -25,5 +25,7 @@ struct CanvasNode {
 
 // The pointers live until the scene changes; use the result within one call.
 std::vector<CanvasNode> WalkCanvases();
+// The same, into `out` (its storage is reused).
+void WalkCanvases(std::vector<CanvasNode>& out);
 
 } // namespace engine::ui
