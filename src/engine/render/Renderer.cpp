@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +69,8 @@ Renderer::Renderer(SDL_Renderer* target) : _target(target) {
 Renderer::~Renderer() {
     for (auto& [key, e] : _texts)
         if (e.texture) SDL_DestroyTexture(e.texture);
+    for (auto& [key, a] : _atlases)
+        if (a.texture) SDL_DestroyTexture(a.texture);
 }
 
 Color Renderer::Collect(Scene& scene, DrawList& out, float alpha) {
@@ -174,9 +177,140 @@ void Renderer::Flush() {
     _batch.Clear();
 }
 
+void Renderer::FlushText() {
+    if (_textIndices.empty() || !_textAtlas) return;
+    if (SDL_RenderGeometry(_target, _textAtlas->texture, _textVertices.data(),
+                           static_cast<int>(_textVertices.size()), _textIndices.data(),
+                           static_cast<int>(_textIndices.size())) != 0) {
+        static bool logged = false;
+        if (!logged) LogError(std::string("Drawing: texts could not be drawn: ") + SDL_GetError());
+        logged = true;
+    }
+    ++_stats.geometryCalls;
+    _stats.vertices += static_cast<int>(_textVertices.size());
+    _stats.triangles += static_cast<int>(_textIndices.size() / 3);
+    _textVertices.clear();
+    _textIndices.clear();
+}
+
+Renderer::GlyphAtlas* Renderer::Atlas(int px, bool bold) {
+    const int key = px * 2 + (bold ? 1 : 0);
+    if (auto it = _atlases.find(key); it != _atlases.end()) return it->second.texture ? &it->second : nullptr;
+    GlyphAtlas& a = _atlases[key]; // a font that cannot be had is remembered as such
+    TTF_Font* font = FontCache::Instance().Font(px, bold);
+    if (!font) return nullptr;
+    const int cell = TTF_FontHeight(font);
+    // One row of cells per 16 glyphs, each cell as wide as the widest glyph.
+    SDL_Surface* glyphs[95] = {};
+    int cellWidth = 1;
+    for (int c = 0; c < 95; ++c) {
+        const char text[2] = {static_cast<char>(' ' + c), 0};
+        int minx, maxx, miny, maxy, advance;
+        if (TTF_GlyphMetrics32(font, static_cast<Uint32>(' ' + c), &minx, &maxx, &miny, &maxy, &advance) == 0)
+            a.glyphs[c].advance = advance;
+        glyphs[c] = c == 0 ? nullptr : TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+        if (glyphs[c]) cellWidth = std::max(cellWidth, glyphs[c]->w);
+    }
+    const int columns = 16, rows = (95 + columns - 1) / columns;
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, columns * (cellWidth + 2), rows * (cell + 2), 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (sheet) {
+        SDL_FillRect(sheet, nullptr, 0);
+        for (int c = 0; c < 95; ++c) {
+            if (!glyphs[c]) continue;
+            SDL_Rect dst{(c % columns) * (cellWidth + 2) + 1, (c / columns) * (cell + 2) + 1, glyphs[c]->w,
+                         glyphs[c]->h};
+            SDL_SetSurfaceBlendMode(glyphs[c], SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(glyphs[c], nullptr, sheet, &dst);
+            a.glyphs[c].src = {static_cast<float>(dst.x), static_cast<float>(dst.y),
+                               static_cast<float>(dst.w), static_cast<float>(dst.h)};
+        }
+        a.texture = SDL_CreateTextureFromSurface(_target, sheet);
+        a.width = sheet->w;
+        a.height = sheet->h;
+        SDL_FreeSurface(sheet);
+    }
+    for (SDL_Surface* g : glyphs)
+        if (g) SDL_FreeSurface(g);
+    if (!a.texture) return nullptr;
+    SDL_SetTextureBlendMode(a.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(a.texture, SDL_ScaleModeLinear);
+    a.lineHeight = cell;
+    a.boxHeight = std::max(cell, TTF_FontLineSkip(font));
+    a.font = font;
+    return &a;
+}
+
+// Glyph quads of a single-line ASCII text, placed as DrawText places a text texture.
+bool Renderer::DrawAtlasText(const DrawItem& item) {
+    if (item.wrap) return false;
+    for (char ch : item.text)
+        if (ch < ' ' || ch > '~') return false;
+    const int px = FontCache::PixelSize(item.fontPx);
+    if (px > ATLAS_MAX_PX) return false;
+    GlyphAtlas* a = Atlas(px, item.bold);
+    if (!a) return false;
+    if (_textAtlas != a) {
+        FlushText();
+        _textAtlas = a;
+    }
+    auto* font = static_cast<TTF_Font*>(a->font);
+    float width = 0;
+    for (size_t i = 0; i < item.text.size(); ++i) {
+        const Uint32 c = static_cast<Uint32>(item.text[i]);
+        width += static_cast<float>(a->glyphs[c - ' '].advance);
+        if (i + 1 < item.text.size())
+            width += static_cast<float>(
+                TTF_GetFontKerningSizeGlyphs32(font, c, static_cast<Uint32>(item.text[i + 1])));
+    }
+    const float h = static_cast<float>(a->boxHeight);
+    const float bw = std::fabs(item.size.x), bh = std::fabs(item.size.y);
+    const float x0 = item.align < 0   ? item.center.x - bw * 0.5f
+                     : item.align > 0 ? item.center.x + bw * 0.5f - width
+                                      : item.center.x - width * 0.5f;
+    const float y0 = item.verticalAlign < 0   ? item.center.y - bh * 0.5f
+                     : item.verticalAlign > 0 ? item.center.y + bh * 0.5f - h
+                                              : item.center.y - h * 0.5f;
+    const SDL_Color color{ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b),
+                          ToByte(item.color.a)};
+    const float rad = item.rotation * math::DEG2RAD;
+    const float cs = std::cos(rad), sn = std::sin(rad);
+    const bool turned = std::fabs(item.rotation) >= 1e-3f;
+    // Counter-clockwise on screen (y down) about the item's centre.
+    auto place = [&](float x, float y) -> SDL_FPoint {
+        if (!turned) return {x, y};
+        const float dx = x - item.center.x, dy = y - item.center.y;
+        return {item.center.x + dx * cs + dy * sn, item.center.y - dx * sn + dy * cs};
+    };
+    const float iw = 1.0f / static_cast<float>(a->width), ih = 1.0f / static_cast<float>(a->height);
+    float pen = x0;
+    for (size_t i = 0; i < item.text.size(); ++i) {
+        const Uint32 c = static_cast<Uint32>(item.text[i]);
+        const Glyph& g = a->glyphs[c - ' '];
+        if (g.src.w > 0) {
+            const int first = static_cast<int>(_textVertices.size());
+            const float u0 = g.src.x * iw, v0 = g.src.y * ih, u1 = (g.src.x + g.src.w) * iw,
+                        v1 = (g.src.y + g.src.h) * ih;
+            _textVertices.push_back({place(pen, y0), color, {u0, v0}});
+            _textVertices.push_back({place(pen + g.src.w, y0), color, {u1, v0}});
+            _textVertices.push_back({place(pen + g.src.w, y0 + g.src.h), color, {u1, v1}});
+            _textVertices.push_back({place(pen, y0 + g.src.h), color, {u0, v1}});
+            _textIndices.insert(_textIndices.end(),
+                                {first, first + 1, first + 2, first, first + 2, first + 3});
+        }
+        pen += static_cast<float>(g.advance);
+        if (i + 1 < item.text.size())
+            pen += static_cast<float>(
+                TTF_GetFontKerningSizeGlyphs32(font, c, static_cast<Uint32>(item.text[i + 1])));
+    }
+    ++_stats.atlasTexts;
+    return true;
+}
+
 void Renderer::SetClip(const Rect& clip) {
     if (clip == _clip) return;
     Flush();
+    FlushText();
     _clip = clip;
     if (clip.width > 0 && clip.height > 0) {
         SDL_Rect r{static_cast<int>(std::floor(clip.x)), static_cast<int>(std::floor(clip.y)),
@@ -214,13 +348,18 @@ void Renderer::Draw(const DrawList& list, Color background) {
         }
         SetClip(item.clip);
         if (item.text.empty()) {
+            FlushText();
             _batch.Add(item);
-        } else {
+        } else if (item.fontPx >= 1 && item.color.a > 0) {
             Flush();
-            DrawText(item);
+            if (!DrawAtlasText(item)) {
+                FlushText();
+                DrawText(item);
+            }
         }
     }
     Flush();
+    FlushText();
     SetClip(Rect{});
     EvictTexts();
     _stats.cachedTexts = static_cast<int>(_texts.size());

@@ -12,6 +12,11 @@
 #include <tuple>
 #include <unordered_map>
 
+#include <SDL2/SDL_rect.h>
+#include <SDL2/SDL_render.h>
+
+#include <vector>
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -24,7 +29,8 @@ struct RenderStats {
     int items = 0;         // collected items
     int culledItems = 0;   // items entirely off the target, skipped
     int geometryCalls = 0; // SDL_RenderGeometry calls
-    int textDraws = 0;
+    int textDraws = 0;     // texts copied from their own texture (multi-line, wrapped, non-ASCII)
+    int atlasTexts = 0;    // texts drawn from a glyph atlas, batched into geometry calls
     int vertices = 0;
     int triangles = 0;
     int cachedTexts = 0; // text textures held after the frame
@@ -90,7 +96,26 @@ class Renderer {
         static TextKeyView View(const TextKey& k) { return k.view(); }
     };
 
+    // Single-line printable ASCII text (brick numbers, labels) is drawn from one atlas
+    // per font size and weight: every text of a run shares one geometry call.
+    struct Glyph {
+        SDL_FRect src{}; // in the atlas
+        int advance = 0;
+    };
+    struct GlyphAtlas {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0; // of the texture
+        int lineHeight = 0;        // a glyph cell's height (the font's)
+        int boxHeight = 0;         // height of a one-line text box
+        Glyph glyphs[95];          // ' ' .. '~'
+        void* font = nullptr;      // TTF_Font, for kerning
+    };
+    static constexpr int ATLAS_MAX_PX = 128;
+
     void Flush();
+    void FlushText();
+    GlyphAtlas* Atlas(int px, bool bold);
+    bool DrawAtlasText(const DrawItem& item);
     void SetClip(const Rect& clip);
     void DrawText(const DrawItem& item);
     TextEntry* TextTexture(const DrawItem& item);
@@ -105,6 +130,10 @@ class Renderer {
     int _targetW = 0, _targetH = 0;
     uint64_t _frame = 0;
     std::unordered_map<TextKey, TextEntry, TextKeyHash, TextKeyEqual> _texts;
+    std::unordered_map<int, GlyphAtlas> _atlases; // by px * 2 + bold
+    GlyphAtlas* _textAtlas = nullptr;             // of the text run being batched
+    std::vector<SDL_Vertex> _textVertices;
+    std::vector<int> _textIndices;
     DrawList _list;
 };
 

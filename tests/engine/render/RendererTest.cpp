@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <array>
 #include <filesystem>
 
 using namespace engine;
@@ -298,8 +299,54 @@ TEST_F(RendererTest, ThousandSpritesGoOutInOneGeometryCall) {
         o->AddComponent<TextRenderer>()->text = std::to_string(i);
     }
     Draw(0, 0);
-    EXPECT_EQ(presenter.lastFrameStats().textDraws, 20);
+    EXPECT_EQ(presenter.lastFrameStats().atlasTexts, 20) << "numbers come from the glyph atlas";
+    EXPECT_EQ(presenter.lastFrameStats().textDraws, 0);
     EXPECT_LE(presenter.lastFrameStats().geometryCalls, 2);
+}
+
+// A text from the glyph atlas lands where its own texture would: the same ink box
+// about the item's centre, to a pixel, for each alignment.
+TEST_F(RendererTest, AtlasTextIsPlacedAsItsTextureWouldBe) {
+    TempDir dir;
+    ListSource src;
+    const int aligns[] = {-1, 0, 1};
+    for (int k = 0; k < 3; ++k)
+        for (bool viaTexture : {false, true}) {
+            DrawItem t = ScreenBox({100, (viaTexture ? 160.0f : 40.0f) + 40.0f * static_cast<float>(k)},
+                                   {80, 36}, Color::White(), 5);
+            t.text = "2048";
+            t.fontPx = 24;
+            t.align = aligns[k];
+            t.wrap = viaTexture; // wrapped text keeps its own texture
+            src.items.push_back(t);
+        }
+    eng.engine.SetPresenter(CreateOffscreenPresenter());
+    std::string path = (dir / "text.png").string();
+    eng.engine.RequestScreenshot(path);
+    eng.Frames(1);
+    ASSERT_TRUE(eng.engine.lastScreenshotOk());
+    SDL_Surface* png = IMG_Load(path.c_str());
+    ASSERT_NE(png, nullptr);
+    // Ink box of bright pixels around a centre, relative to it.
+    auto ink = [&](int cx, int cy) {
+        int x0 = 1000, y0 = 1000, x1 = -1000, y1 = -1000;
+        for (int y = cy - 18; y < cy + 18; ++y)
+            for (int x = cx - 45; x < cx + 45; ++x)
+                if (x >= 0 && y >= 0 && x < W && y < H && PixelAt(png, x, y).r > 128) {
+                    x0 = std::min(x0, x - cx);
+                    x1 = std::max(x1, x - cx);
+                    y0 = std::min(y0, y - cy);
+                    y1 = std::max(y1, y - cy);
+                }
+        return std::array<int, 4>{x0, y0, x1, y1};
+    };
+    for (int k = 0; k < 3; ++k) {
+        const auto atlas = ink(100, 40 + 40 * k), texture = ink(100, 160 + 40 * k);
+        ASSERT_LT(atlas[0], atlas[2]) << "no ink, align " << aligns[k];
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(atlas[i], texture[i], 1) << "align " << aligns[k] << " edge " << i;
+    }
+    SDL_FreeSurface(png);
 }
 
 TEST(MeasureTextTest, GrowsWithTextSizeLinesAndWeight) {
