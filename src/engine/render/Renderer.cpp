@@ -64,13 +64,13 @@ size_t Renderer::TextKeyHash::operator()(const TextKeyView& k) const {
 Renderer::Renderer(SDL_Renderer* target) : _target(target) {
     SDL_RendererInfo info{};
     _software = target && SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    _unified = !_software;
 }
 
 Renderer::~Renderer() {
     for (auto& [key, e] : _texts)
         if (e.texture) SDL_DestroyTexture(e.texture);
-    for (auto& [key, a] : _atlases)
-        if (a.texture) SDL_DestroyTexture(a.texture);
+    if (_sheet.texture) SDL_DestroyTexture(_sheet.texture);
 }
 
 Color Renderer::Collect(Scene& scene, DrawList& out, float alpha) {
@@ -143,11 +143,17 @@ void Renderer::DrawScene(Scene& scene, float physicsAlpha) {
 }
 
 void Renderer::Flush() {
-    if (_batch.empty()) return;
-    const auto& v = _batch.vertices();
-    const auto& i = _batch.indices();
+    Send(_batch, _unified ? _sheet.texture : nullptr);
+    Send(_sheetBatch, _sheet.texture);
+}
+
+void Renderer::Send(ShapeBatch& batch, SDL_Texture* texture) {
+    if (batch.empty()) return;
+    const auto& v = batch.vertices();
+    const auto& i = batch.indices();
     int rc;
-    if (_software) {
+    // (Quads from the sheet are meant to be drawn as rectangles: no separation.)
+    if (_software && !texture) {
         // SDL's software renderer draws two consecutive triangles that share an edge
         // as one filled rectangle when one of them has an axis-aligned right angle,
         // whatever the fourth corner is (the fan of a diamond comes out as boxes). An
@@ -160,10 +166,10 @@ void Renderer::Flush() {
                 _expanded.push_back(v[static_cast<size_t>(i[k + j])]);
             _expanded.insert(_expanded.end(), 3, apart);
         }
-        rc = SDL_RenderGeometry(_target, nullptr, _expanded.data(), static_cast<int>(_expanded.size()),
+        rc = SDL_RenderGeometry(_target, texture, _expanded.data(), static_cast<int>(_expanded.size()),
                                 nullptr, 0);
     } else {
-        rc = SDL_RenderGeometry(_target, nullptr, v.data(), static_cast<int>(v.size()), i.data(),
+        rc = SDL_RenderGeometry(_target, texture, v.data(), static_cast<int>(v.size()), i.data(),
                                 static_cast<int>(i.size()));
     }
     if (rc != 0) {
@@ -174,96 +180,203 @@ void Renderer::Flush() {
     ++_stats.geometryCalls;
     _stats.vertices += static_cast<int>(v.size());
     _stats.triangles += static_cast<int>(i.size() / 3);
-    _batch.Clear();
+    batch.Clear();
 }
 
-void Renderer::FlushText() {
-    if (_textIndices.empty() || !_textAtlas) return;
-    if (SDL_RenderGeometry(_target, _textAtlas->texture, _textVertices.data(),
-                           static_cast<int>(_textVertices.size()), _textIndices.data(),
-                           static_cast<int>(_textIndices.size())) != 0) {
-        static bool logged = false;
-        if (!logged) LogError(std::string("Drawing: texts could not be drawn: ") + SDL_GetError());
-        logged = true;
+// A free w x h place on the sheet (made on first use), shelf by shelf; false when full.
+bool Renderer::EnsureSheet() {
+    Sheet& s = _sheet;
+    if (s.texture || s.failed) return s.texture != nullptr;
+    s.texture = SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, SHEET_SIZE,
+                                  SHEET_SIZE);
+    if (!s.texture) {
+        s.failed = true;
+        LogError(std::string("Drawing: no sprite sheet, texts and circles are drawn one by one: ") +
+                 SDL_GetError());
+        return false;
     }
-    ++_stats.geometryCalls;
-    _stats.vertices += static_cast<int>(_textVertices.size());
-    _stats.triangles += static_cast<int>(_textIndices.size() / 3);
-    _textVertices.clear();
-    _textIndices.clear();
+    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeLinear);
+    // Transparent, one strip at a time, but for the white block in the corner that
+    // plain shapes are drawn with.
+    std::vector<uint32_t> clear(static_cast<size_t>(SHEET_SIZE) * 64, 0);
+    for (int y = 0; y < SHEET_SIZE; y += 64) {
+        SDL_Rect strip{0, y, SHEET_SIZE, 64};
+        SDL_UpdateTexture(s.texture, &strip, clear.data(), SHEET_SIZE * 4);
+    }
+    s.size = SHEET_SIZE;
+    const uint32_t white[16] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                                0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                                0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    SDL_Rect block;
+    Place(4, 4, block);
+    SDL_UpdateTexture(s.texture, &block, white, 16);
+    const float k = 1.0f / static_cast<float>(SHEET_SIZE);
+    _batch.SetBlankTexel({(static_cast<float>(block.x) + 2) * k, (static_cast<float>(block.y) + 2) * k});
+    return true;
 }
 
-Renderer::GlyphAtlas* Renderer::Atlas(int px, bool bold) {
+// A free w x h place on the sheet, shelf by shelf; false when full.
+bool Renderer::Place(int w, int h, SDL_Rect& out) {
+    Sheet& s = _sheet;
+    if (!s.texture) return false;
+    if (w > s.size || h > s.size) return false;
+    if (s.x + w > s.size) {
+        s.x = 0;
+        s.y += s.shelf;
+        s.shelf = 0;
+    }
+    if (s.y + h > s.size) return false;
+    out = {s.x, s.y, w, h};
+    s.x += w;
+    s.shelf = std::max(s.shelf, h);
+    return true;
+}
+
+Renderer::GlyphSet* Renderer::Glyphs(int px, bool bold) {
     const int key = px * 2 + (bold ? 1 : 0);
-    if (auto it = _atlases.find(key); it != _atlases.end()) return it->second.texture ? &it->second : nullptr;
-    GlyphAtlas& a = _atlases[key]; // a font that cannot be had is remembered as such
+    if (auto it = _glyphSets.find(key); it != _glyphSets.end()) return it->second.ok ? &it->second : nullptr;
+    GlyphSet& set = _glyphSets[key]; // a size that cannot be had is remembered as such
     TTF_Font* font = FontCache::Instance().Font(px, bold);
     if (!font) return nullptr;
-    const int cell = TTF_FontHeight(font);
-    // One row of cells per 16 glyphs, each cell as wide as the widest glyph.
-    SDL_Surface* glyphs[95] = {};
-    int cellWidth = 1;
-    for (int c = 0; c < 95; ++c) {
-        const char text[2] = {static_cast<char>(' ' + c), 0};
+    set.ok = true;
+    for (int c = 0; c < 95 && set.ok; ++c) {
         int minx, maxx, miny, maxy, advance;
         if (TTF_GlyphMetrics32(font, static_cast<Uint32>(' ' + c), &minx, &maxx, &miny, &maxy, &advance) == 0)
-            a.glyphs[c].advance = advance;
-        glyphs[c] = c == 0 ? nullptr : TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
-        if (glyphs[c]) cellWidth = std::max(cellWidth, glyphs[c]->w);
-    }
-    const int columns = 16, rows = (95 + columns - 1) / columns;
-    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, columns * (cellWidth + 2), rows * (cell + 2), 32,
-                                                        SDL_PIXELFORMAT_ARGB8888);
-    if (sheet) {
-        SDL_FillRect(sheet, nullptr, 0);
-        for (int c = 0; c < 95; ++c) {
-            if (!glyphs[c]) continue;
-            SDL_Rect dst{(c % columns) * (cellWidth + 2) + 1, (c / columns) * (cell + 2) + 1, glyphs[c]->w,
-                         glyphs[c]->h};
-            SDL_SetSurfaceBlendMode(glyphs[c], SDL_BLENDMODE_NONE);
-            SDL_BlitSurface(glyphs[c], nullptr, sheet, &dst);
-            a.glyphs[c].src = {static_cast<float>(dst.x), static_cast<float>(dst.y),
-                               static_cast<float>(dst.w), static_cast<float>(dst.h)};
+            set.glyphs[c].advance = advance;
+        if (c == 0) continue; // the space has no ink
+        const char text[2] = {static_cast<char>(' ' + c), 0};
+        SDL_Surface* g = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+        SDL_Surface* argb = g ? SDL_ConvertSurfaceFormat(g, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        SDL_Rect at;
+        if (argb && Place(argb->w + 2, argb->h + 2, at)) {
+            SDL_Rect dst{at.x + 1, at.y + 1, argb->w, argb->h};
+            SDL_UpdateTexture(_sheet.texture, &dst, argb->pixels, argb->pitch);
+            set.glyphs[c].src = {static_cast<float>(dst.x), static_cast<float>(dst.y),
+                                 static_cast<float>(dst.w), static_cast<float>(dst.h)};
+        } else if (g) {
+            set.ok = false; // the sheet is full: this size keeps its own textures
         }
-        a.texture = SDL_CreateTextureFromSurface(_target, sheet);
-        a.width = sheet->w;
-        a.height = sheet->h;
-        SDL_FreeSurface(sheet);
-    }
-    for (SDL_Surface* g : glyphs)
+        if (argb) SDL_FreeSurface(argb);
         if (g) SDL_FreeSurface(g);
-    if (!a.texture) return nullptr;
-    SDL_SetTextureBlendMode(a.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(a.texture, SDL_ScaleModeLinear);
-    a.lineHeight = cell;
-    a.boxHeight = std::max(cell, TTF_FontLineSkip(font));
-    a.font = font;
-    return &a;
+    }
+    set.boxHeight = std::max(TTF_FontHeight(font), TTF_FontLineSkip(font));
+    set.font = font;
+    return set.ok ? &set : nullptr;
+}
+
+// A disc (thickness 0) or a ring of the given outer diameter and thickness in whole
+// pixels, drawn once with a soft edge as the triangles' feather has; its place on the
+// sheet includes a transparent margin of MARGIN pixels.
+constexpr int DISC_MARGIN = 2;
+const SDL_FRect* Renderer::Disc(int diameter, int thickness) {
+    const int key = diameter * 4096 + thickness;
+    if (auto it = _discs.find(key); it != _discs.end()) return it->second.w > 0 ? &it->second : nullptr;
+    SDL_FRect& src = _discs[key];
+    src = {};
+    const int side = diameter + 2 * DISC_MARGIN;
+    SDL_Rect at;
+    if (!Place(side, side, at)) return nullptr;
+    _pixels.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
+    const float c = static_cast<float>(side) * 0.5f, r = static_cast<float>(diameter) * 0.5f;
+    const float inner = thickness > 0 ? std::max(r - static_cast<float>(thickness), 0.0f) : -1.0f;
+    // Coverage by 4x4 samples a pixel: solid inside, fading over a pixel beyond each edge.
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            float a = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const float dx = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4 - c;
+                    const float dy = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4 - c;
+                    const float d = std::sqrt(dx * dx + dy * dy);
+                    float k = math::Clamp01(r + ShapeBatch::FEATHER - d);
+                    if (inner >= 0) k = std::min(k, math::Clamp01(d - inner + ShapeBatch::FEATHER));
+                    a += k;
+                }
+            const uint32_t alpha = static_cast<uint32_t>(std::lround(a / 16 * 255));
+            _pixels[static_cast<size_t>(y * side + x)] = alpha << 24 | 0xFFFFFFu;
+        }
+    SDL_UpdateTexture(_sheet.texture, &at, _pixels.data(), side * 4);
+    src = {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(side),
+           static_cast<float>(side)};
+    return &src;
+}
+
+void Renderer::SheetQuad(const SDL_FRect& src, SDL_FPoint corners[4], const SDL_Color colors[4]) {
+    const float k = 1.0f / static_cast<float>(_sheet.size);
+    // On the software renderer plain shapes stay untextured (it fills them far faster),
+    // so quads from the sheet wait in a batch of their own.
+    if (!_unified) Send(_batch, nullptr);
+    (_unified ? _batch : _sheetBatch).AddQuad(corners, colors, {src.x * k, src.y * k, src.w * k, src.h * k});
+}
+
+namespace {
+SDL_Color ToSdl(Color c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+// Counter-clockwise on screen (y down) by `degrees` about `c`.
+SDL_FPoint Turn(Vector2 c, float x, float y, float cs, float sn) {
+    const float dx = x - c.x, dy = y - c.y;
+    return {c.x + dx * cs + dy * sn, c.y - dx * sn + dy * cs};
+}
+} // namespace
+
+// Whole circles and rings, round (not stretched), from the sheet.
+bool Renderer::DrawSheetShape(const DrawItem& item) {
+    if (item.shape != Shape::circle && item.shape != Shape::ring) return false;
+    if (item.fill < 1) return false;
+    const float w = std::fabs(item.size.x), h = std::fabs(item.size.y);
+    if (std::fabs(w - h) > 0.5f) return false;
+    const int diameter = static_cast<int>(std::lround(std::max(w, h)));
+    if (diameter < 1 || diameter > SHEET_MAX_DISC) return false;
+    const bool turned = std::fabs(item.rotation) >= 1e-3f;
+    if (item.useGradient && turned) return false;
+    int thickness = 0;
+    if (item.shape == Shape::ring) {
+        const float r = std::max(w, h) * 0.5f;
+        const float t = item.thickness > 0 ? item.thickness : r * 0.2f;
+        thickness = std::clamp(static_cast<int>(std::lround(std::min(t, r))), 1, diameter / 2 + 1);
+    }
+    const SDL_FRect* src = Disc(diameter, thickness);
+    if (!src) return false;
+    const float half = std::max(w, h) * 0.5f +
+                       static_cast<float>(DISC_MARGIN) * std::max(w, h) / static_cast<float>(diameter);
+    const Vector2 c = item.center;
+    SDL_FPoint corners[4] = {{c.x - half, c.y - half},
+                             {c.x + half, c.y - half},
+                             {c.x + half, c.y + half},
+                             {c.x - half, c.y + half}};
+    if (turned) {
+        const float rad = item.rotation * math::DEG2RAD, cs = std::cos(rad), sn = std::sin(rad);
+        for (SDL_FPoint& p : corners)
+            p = Turn(c, p.x, p.y, cs, sn);
+    }
+    const SDL_Color top = ToSdl(item.color), bottom = ToSdl(item.useGradient ? item.color2 : item.color);
+    const SDL_Color colors[4] = {top, top, bottom, bottom};
+    SheetQuad(*src, corners, colors);
+    ++_stats.atlasShapes;
+    return true;
 }
 
 // Glyph quads of a single-line ASCII text, placed as DrawText places a text texture.
-bool Renderer::DrawAtlasText(const DrawItem& item) {
+bool Renderer::DrawSheetText(const DrawItem& item) {
     if (item.wrap) return false;
     for (char ch : item.text)
         if (ch < ' ' || ch > '~') return false;
     const int px = FontCache::PixelSize(item.fontPx);
-    if (px > ATLAS_MAX_PX) return false;
-    GlyphAtlas* a = Atlas(px, item.bold);
-    if (!a) return false;
-    if (_textAtlas != a) {
-        FlushText();
-        _textAtlas = a;
-    }
-    auto* font = static_cast<TTF_Font*>(a->font);
+    if (px > SHEET_MAX_PX) return false;
+    GlyphSet* set = Glyphs(px, item.bold);
+    if (!set) return false;
+    auto* font = static_cast<TTF_Font*>(set->font);
     float width = 0;
     for (size_t i = 0; i < item.text.size(); ++i) {
         const Uint32 c = static_cast<Uint32>(item.text[i]);
-        width += static_cast<float>(a->glyphs[c - ' '].advance);
+        width += static_cast<float>(set->glyphs[c - ' '].advance);
         if (i + 1 < item.text.size())
             width += static_cast<float>(
                 TTF_GetFontKerningSizeGlyphs32(font, c, static_cast<Uint32>(item.text[i + 1])));
     }
-    const float h = static_cast<float>(a->boxHeight);
+    const float h = static_cast<float>(set->boxHeight);
     const float bw = std::fabs(item.size.x), bh = std::fabs(item.size.y);
     const float x0 = item.align < 0   ? item.center.x - bw * 0.5f
                      : item.align > 0 ? item.center.x + bw * 0.5f - width
@@ -271,32 +384,21 @@ bool Renderer::DrawAtlasText(const DrawItem& item) {
     const float y0 = item.verticalAlign < 0   ? item.center.y - bh * 0.5f
                      : item.verticalAlign > 0 ? item.center.y + bh * 0.5f - h
                                               : item.center.y - h * 0.5f;
-    const SDL_Color color{ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b),
-                          ToByte(item.color.a)};
-    const float rad = item.rotation * math::DEG2RAD;
-    const float cs = std::cos(rad), sn = std::sin(rad);
+    const SDL_Color color = ToSdl(item.color);
+    const SDL_Color colors[4] = {color, color, color, color};
     const bool turned = std::fabs(item.rotation) >= 1e-3f;
-    // Counter-clockwise on screen (y down) about the item's centre.
-    auto place = [&](float x, float y) -> SDL_FPoint {
-        if (!turned) return {x, y};
-        const float dx = x - item.center.x, dy = y - item.center.y;
-        return {item.center.x + dx * cs + dy * sn, item.center.y - dx * sn + dy * cs};
-    };
-    const float iw = 1.0f / static_cast<float>(a->width), ih = 1.0f / static_cast<float>(a->height);
+    const float rad = item.rotation * math::DEG2RAD, cs = std::cos(rad), sn = std::sin(rad);
     float pen = x0;
     for (size_t i = 0; i < item.text.size(); ++i) {
         const Uint32 c = static_cast<Uint32>(item.text[i]);
-        const Glyph& g = a->glyphs[c - ' '];
+        const Glyph& g = set->glyphs[c - ' '];
         if (g.src.w > 0) {
-            const int first = static_cast<int>(_textVertices.size());
-            const float u0 = g.src.x * iw, v0 = g.src.y * ih, u1 = (g.src.x + g.src.w) * iw,
-                        v1 = (g.src.y + g.src.h) * ih;
-            _textVertices.push_back({place(pen, y0), color, {u0, v0}});
-            _textVertices.push_back({place(pen + g.src.w, y0), color, {u1, v0}});
-            _textVertices.push_back({place(pen + g.src.w, y0 + g.src.h), color, {u1, v1}});
-            _textVertices.push_back({place(pen, y0 + g.src.h), color, {u0, v1}});
-            _textIndices.insert(_textIndices.end(),
-                                {first, first + 1, first + 2, first, first + 2, first + 3});
+            SDL_FPoint corners[4] = {
+                {pen, y0}, {pen + g.src.w, y0}, {pen + g.src.w, y0 + g.src.h}, {pen, y0 + g.src.h}};
+            if (turned)
+                for (SDL_FPoint& p : corners)
+                    p = Turn(item.center, p.x, p.y, cs, sn);
+            SheetQuad(g.src, corners, colors);
         }
         pen += static_cast<float>(g.advance);
         if (i + 1 < item.text.size())
@@ -310,7 +412,6 @@ bool Renderer::DrawAtlasText(const DrawItem& item) {
 void Renderer::SetClip(const Rect& clip) {
     if (clip == _clip) return;
     Flush();
-    FlushText();
     _clip = clip;
     if (clip.width > 0 && clip.height > 0) {
         SDL_Rect r{static_cast<int>(std::floor(clip.x)), static_cast<int>(std::floor(clip.y)),
@@ -327,6 +428,8 @@ void Renderer::Draw(const DrawList& list, Color background) {
     _stats.items = static_cast<int>(list.items.size());
     ++_frame;
     _batch.Clear();
+    _sheetBatch.Clear();
+    EnsureSheet();
     SDL_GetRendererOutputSize(_target, &_targetW, &_targetH);
     _clip = Rect{-1, -1, -1, -1};
     SetClip(Rect{});
@@ -348,18 +451,18 @@ void Renderer::Draw(const DrawList& list, Color background) {
         }
         SetClip(item.clip);
         if (item.text.empty()) {
-            FlushText();
-            _batch.Add(item);
+            if (!DrawSheetShape(item)) {
+                if (!_unified) Send(_sheetBatch, _sheet.texture);
+                _batch.Add(item);
+            }
         } else if (item.fontPx >= 1 && item.color.a > 0) {
-            Flush();
-            if (!DrawAtlasText(item)) {
-                FlushText();
+            if (!DrawSheetText(item)) {
+                Flush();
                 DrawText(item);
             }
         }
     }
     Flush();
-    FlushText();
     SetClip(Rect{});
     EvictTexts();
     _stats.cachedTexts = static_cast<int>(_texts.size());

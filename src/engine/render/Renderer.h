@@ -30,7 +30,8 @@ struct RenderStats {
     int culledItems = 0;   // items entirely off the target, skipped
     int geometryCalls = 0; // SDL_RenderGeometry calls
     int textDraws = 0;     // texts copied from their own texture (multi-line, wrapped, non-ASCII)
-    int atlasTexts = 0;    // texts drawn from a glyph atlas, batched into geometry calls
+    int atlasTexts = 0;    // texts drawn from the sprite sheet's glyphs, batched into geometry calls
+    int atlasShapes = 0;   // circles and rings drawn from the sprite sheet
     int vertices = 0;
     int triangles = 0;
     int cachedTexts = 0; // text textures held after the frame
@@ -96,26 +97,43 @@ class Renderer {
         static TextKeyView View(const TextKey& k) { return k.view(); }
     };
 
-    // Single-line printable ASCII text (brick numbers, labels) is drawn from one atlas
-    // per font size and weight: every text of a run shares one geometry call.
+    // One sheet (texture) holds the glyphs of every font size in use and the discs and
+    // rings of every size in use, drawn once with smooth edges: single-line ASCII text
+    // (brick numbers, labels), whole circles and rings are quads from it, and every
+    // other shape's triangles take one white texel of it, so that a frame is drawn in
+    // as few geometry calls as clip changes and texts too big for the sheet allow (on
+    // the software renderer plain shapes stay untextured, which it fills faster, and a
+    // switch between them and the sheet's quads starts a new call). (Shapes as triangles would
+    // show their polygon on renderers that snap vertices to whole pixels, as SDL's software one does.)
     struct Glyph {
-        SDL_FRect src{}; // in the atlas
+        SDL_FRect src{}; // in the sheet; zero size for a blank glyph
         int advance = 0;
     };
-    struct GlyphAtlas {
-        SDL_Texture* texture = nullptr;
-        int width = 0, height = 0; // of the texture
-        int lineHeight = 0;        // a glyph cell's height (the font's)
-        int boxHeight = 0;         // height of a one-line text box
-        Glyph glyphs[95];          // ' ' .. '~'
-        void* font = nullptr;      // TTF_Font, for kerning
+    struct GlyphSet {
+        bool ok = false;
+        int boxHeight = 0;    // height of a one-line text box
+        Glyph glyphs[95];     // ' ' .. '~'
+        void* font = nullptr; // TTF_Font, for kerning
     };
-    static constexpr int ATLAS_MAX_PX = 128;
+    struct Sheet {
+        SDL_Texture* texture = nullptr;
+        int size = 0;
+        int x = 0, y = 0, shelf = 0; // the shelf being filled
+        bool failed = false;
+    };
+    static constexpr int SHEET_SIZE = 2048;
+    static constexpr int SHEET_MAX_PX = 128;   // larger text keeps its own texture
+    static constexpr int SHEET_MAX_DISC = 256; // larger circles stay triangles
 
     void Flush();
-    void FlushText();
-    GlyphAtlas* Atlas(int px, bool bold);
-    bool DrawAtlasText(const DrawItem& item);
+    void Send(ShapeBatch& batch, SDL_Texture* texture);
+    bool EnsureSheet();
+    bool Place(int w, int h, SDL_Rect& out);
+    GlyphSet* Glyphs(int px, bool bold);
+    const SDL_FRect* Disc(int diameter, int thickness);
+    bool DrawSheetText(const DrawItem& item);
+    bool DrawSheetShape(const DrawItem& item);
+    void SheetQuad(const SDL_FRect& src, SDL_FPoint corners[4], const SDL_Color colors[4]);
     void SetClip(const Rect& clip);
     void DrawText(const DrawItem& item);
     TextEntry* TextTexture(const DrawItem& item);
@@ -125,15 +143,17 @@ class Renderer {
     bool _software = false;
     std::vector<SDL_Vertex> _expanded;
     ShapeBatch _batch;
+    ShapeBatch _sheetBatch; // quads from the sheet, when plain shapes are drawn untextured
+    bool _unified = true;   // plain shapes drawn with the sheet's white texel: one batch
     RenderStats _stats;
     Rect _clip{};
     int _targetW = 0, _targetH = 0;
     uint64_t _frame = 0;
     std::unordered_map<TextKey, TextEntry, TextKeyHash, TextKeyEqual> _texts;
-    std::unordered_map<int, GlyphAtlas> _atlases; // by px * 2 + bold
-    GlyphAtlas* _textAtlas = nullptr;             // of the text run being batched
-    std::vector<SDL_Vertex> _textVertices;
-    std::vector<int> _textIndices;
+    Sheet _sheet;
+    std::unordered_map<int, GlyphSet> _glyphSets; // by px * 2 + bold
+    std::unordered_map<int, SDL_FRect> _discs;    // by diameter * 4096 + ring thickness
+    std::vector<uint32_t> _pixels;                // a disc being drawn
     DrawList _list;
 };
 

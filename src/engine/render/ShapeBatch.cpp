@@ -123,6 +123,15 @@ struct ShapeBatch::Frame {
     }
 };
 
+void ShapeBatch::AddQuad(const SDL_FPoint corners[4], const SDL_Color colors[4], SDL_FRect uv) {
+    const int first = static_cast<int>(_vertices.size());
+    const SDL_FPoint tex[4] = {
+        {uv.x, uv.y}, {uv.x + uv.w, uv.y}, {uv.x + uv.w, uv.y + uv.h}, {uv.x, uv.y + uv.h}};
+    for (int i = 0; i < 4; ++i)
+        _vertices.push_back({corners[i], colors[i], tex[i]});
+    _indices.insert(_indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+}
+
 void ShapeBatch::Clear() {
     _vertices.clear();
     _indices.clear();
@@ -133,6 +142,7 @@ int ShapeBatch::Emit(const Frame& f, Vector2 local, Color c) {
     SDL_Vertex v{};
     v.position = {s.x, s.y};
     v.color = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    v.tex_coord = _blank;
     _vertices.push_back(v);
     return static_cast<int>(_vertices.size()) - 1;
 }

@@ -18,6 +18,11 @@ class ShapeBatch {
     // or with no area add nothing.
     void Add(const DrawItem& item);
     void Clear();
+    // Texture point every shape's vertices take: an opaque white texel of the texture
+    // the batch is drawn with (none: any point).
+    void SetBlankTexel(SDL_FPoint texel) { _blank = texel; }
+    // A textured quad (corners clockwise from the top left; texture coordinates 0..1).
+    void AddQuad(const SDL_FPoint corners[4], const SDL_Color colors[4], SDL_FRect uv);
     bool empty() const { return _indices.empty(); }
     const std::vector<SDL_Vertex>& vertices() const { return _vertices; }
     const std::vector<int>& indices() const { return _indices; }
@@ -40,6 +45,7 @@ class ShapeBatch {
     std::vector<int> _indices;
     // Outlines of the item being added, kept so that a steady frame allocates nothing.
     std::vector<Vector2> _outline, _outer, _inner, _work;
+    SDL_FPoint _blank{0, 0};
 };
 
 } // namespace engine

@@ -282,8 +282,10 @@ TEST_F(RendererTest, TextAlignsInItsBox) {
     }
 }
 
+// Plain shapes share one call; circles and rings (quads from the sprite sheet) in
+// layers of their own add one call for each run of them.
 TEST_F(RendererTest, ThousandSpritesGoOutInOneGeometryCall) {
-    const Shape shapes[] = {Shape::roundedBox, Shape::circle, Shape::star, Shape::ring, Shape::beam};
+    const Shape shapes[] = {Shape::roundedBox, Shape::diamond, Shape::star, Shape::box, Shape::beam};
     for (int i = 0; i < 1000; ++i)
         Sprite({-3 + (i % 40) * 0.15f, -4 + (i / 40) * 0.3f, 0}, {0.2f, 0.2f}, Color{1, 0.5f, 0}, i % 7,
                shapes[i % 5]);
@@ -291,6 +293,12 @@ TEST_F(RendererTest, ThousandSpritesGoOutInOneGeometryCall) {
     const RenderStats& st = presenter.lastFrameStats();
     EXPECT_EQ(st.items, 1000);
     EXPECT_EQ(st.geometryCalls, 1);
+    for (int i = 0; i < 200; ++i)
+        Sprite({-3 + (i % 40) * 0.15f, -4 + (i / 40) * 0.3f, 0}, {0.2f, 0.2f}, Color{0, 0.5f, 1}, 10,
+               i % 2 ? Shape::circle : Shape::ring);
+    Draw(0, 0);
+    EXPECT_EQ(presenter.lastFrameStats().atlasShapes, 200);
+    EXPECT_EQ(presenter.lastFrameStats().geometryCalls, 2);
 
     // Labels above every sprite add one text run: still a handful of calls.
     for (int i = 0; i < 20; ++i) {
