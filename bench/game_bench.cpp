@@ -374,7 +374,15 @@ struct LateGame {
         GameBounds::ResetWorldPos();
         BuildGameScene(eng.scene(), GameSceneConfig::Load(GameSceneConfig::DefaultFile()));
         eng.StepFrames(1);
-        GameManager::instance->StartGame();
+        // Play from the menu, as a player does (the splash first hands over to it).
+        for (int i = 0; i < 900 && GameManager::instance->gameState != GameManager::GameState::game; ++i) {
+            if (i % 10 == 0)
+                if (auto* play = engine::ui::EventSystem::FindActiveButton("PlayButton")) {
+                    engine::Input::Push({engine::InputEvent::Type::pointerDown, play->screenCenter()});
+                    engine::Input::Push({engine::InputEvent::Type::pointerUp, play->screenCenter()});
+                }
+            eng.StepFrames(1);
+        }
         for (int i = 0; i < 120; ++i) { // a first game opens the tutorial: closed as a player does
             if (auto* gui = GUIScripts::GUIManager::instance;
                 gui && gui->tutorialGUI && gui->tutorialGUI->isOpen())
@@ -507,7 +515,7 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
     if (std::getenv("ZENTRIX_BENCH_ALLOC_TRACE")) {
         g_trace = true;
         game.eng.Step();
-        presenter.Render(game.eng.scene());
+        presenter.Render(game.eng.scene(), game.eng.physicsAlpha());
         g_trace = false;
     }
     double drawMs = 0;

@@ -20,6 +20,11 @@ constexpr size_t TEXT_CACHE_SOFT_LIMIT = 256;  // above it, texts unused for a w
 constexpr size_t TEXT_CACHE_HARD_LIMIT = 1024; // above it, texts unused this frame go
 constexpr uint64_t TEXT_IDLE_FRAMES = 120;
 
+// Code point of glyph `index` of a set: ' ' .. '~', then U+00A0 .. U+00FF.
+Uint32 GlyphCode(int index) {
+    return static_cast<Uint32>(index < 95 ? ' ' + index : 0xA0 + (index - 95));
+}
+
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(math::Clamp01(v) * 255.0f));
 }
@@ -116,13 +121,14 @@ Color Renderer::Collect(Scene& scene, DrawList& out, float alpha) {
                     item.layer = sprite->sortingOrder;
                 } else {
                     if (label->text.empty()) continue;
-                    item.text = label->text;
                     item.fontPx = label->fontSize * std::fabs(scale.y) / upp;
                     item.color = label->color;
                     item.bold = label->bold;
                     item.layer = label->sortingOrder;
                 }
                 out.Add(item);
+                // Texts go into the slot's own storage: no allocation when it fits.
+                if (label) out.items.back().text = label->text;
             }
         }
         out.SortByLayer(0);
@@ -197,14 +203,20 @@ bool Renderer::EnsureSheet() {
     }
     SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeLinear);
-    // Transparent, one strip at a time, but for the white block in the corner that
-    // plain shapes are drawn with.
+    s.size = SHEET_SIZE;
+    ClearSheet();
+    return true;
+}
+
+// Transparent, one strip at a time, but for the white block in the corner that plain
+// shapes are drawn with.
+void Renderer::ClearSheet() {
+    Sheet& s = _sheet;
     std::vector<uint32_t> clear(static_cast<size_t>(SHEET_SIZE) * 64, 0);
     for (int y = 0; y < SHEET_SIZE; y += 64) {
         SDL_Rect strip{0, y, SHEET_SIZE, 64};
         SDL_UpdateTexture(s.texture, &strip, clear.data(), SHEET_SIZE * 4);
     }
-    s.size = SHEET_SIZE;
     const uint32_t white[16] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
                                 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
                                 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
@@ -213,7 +225,6 @@ bool Renderer::EnsureSheet() {
     SDL_UpdateTexture(s.texture, &block, white, 16);
     const float k = 1.0f / static_cast<float>(SHEET_SIZE);
     _batch.SetBlankTexel({(static_cast<float>(block.x) + 2) * k, (static_cast<float>(block.y) + 2) * k});
-    return true;
 }
 
 // A free w x h place on the sheet, shelf by shelf; false when full.
@@ -226,7 +237,10 @@ bool Renderer::Place(int w, int h, SDL_Rect& out) {
         s.y += s.shelf;
         s.shelf = 0;
     }
-    if (s.y + h > s.size) return false;
+    if (s.y + h > s.size) {
+        s.full = true;
+        return false;
+    }
     out = {s.x, s.y, w, h};
     s.x += w;
     s.shelf = std::max(s.shelf, h);
@@ -239,30 +253,60 @@ Renderer::GlyphSet* Renderer::Glyphs(int px, bool bold) {
     GlyphSet& set = _glyphSets[key]; // a size that cannot be had is remembered as such
     TTF_Font* font = FontCache::Instance().Font(px, bold);
     if (!font) return nullptr;
-    set.ok = true;
-    for (int c = 0; c < 95 && set.ok; ++c) {
+    for (int c = 0; c < GLYPHS; ++c) {
         int minx, maxx, miny, maxy, advance;
-        if (TTF_GlyphMetrics32(font, static_cast<Uint32>(' ' + c), &minx, &maxx, &miny, &maxy, &advance) == 0)
+        if (TTF_GlyphMetrics32(font, GlyphCode(c), &minx, &maxx, &miny, &maxy, &advance) == 0)
             set.glyphs[c].advance = advance;
-        if (c == 0) continue; // the space has no ink
-        const char text[2] = {static_cast<char>(' ' + c), 0};
-        SDL_Surface* g = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
-        SDL_Surface* argb = g ? SDL_ConvertSurfaceFormat(g, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-        SDL_Rect at;
-        if (argb && Place(argb->w + 2, argb->h + 2, at)) {
-            SDL_Rect dst{at.x + 1, at.y + 1, argb->w, argb->h};
-            SDL_UpdateTexture(_sheet.texture, &dst, argb->pixels, argb->pitch);
-            set.glyphs[c].src = {static_cast<float>(dst.x), static_cast<float>(dst.y),
-                                 static_cast<float>(dst.w), static_cast<float>(dst.h)};
-        } else if (g) {
-            set.ok = false; // the sheet is full: this size keeps its own textures
-        }
-        if (argb) SDL_FreeSurface(argb);
-        if (g) SDL_FreeSurface(g);
     }
     set.boxHeight = std::max(TTF_FontHeight(font), TTF_FontLineSkip(font));
     set.font = font;
-    return set.ok ? &set : nullptr;
+    set.ok = true;
+    return &set;
+}
+
+// Puts a glyph on the sheet the first time it is drawn; false when the sheet is full.
+bool Renderer::MakeGlyph(GlyphSet& set, int index) {
+    Glyph& glyph = set.glyphs[index];
+    if (glyph.made) return true;
+    const Uint32 code = GlyphCode(index);
+    if (code == ' ' || code == 0xA0) { // no ink
+        glyph.made = true;
+        return true;
+    }
+    char text[3] = {static_cast<char>(code), 0, 0};
+    if (code >= 0x80) { // UTF-8
+        text[0] = static_cast<char>(0xC0 | (code >> 6));
+        text[1] = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    SDL_Surface* g =
+        TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(set.font), text, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* argb = g ? SDL_ConvertSurfaceFormat(g, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    bool placed = true;
+    SDL_Rect at;
+    if (!argb) {
+        glyph.made = true; // nothing to draw for it
+    } else if (Place(argb->w + 2, argb->h + 2, at)) {
+        SDL_Rect dst{at.x + 1, at.y + 1, argb->w, argb->h};
+        SDL_UpdateTexture(_sheet.texture, &dst, argb->pixels, argb->pitch);
+        glyph.src = {static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+                     static_cast<float>(dst.h)};
+        glyph.made = true;
+    } else {
+        placed = false;
+    }
+    if (argb) SDL_FreeSurface(argb);
+    if (g) SDL_FreeSurface(g);
+    return placed;
+}
+
+// A full sheet is emptied before the next frame: what is in use then comes back.
+void Renderer::ResetSheetIfFull() {
+    if (!_sheet.full || !_sheet.texture) return;
+    _sheet.full = false;
+    _glyphSets.clear();
+    _discs.clear();
+    _sheet.x = _sheet.y = _sheet.shelf = 0;
+    ClearSheet();
 }
 
 // A disc (thickness 0) or a ring of the given outer diameter and thickness in whole
@@ -359,24 +403,60 @@ bool Renderer::DrawSheetShape(const DrawItem& item) {
 }
 
 // Glyph quads of a single-line ASCII text, placed as DrawText places a text texture.
+namespace {
+// The text's code points when all of them are printable Latin-1 (else false).
+bool Latin1(const std::string& text, uint8_t* out, size_t capacity, size_t& count) {
+    count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            if ((c != 0xC2 && c != 0xC3) || i + 1 >= text.size()) return false;
+            const uint32_t next = static_cast<unsigned char>(text[++i]);
+            if ((next & 0xC0) != 0x80) return false;
+            c = ((c & 0x1F) << 6) | (next & 0x3F);
+            if (c < 0xA0) return false;
+        } else if (c < ' ' || c > '~') {
+            return false;
+        }
+        if (count == capacity) return false;
+        out[count++] = static_cast<uint8_t>(c);
+    }
+    return true;
+}
+int GlyphIndex(uint8_t c) {
+    return c < 0x80 ? c - ' ' : 95 + (c - 0xA0);
+}
+} // namespace
+
+// Glyph quads of a single-line Latin-1 text, placed as DrawText places a text texture.
+// Sizes above 32 px come from a set at a nearby size, scaled (animated labels would
+// otherwise make a set every frame).
 bool Renderer::DrawSheetText(const DrawItem& item) {
     if (item.wrap) return false;
-    for (char ch : item.text)
-        if (ch < ' ' || ch > '~') return false;
+    uint8_t codes[256];
+    size_t n = 0;
+    if (!Latin1(item.text, codes, sizeof codes, n)) return false;
     const int px = FontCache::PixelSize(item.fontPx);
     if (px > SHEET_MAX_PX) return false;
-    GlyphSet* set = Glyphs(px, item.bold);
-    if (!set) return false;
-    auto* font = static_cast<TTF_Font*>(set->font);
-    float width = 0;
-    for (size_t i = 0; i < item.text.size(); ++i) {
-        const Uint32 c = static_cast<Uint32>(item.text[i]);
-        width += static_cast<float>(set->glyphs[c - ' '].advance);
-        if (i + 1 < item.text.size())
-            width += static_cast<float>(
-                TTF_GetFontKerningSizeGlyphs32(font, c, static_cast<Uint32>(item.text[i + 1])));
+    int setPx = px;
+    if (px > 32) {
+        const int step = px / 16;
+        setPx = (px + step / 2) / step * step;
     }
-    const float h = static_cast<float>(set->boxHeight);
+    GlyphSet* set = Glyphs(setPx, item.bold);
+    if (!set) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!MakeGlyph(*set, GlyphIndex(codes[i]))) return false;
+    const float k = setPx == px ? 1.0f : item.fontPx / static_cast<float>(setPx);
+    auto* font = static_cast<TTF_Font*>(set->font);
+    auto kerning = [&](size_t i) {
+        return i + 1 < n ? static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font, codes[i], codes[i + 1]))
+                         : 0.0f;
+    };
+    float width = 0;
+    for (size_t i = 0; i < n; ++i)
+        width += (static_cast<float>(set->glyphs[GlyphIndex(codes[i])].advance) + kerning(i)) * k;
+    const float h = static_cast<float>(set->boxHeight) * k;
     const float bw = std::fabs(item.size.x), bh = std::fabs(item.size.y);
     const float x0 = item.align < 0   ? item.center.x - bw * 0.5f
                      : item.align > 0 ? item.center.x + bw * 0.5f - width
@@ -389,21 +469,17 @@ bool Renderer::DrawSheetText(const DrawItem& item) {
     const bool turned = std::fabs(item.rotation) >= 1e-3f;
     const float rad = item.rotation * math::DEG2RAD, cs = std::cos(rad), sn = std::sin(rad);
     float pen = x0;
-    for (size_t i = 0; i < item.text.size(); ++i) {
-        const Uint32 c = static_cast<Uint32>(item.text[i]);
-        const Glyph& g = set->glyphs[c - ' '];
+    for (size_t i = 0; i < n; ++i) {
+        const Glyph& g = set->glyphs[GlyphIndex(codes[i])];
         if (g.src.w > 0) {
-            SDL_FPoint corners[4] = {
-                {pen, y0}, {pen + g.src.w, y0}, {pen + g.src.w, y0 + g.src.h}, {pen, y0 + g.src.h}};
+            const float gw = g.src.w * k, gh = g.src.h * k;
+            SDL_FPoint corners[4] = {{pen, y0}, {pen + gw, y0}, {pen + gw, y0 + gh}, {pen, y0 + gh}};
             if (turned)
                 for (SDL_FPoint& p : corners)
                     p = Turn(item.center, p.x, p.y, cs, sn);
             SheetQuad(g.src, corners, colors);
         }
-        pen += static_cast<float>(g.advance);
-        if (i + 1 < item.text.size())
-            pen += static_cast<float>(
-                TTF_GetFontKerningSizeGlyphs32(font, c, static_cast<Uint32>(item.text[i + 1])));
+        pen += (static_cast<float>(g.advance) + kerning(i)) * k;
     }
     ++_stats.atlasTexts;
     return true;
@@ -429,7 +505,7 @@ void Renderer::Draw(const DrawList& list, Color background) {
     ++_frame;
     _batch.Clear();
     _sheetBatch.Clear();
-    EnsureSheet();
+    if (EnsureSheet()) ResetSheetIfFull();
     SDL_GetRendererOutputSize(_target, &_targetW, &_targetH);
     _clip = Rect{-1, -1, -1, -1};
     SetClip(Rect{});

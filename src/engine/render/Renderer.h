@@ -108,11 +108,13 @@ class Renderer {
     struct Glyph {
         SDL_FRect src{}; // in the sheet; zero size for a blank glyph
         int advance = 0;
+        bool made = false; // put on the sheet (at its first use)
     };
+    static constexpr int GLYPHS = 95 + 96;
     struct GlyphSet {
         bool ok = false;
         int boxHeight = 0;    // height of a one-line text box
-        Glyph glyphs[95];     // ' ' .. '~'
+        Glyph glyphs[GLYPHS]; // ' ' .. '~', then U+00A0 .. U+00FF
         void* font = nullptr; // TTF_Font, for kerning
     };
     struct Sheet {
@@ -120,6 +122,7 @@ class Renderer {
         int size = 0;
         int x = 0, y = 0, shelf = 0; // the shelf being filled
         bool failed = false;
+        bool full = false; // a place was refused: emptied before the next frame
     };
     static constexpr int SHEET_SIZE = 2048;
     static constexpr int SHEET_MAX_PX = 128;   // larger text keeps its own texture
@@ -128,6 +131,9 @@ class Renderer {
     void Flush();
     void Send(ShapeBatch& batch, SDL_Texture* texture);
     bool EnsureSheet();
+    void ClearSheet();
+    void ResetSheetIfFull();
+    bool MakeGlyph(GlyphSet& set, int index);
     bool Place(int w, int h, SDL_Rect& out);
     GlyphSet* Glyphs(int px, bool bold);
     const SDL_FRect* Disc(int diameter, int thickness);

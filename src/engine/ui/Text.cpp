@@ -58,7 +58,6 @@ void Text::Emit(const GraphicDrawContext& ctx, DrawList& out) const {
     float size = Fit({r.width, r.height}, ctx.space.scale);
     DrawItem item = MakeItem(ctx, r);
     if (item.color.a <= 0) return;
-    item.text = text;
     item.fontPx = size * ctx.space.toCanvas.scaleY() * ctx.space.scale;
     if (item.fontPx <= 0) return;
     item.bold = bold;
@@ -68,6 +67,7 @@ void Text::Emit(const GraphicDrawContext& ctx, DrawList& out) const {
                          : verticalAlignment == VerticalAlign::bottom ? 1
                                                                       : 0;
     out.Add(item);
+    out.items.back().text = text; // into the slot's own storage: no allocation when it fits
 }
 
 } // namespace engine::ui
