@@ -168,10 +168,14 @@ bool RayCircle(Vector2 p, Vector2 d, Vector2 c, float r, float maxT) {
 float ScoreShot(const Field& f, float degrees) {
     Vector2 p = f.origin;
     Vector2 d = Pointer::Direction(degrees);
-    std::vector<int> hits(f.bricks.size(), 0);
-    std::vector<bool> taken(f.pickups.size(), false);
+    // Kept between calls: the bot scores 171 shots a turn.
+    static std::vector<int> hits;
+    static std::vector<char> taken;
+    static std::vector<float> brickWeight;
+    hits.assign(f.bricks.size(), 0);
+    taken.assign(f.pickups.size(), 0);
+    brickWeight.assign(f.bricks.size(), 0);
     float pickupScore = 0, weight = 1;
-    std::vector<float> brickWeight(f.bricks.size(), 0);
     for (int bounce = 0; bounce < MAX_BOUNCES; ++bounce) {
         float best = std::numeric_limits<float>::infinity();
         Vector2 normal{};
@@ -204,7 +208,7 @@ float ScoreShot(const Field& f, float degrees) {
         }
         for (size_t i = 0; i < f.pickups.size(); ++i)
             if (!taken[i] && RayCircle(p, d, f.pickups[i].center, f.pickups[i].radius, best)) {
-                taken[i] = true;
+                taken[i] = 1;
                 pickupScore += f.pickups[i].value * weight;
             }
         if (!std::isfinite(best) || end) break;
@@ -328,7 +332,7 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out, AutoplayTi
     // A volley that lasts longer than this (game time) is taken as hung.
     constexpr double VOLLEY_PATIENCE_SECONDS = 20 * 60;
     constexpr int IDLE_FRAMES_BEFORE_AIM = 3;
-    constexpr uint64_t BUTTON_SCAN_FRAMES = 8;
+    constexpr uint64_t BUTTON_SCAN_FRAMES = 30; // half a second
     int status = 0;
     int played = 0;
     int turns = 0, maxBalls = 0, idle = 0;

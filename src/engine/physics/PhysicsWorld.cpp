@@ -188,6 +188,9 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         bool inside;
     };
     std::vector<PassedPair> passed;
+    // No body for Box2D to move this step (no dynamic body, no moving kinematic one):
+    // its step, which would find nothing, is left out.
+    bool box2dIdle = false;
 
     explicit Impl(PhysicsWorld* w) : owner(w) {
         world.SetContactListener(this);
@@ -610,6 +613,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     // Applies what changed since the last step; returns the sub-steps the step needs.
     int PreStep(float dt, int maxSubSteps) {
         float travel = 0, turn = 0;
+        box2dIdle = true;
         for (Rigidbody2D* rb : bodies) {
             ApplyConfig(rb);
             b2Body* b = rb->_body;
@@ -642,6 +646,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             }
             travel = std::max(travel, (b->GetLinearVelocity().Length() + dv) * dt);
             turn = std::max(turn, (std::fabs(b->GetAngularVelocity()) + dw) * dt);
+            if (b->GetType() == b2_dynamicBody || travel > 0 || turn > 0) box2dIdle = false;
         }
         for (Collider* c : colliders) {
             uint64_t v = c->gameObject()->transformVersion();
@@ -846,8 +851,9 @@ void PhysicsWorld::Step(float dt) {
     w.GatherSolverInput();
     w.solver.Step(dt, w);
     float h = dt / static_cast<float>(n);
-    for (int i = 0; i < n; ++i)
-        w.world.Step(h, _velocityIterations, _positionIterations);
+    if (!w.box2dIdle)
+        for (int i = 0; i < n; ++i)
+            w.world.Step(h, _velocityIterations, _positionIterations);
     w.world.ClearForces();
     w.RecordSolverEvents();
     w.WriteBack();

@@ -177,6 +177,10 @@ void SweptCircleSolver::Step(float dt, const PairFilter& filter) {
 }
 
 void SweptCircleSolver::BuildObstacleGrid(float dt, float maxRadius) {
+    if (dt == _gridDt && maxRadius == _gridRadius && obstacles == _gridOf) return;
+    _gridOf = obstacles;
+    _gridDt = dt;
+    _gridRadius = maxRadius;
     const size_t n = obstacles.size();
     _lo.resize(n);
     _hi.resize(n);

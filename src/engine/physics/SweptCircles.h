@@ -32,6 +32,7 @@ struct SweptObstacle {
     Vector2 velocity;   // linear, over the step (kinematic bodies)
     float restitution = 0;
     uint16_t category = 1, mask = 0xFFFF;
+    bool operator==(const SweptObstacle&) const = default;
 };
 
 struct SweptBall {
@@ -101,6 +102,9 @@ class SweptCircleSolver {
     float _cell = 1;
     int _columns = 0, _rows = 0;
     std::vector<int> _cellStart, _cellItems, _cellFill;
+    // What the grid was built from: an unchanged field (most steps) keeps its grid.
+    std::vector<SweptObstacle> _gridOf;
+    float _gridDt = 0, _gridRadius = 0;
     std::vector<Vector2> _lo, _hi; // obstacle boxes over the step
     std::vector<uint32_t> _stamp;
     uint32_t _query = 0;
