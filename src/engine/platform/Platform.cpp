@@ -140,7 +140,23 @@ bool Platform::OpenURL(const std::string& url) {
 }
 
 void Platform::ShowStartupError(const std::string& title, const std::string& message) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) != 0)
+    // The system's message box does not wrap: break the text at spaces into short lines.
+    constexpr size_t WIDTH = 60;
+    std::string wrapped;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < message.size();) {
+        size_t end = message.find(' ', i);
+        if (end == std::string::npos) end = message.size();
+        if (wrapped.size() > lineStart && wrapped.size() - lineStart + (end - i) + 1 > WIDTH) {
+            wrapped += '\n';
+            lineStart = wrapped.size();
+        } else if (wrapped.size() > lineStart) {
+            wrapped += ' ';
+        }
+        wrapped.append(message, i, end - i);
+        i = end + 1;
+    }
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), wrapped.c_str(), nullptr) != 0)
         LogWarning(std::string(LOG_PREFIX) + "cannot show the message box: " + SDL_GetError());
 }
 
