@@ -306,7 +306,8 @@ int ReferenceFrames(int n) {
 
 void BM_BallsInFlight(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const int refFrames = ReferenceFrames(n);
+    // ZENTRIX_BENCH_NO_REFERENCE leaves the Box2D sides out (for profiling the game's).
+    const int refFrames = std::getenv("ZENTRIX_BENCH_NO_REFERENCE") ? 0 : ReferenceFrames(n);
     double box2dGameMs = -1, rawMs = -1;
     if (refFrames > 0) {
         GameWorld box2d(n, false);
