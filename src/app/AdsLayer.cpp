@@ -1,6 +1,7 @@
 #include "app/AdsLayer.h"
 
 #include "ads/AdNetworksManager.h"
+#include "ads/AdNetworksManagerCap.h"
 #include "ads/AdsSettings.h"
 #include "ads/LoadingScreenPopup.h"
 #include "app/Settings.h"
@@ -203,6 +204,12 @@ AdsLayerConfig AdsLayerConfig::Load(const std::filesystem::path& file, const Set
     }
     if (const engine::Json* t = engine::FindJsonPath(*root, "spinner.timings.startingCount"))
         rd.Float(*t, "spinner.timings.startingCount.", "timing", c.spinnerStartingCount, 0, 30);
+    const engine::Json* cp = engine::FindJsonPath(*root, "cap");
+    const engine::Json& cj = cp ? *cp : empty;
+    rd.Bool(cj, "cap.", "enabled", c.capEnabled);
+    rd.Bool(cj, "cap.", "isMainAdsController", c.capIsMainAdsController);
+    rd.Bool(cj, "cap.", "isLog", c.capIsLog);
+    rd.Bool(cj, "cap.", "isWipeKeyEnabled", c.capIsWipeKeyEnabled);
     c.record = ReadRecord(rd, settings);
     return c;
 }
@@ -261,5 +268,12 @@ void BuildAdsLayer(engine::Scene& s, const AdsLayerConfig& c) {
     manager->isMaxDebugging = c.isMaxDebugging;
     manager->_isNotReadyDebug = c.isNotReadyDebug;
     if (c.record && c.isNotReadyDebug) c.record->SetNotReadyDebug(true);
+    if (c.capEnabled && s.FindAll<AdNetworksManagerCap>().empty()) {
+        auto* cap = s.CreateObject("AdNetworksManagerCap")->AddComponent<AdNetworksManagerCap>();
+        cap->managerToUse = host;
+        cap->isMainAdsController = c.capIsMainAdsController;
+        cap->isLog = c.capIsLog;
+        cap->isWipeKeyEnabled = c.capIsWipeKeyEnabled;
+    }
     if (s.FindAll<LoadingScreenPopup>().empty()) BuildSpinner(s, c);
 }

@@ -31,6 +31,11 @@ struct AdsLayerConfig {
     bool spinnerTimeToShowRemote = false;
     std::string spinnerTimeToShowKey;
     float spinnerStartingCount = 4;
+    // The daily show caps in front of the manager (AdNetworksManagerCap).
+    bool capEnabled = true;
+    bool capIsMainAdsController = true;
+    bool capIsLog = true;
+    bool capIsWipeKeyEnabled = false;
     // The record; built by Load.
     std::shared_ptr<AdNetworks::AdsSettings> record;
 
@@ -43,6 +48,7 @@ struct AdsLayerConfig {
                                                                const Settings& settings);
 };
 
-// Builds the ads manager and the spinner in `scene` unless an ads manager exists.
+// Builds the ads manager, the show caps in front of it and the spinner in `scene`
+// unless an ads manager exists.
 // Called with the scene's activation held (the shell's composition).
 void BuildAdsLayer(engine::Scene& scene, const AdsLayerConfig& config);

@@ -6,6 +6,7 @@
 #include "TestEngine.h"
 
 #include "ads/AdNetworksManager.h"
+#include "ads/AdNetworksManagerCap.h"
 #include "ads/AdsIntervals.h"
 #include "ads/AdsSettings.h"
 #include "ads/AllInOneMainThreadDispatcher.h"
@@ -32,8 +33,8 @@ using engine::sdk::MaxSdkStandIn;
 using engine::sdk::MaxSdkStandInConfig;
 
 inline constexpr const char* BANNER_ID = "zx0banner0000001";
-inline constexpr const char* INTER_ID = "zx0inter00000001";
-inline constexpr const char* REWARD_ID = "zx0reward0000001";
+inline constexpr const char* INTER_ID = "zx0inter00000002";
+inline constexpr const char* REWARD_ID = "zx0reward0000003";
 
 class AdsFixture : public ::testing::Test {
   public:
@@ -70,6 +71,7 @@ class AdsFixture : public ::testing::Test {
     }
     static void ResetStatics() {
         AdNetworksManager::ResetStatics();
+        AdNetworksManagerCap::ResetStatics();
         AllInOneMainThreadDispatcher::ClearQueue();
         AdsIntervals::ResetStatics();
         Placements::ResetStatics();

@@ -164,12 +164,18 @@ TEST_F(AdsLifecycleTest, OnlyOneWrappingManagerBecomesCurrent) {
         bool IsRewardedVideoReady(const std::string&) override { return false; }
         bool RewardedVideoLoaded(const std::string&) override { return false; }
     } a, b;
-    EXPECT_EQ(IAdnetworksManager::Current(), &manager());
+    // The shipped layer puts the show caps in front of the manager.
+    ASSERT_NE(AdNetworksManagerCap::instanceIfAny(), nullptr);
+    EXPECT_EQ(IAdnetworksManager::Current(), AdNetworksManagerCap::instanceIfAny());
     LogCapture log;
+    IAdnetworksManager::SetCurrent(&a);
+    EXPECT_EQ(IAdnetworksManager::Current(), AdNetworksManagerCap::instanceIfAny());
+    EXPECT_TRUE(log.Has("###AdNetworks: CurrentManager alreday set to : AdNetworksManagerCap   Can't set to"));
+    IAdnetworksManager::SetCurrent(nullptr);
+    EXPECT_EQ(IAdnetworksManager::Current(), &manager());
     IAdnetworksManager::SetCurrent(&a);
     IAdnetworksManager::SetCurrent(&b);
     EXPECT_EQ(IAdnetworksManager::Current(), &a);
-    EXPECT_TRUE(log.Has("###AdNetworks: CurrentManager alreday set to : "));
     IAdnetworksManager::SetCurrent(nullptr);
 }
 

@@ -6,6 +6,8 @@ void Input::Sample() {
     _down = _up = false;
     for (bool& k : _keysDown)
         k = false;
+    for (bool& k : _keysUp)
+        k = false;
     for (const auto& e : _queue) {
         switch (e.type) {
         case InputEvent::Type::pointerDown:
@@ -26,6 +28,7 @@ void Input::Sample() {
             _keys[Index(e.key)] = true;
             break;
         case InputEvent::Type::keyUp:
+            if (_keys[Index(e.key)]) _keysUp[Index(e.key)] = true;
             _keys[Index(e.key)] = false;
             break;
         }
@@ -38,7 +41,7 @@ void Input::Reset() {
     _multiTouch = true;
     _position = {};
     for (int i = 0; i < KEY_COUNT; ++i)
-        _keys[i] = _keysDown[i] = false;
+        _keys[i] = _keysDown[i] = _keysUp[i] = false;
     _queue.clear();
 }
 

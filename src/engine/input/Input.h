@@ -27,6 +27,8 @@ class Input {
     static Vector2 pointerPosition() { return _position; }
     static bool GetKey(Key k) { return _keys[Index(k)]; }
     static bool GetKeyDown(Key k) { return _keysDown[Index(k)]; }
+    // Released this frame.
+    static bool GetKeyUp(Key k) { return _keysUp[Index(k)]; }
     static bool multiTouchEnabled() { return _multiTouch; }
     static void SetMultiTouchEnabled(bool on) { _multiTouch = on; }
 
@@ -43,6 +45,7 @@ class Input {
     static inline Vector2 _position{};
     static inline bool _keys[KEY_COUNT] = {};
     static inline bool _keysDown[KEY_COUNT] = {};
+    static inline bool _keysUp[KEY_COUNT] = {};
     static inline std::vector<InputEvent> _queue;
 };
 
