@@ -170,7 +170,8 @@ TEST_F(AdsLifecycleTest, OnlyOneWrappingManagerBecomesCurrent) {
     LogCapture log;
     IAdnetworksManager::SetCurrent(&a);
     EXPECT_EQ(IAdnetworksManager::Current(), AdNetworksManagerCap::instanceIfAny());
-    EXPECT_TRUE(log.Has("###AdNetworks: CurrentManager alreday set to : AdNetworksManagerCap   Can't set to"));
+    EXPECT_TRUE(
+        log.Has("###AdNetworks: CurrentManager alreday set to : AdNetworksManagerCap   Can't set to"));
     IAdnetworksManager::SetCurrent(nullptr);
     EXPECT_EQ(IAdnetworksManager::Current(), &manager());
     IAdnetworksManager::SetCurrent(&a);
