@@ -6,6 +6,7 @@
 #include "analytics/FirebaseRemoteConfigController.h"
 #include "analytics/NetworkStatsSender.h"
 #include "app/AdsLayer.h"
+#include "app/ConsentLayer.h"
 #include "app/Settings.h"
 #include "consent/IConsentState.h"
 #include "engine/Log.h"
@@ -49,6 +50,9 @@ void Shell::Compose(engine::Scene& scene) {
     // The ads manager with its settings record, its dispatcher and the spinner.
     if (!AdNetworksManager::instanceIfAny() && scene.FindAll<AdNetworksManager>().empty())
         BuildAdsLayer(scene, AdsLayerConfig::Load(AdsLayerConfig::DefaultFile(), Settings::Current()));
+    // The consent component starts the mediation SDK through the ads manager before the
+    // first frame and asks for consent when the SDK says it applies.
+    BuildConsentLayer(scene, Settings::Current());
     // The remote configuration subscribes to the analytics readiness in its start hook,
     // before the initializer's start begins the check.
     Ensure<FirebaseRemoteConfigController>(scene, "FirebaseRemoteConfigController");
@@ -71,9 +75,6 @@ engine::Task Shell::Await(LaunchStep step, bool (*condition)()) {
 }
 
 engine::Task Shell::Launch() {
-    // The consent component starts the mediation SDK through the ads manager when it
-    // asks for consent; until the program has one, the launch does it at that moment.
-    if (auto* ads = AdNetworksManager::instanceIfAny()) ads->InitializeMaxSdk();
     co_await Await(LaunchStep::consent, IsConsentDecided);
     co_await Await(LaunchStep::vpnGate, IsVpnGatePassed);
     co_await Await(LaunchStep::adsManager, IsAdsManagerInitialized);
@@ -82,8 +83,8 @@ engine::Task Shell::Launch() {
     _step = LaunchStep::done;
 }
 
-// The consent component decides whether the consent page must be shown and collects
-// the answers. Until the program has one, nothing is asked and the step passes.
+// The consent component (GDPRConsent) decides, once the mediation SDK is up, whether the
+// consent page must be shown, and collects the answers.
 bool Shell::IsConsentDecided() {
     IConsentState* consent = IConsentState::Current();
     return !consent || consent->isDecided();

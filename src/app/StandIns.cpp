@@ -6,6 +6,7 @@
 #include "engine/sdk/analytics/BackendThread.h"
 #include "engine/sdk/dialogs/NativeDialogsStandIn.h"
 #include "engine/sdk/remoteconfig/RemoteConfigStandIn.h"
+#include "engine/sdk/webview/WebView.h"
 #include "prompts/MobileNativePopupsController.h"
 
 #include <cmath>
@@ -21,8 +22,31 @@ bool NonNegative(const Settings& s, const char* key, double def, double& out, st
     return true;
 }
 
+// A stand-in's automatic behaviour: only in headless runs, always, or never.
 enum class AutoClose { headless, on, off };
 AutoClose g_adsAutoClose = AutoClose::headless;
+// What the consent page answers by itself (standins.consent.autoAnswer: in headless runs).
+engine::sdk::WebViewStandInConfig g_pageAnswers;
+AutoClose g_pageAnswersMode = AutoClose::headless;
+
+bool ReadAutoMode(const Settings& settings, const char* key, AutoClose& out, std::string& error) {
+    const std::string mode = settings.GetString(key, "headless");
+    if (mode == "headless")
+        out = AutoClose::headless;
+    else if (mode == "on")
+        out = AutoClose::on;
+    else if (mode == "off")
+        out = AutoClose::off;
+    else {
+        error = "settings: " + std::string(key) + " is '" + mode + "', expected headless, on or off";
+        return false;
+    }
+    return true;
+}
+
+bool AutoOn(AutoClose mode, bool headless) {
+    return mode == AutoClose::on || (mode == AutoClose::headless && headless);
+}
 
 bool ConfigureAds(const Settings& settings, std::string& error) {
     using namespace engine::sdk;
@@ -44,17 +68,7 @@ bool ConfigureAds(const Settings& settings, std::string& error) {
         return false;
     }
     ads.rewardOutcome = *parsed;
-    const std::string autoClose = settings.GetString("standins.ads.autoClose", "headless");
-    if (autoClose == "headless")
-        g_adsAutoClose = AutoClose::headless;
-    else if (autoClose == "on")
-        g_adsAutoClose = AutoClose::on;
-    else if (autoClose == "off")
-        g_adsAutoClose = AutoClose::off;
-    else {
-        error = "settings: standins.ads.autoClose is '" + autoClose + "', expected headless, on or off";
-        return false;
-    }
+    if (!ReadAutoMode(settings, "standins.ads.autoClose", g_adsAutoClose, error)) return false;
     ads.autoClose = g_adsAutoClose == AutoClose::on;
     ads.consentDialogState = settings.GetString("standins.consent.dialogState", "doesNotApply");
     if (ads.consentDialogState != "doesNotApply" && ads.consentDialogState != "applies" &&
@@ -64,6 +78,12 @@ bool ConfigureAds(const Settings& settings, std::string& error) {
         return false;
     }
     MaxSdkStandIn::Instance().Configure(ads);
+    g_pageAnswers = {};
+    if (!ReadAutoMode(settings, "standins.consent.autoAnswer", g_pageAnswersMode, error)) return false;
+    for (auto [key, target] :
+         {std::pair{"standins.consent.pageAnswers.advertisement", &g_pageAnswers.answerAdvertisement},
+          std::pair{"standins.consent.pageAnswers.analytics", &g_pageAnswers.answerAnalytics}})
+        if (settings.Has(key)) *target = settings.GetBool(key, true);
     return true;
 }
 
@@ -72,8 +92,11 @@ bool ConfigureAds(const Settings& settings, std::string& error) {
 void ConfigureStandInsForRun(bool headless) {
     auto& sdk = engine::sdk::MaxSdkStandIn::Instance();
     auto config = sdk.config();
-    config.autoClose = g_adsAutoClose == AutoClose::on || (g_adsAutoClose == AutoClose::headless && headless);
+    config.autoClose = AutoOn(g_adsAutoClose, headless);
     sdk.Configure(config);
+    // In a window the player answers the consent page.
+    engine::sdk::WebView::Configure(
+        AutoOn(g_pageAnswersMode, headless) ? g_pageAnswers : engine::sdk::WebViewStandInConfig{});
 }
 
 bool ConfigureStandIns(const Settings& settings, std::string& error) {
@@ -129,4 +152,5 @@ bool ConfigureStandIns(const Settings& settings, std::string& error) {
 void ShutdownStandIns() {
     engine::sdk::BackendThread::Shutdown();
     engine::sdk::MaxSdkStandIn::Instance().Shutdown();
+    engine::sdk::WebView::Shutdown();
 }

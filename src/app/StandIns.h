@@ -7,7 +7,8 @@ class Settings;
 
 bool ConfigureStandIns(const Settings& settings, std::string& error);
 // The choices that depend on the run: full-screen ads close by themselves after their
-// countdown in headless runs (standins.ads.autoClose "headless", the default).
+// countdown in headless runs (standins.ads.autoClose "headless", the default), and the
+// consent page answers by itself there (standins.consent.pageAnswers).
 void ConfigureStandInsForRun(bool headless);
 // Stops the stand-ins' own threads (end of the program).
 void ShutdownStandIns();

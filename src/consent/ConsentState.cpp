@@ -1,12 +1,13 @@
+#include "consent/GDPRConsent.h"
 #include "consent/IConsentState.h"
 
 namespace {
 IConsentState* g_current = nullptr;
 } // namespace
 
-// No consent component exists yet: only an installed state is in force.
 IConsentState* IConsentState::Current() {
-    return g_current;
+    if (g_current) return g_current;
+    return GDPRConsent::instance();
 }
 
 void IConsentState::SetCurrent(IConsentState* state) {

@@ -6,6 +6,7 @@
 #include "analytics/FirebaseRemoteConfigController.h"
 #include "analytics/NetworkStatsSender.h"
 #include "app/Shell.h"
+#include "consent/GDPRConsent.h"
 #include "prompts/RateUsPopupController.h"
 
 namespace game_test {
@@ -33,8 +34,9 @@ TEST_F(ShellTest, TheLaunchRunsThroughItsStepsBeforeTheFirstFrameAndAReloadKeeps
     auto* rate = RateUsPopupController::instance();
     auto* analytics = FirebaseInitializer::instance();
     ASSERT_TRUE(remote && stats && rate && analytics && AdNetworksManager::instance());
+    ASSERT_NE(GDPRConsent::instance(), nullptr);
     h->Frames(1);
-    EXPECT_EQ(shell->launchStep(), Step::adsManager) << "the mediation SDK starts up";
+    EXPECT_EQ(shell->launchStep(), Step::consent) << "the consent waits for the mediation SDK to start";
     h->Seconds(1.5);
     EXPECT_EQ(shell->launchStep(), Step::done);
     EXPECT_TRUE(AdNetworksManager::instance()->isInitialized());

@@ -1,0 +1,13 @@
+#pragma once
+// The consent layer of the program: the persistent GDPRConsent object with its web
+// view below it (a holder object, then the view's own object; both inactive until
+// the consent page opens). Built once per run.
+namespace engine {
+class Scene;
+}
+class Settings;
+
+// Builds the consent object in `scene` unless the run has one; the consent server is
+// the setting urls.consent. Called with the scene's activation held (the shell's
+// composition).
+void BuildConsentLayer(engine::Scene& scene, const Settings& settings);

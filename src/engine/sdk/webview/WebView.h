@@ -1,0 +1,108 @@
+#pragma once
+// Our embedded web view: a component that loads a page over HTTP (engine::HttpClient:
+// https, or plain http on this machine; at most 64 KiB; on a stand-in thread that keeps
+// the engine's clock) and shows it over the game on a canvas of its own object, so
+// deactivating the object closes it.
+//
+// It has no script engine. A page that writes the consent protocol's console lines
+// ("analyticsFlag:" and "advertisementFlag:" followed by true or false) gets its two
+// choices drawn as native controls (WebView/Ads, WebView/Analytics, each toggled by a
+// click) and a confirm button (WebView/Confirm), which writes the two console lines
+// with the chosen words, as the page's script does. Any other page shows its title and
+// text. A page that does not load shows an error page with the reason and a reload
+// button (WebView/Reload); nothing else happens, there is no time-out.
+// With page answers configured (headless runs), a consent page answers by itself as
+// soon as it is shown.
+// Main thread only; the transfer completes on the main thread.
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class SceneObject;
+namespace ui {
+class Image;
+class Text;
+} // namespace ui
+} // namespace engine
+
+namespace engine::sdk {
+
+struct WebViewStandInConfig {
+    // The answers a consent page gives by itself (both set), else the player answers.
+    std::optional<bool> answerAdvertisement;
+    std::optional<bool> answerAnalytics;
+};
+
+class WebView : public ComponentT<WebView> {
+  public:
+    static constexpr int SORT_ORDER = 31000;
+    static constexpr std::size_t MAX_PAGE_BYTES = 64 * 1024;
+    static constexpr std::size_t MAX_CONSOLE_MESSAGE = 4096;
+
+    enum class Status { idle, loading, loaded, failed };
+    static const char* StatusName(Status status);
+
+    static void Configure(const WebViewStandInConfig& config);
+    // Stops the views' transfer thread (end of the program).
+    static void Shutdown();
+    static const WebViewStandInConfig& config();
+
+    // The address the view opens with.
+    std::string initialUrl;
+    // True once the view's object was activated (the view is ready to load).
+    bool isInitialized() const { return _initialized; }
+    // Loads `url`, replacing what is shown.
+    void Load(const std::string& url);
+    // Loads the last address again (the initial address when none was loaded).
+    void Reload() { Load(_url.empty() ? initialUrl : _url); }
+
+    // Console messages of the page, one text each.
+    using ConsoleCallback = std::function<void(const std::string&)>;
+    int SubscribeConsole(ConsoleCallback callback);
+    void UnsubscribeConsole(int id);
+
+    Status status() const { return _status; }
+    const std::string& url() const { return _url; }
+    const std::string& error() const { return _error; }
+    bool isConsentPage() const { return _consentPage; }
+    // The choices shown on a consent page.
+    bool choiceAds() const { return _choiceAds; }
+    bool choiceAnalytics() const { return _choiceAnalytics; }
+
+    // ---- control interface (tests; game code never calls it) ----
+    // Delivers `text` as if the page had written it to its console.
+    void InjectConsoleMessage(const std::string& text);
+
+    void OnCreate() override;
+
+  private:
+    void OnLoaded(std::uint64_t generation, long status, std::string body, std::string error);
+    void Build();
+    void ShowPage(const std::string& title, const std::string& text);
+    void ShowError();
+    void ShowConsentChoices(const std::string& title, const std::string& text);
+    void SetChoice(bool ads, bool value);
+    void Confirm();
+    void ClearContent();
+
+    bool _initialized = false;
+    Status _status = Status::idle;
+    std::string _url;
+    std::string _error;
+    bool _consentPage = false;
+    bool _choiceAds = false, _choiceAnalytics = false;
+    std::uint64_t _generation = 0;
+    std::vector<std::pair<int, ConsoleCallback>> _console;
+    int _nextConsoleId = 1;
+    Ref<SceneObject> _canvas;
+    Ref<SceneObject> _content;
+    Ref<ui::Image> _adsBox, _analyticsBox;
+};
+
+} // namespace engine::sdk
