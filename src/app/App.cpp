@@ -124,6 +124,8 @@ int RunZentrix(const std::vector<std::string>& args) {
         return Fail(error);
     }
 
+    if (!ConfigureAdvertisingId(*settings, dataDir, error)) return Fail(error);
+
     engine::PrefsStore prefs;
     engine::PrefsOpenResult opened = prefs.Open(dataDir);
     if (!opened.ok) return Fail(opened.message);

@@ -8,7 +8,9 @@
 #include "app/AdsLayer.h"
 #include "app/ConsentLayer.h"
 #include "app/Settings.h"
+#include "consent/GAIDGetter.h"
 #include "consent/IConsentState.h"
+#include "consent/VpnCheckerController.h"
 #include "engine/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -62,6 +64,12 @@ void Shell::Compose(engine::Scene& scene) {
     Ensure<NetworkStatsSender>(scene, "NetworkStatsSender");
     Ensure<RateUsPopupController>(scene, "RateUsPopupController");
     Ensure<MobileNativePopupsController>(scene, "MobileNativePopupsController");
+    // The advertising identifier is asked for at once; the VPN gate covers the game
+    // from its start hook until its test passes.
+    Ensure<GAIDGetter>(scene, "GAIDGetter");
+    if (std::string stats = Settings::Current().GetString("urls.stats"); !stats.empty())
+        VpnCheckerController::SetStatsBaseUrl(stats);
+    Ensure<VpnCheckerController>(scene, "VpnCheckerController");
 }
 
 void Shell::OnStart() {
@@ -91,9 +99,10 @@ bool Shell::IsConsentDecided() {
 }
 
 // The VPN gate keeps the game covered while a VPN is active unless the stats server
-// vouches for the player. Until the program has one, the step passes.
+// vouches for the player.
 bool Shell::IsVpnGatePassed() {
-    return true;
+    auto* gate = VpnCheckerController::instanceIfAny();
+    return !gate || gate->isTestPassed();
 }
 
 // The initializer chain picks the ads settings and initialises the ads manager, which

@@ -5,6 +5,7 @@
 #include "engine/sdk/analytics/AnalyticsStandIn.h"
 #include "engine/sdk/analytics/BackendThread.h"
 #include "engine/sdk/dialogs/NativeDialogsStandIn.h"
+#include "engine/sdk/gaid/GaidPluginStandIn.h"
 #include "engine/sdk/remoteconfig/RemoteConfigStandIn.h"
 #include "engine/sdk/webview/WebView.h"
 #include "prompts/MobileNativePopupsController.h"
@@ -149,7 +150,31 @@ bool ConfigureStandIns(const Settings& settings, std::string& error) {
     return true;
 }
 
+bool ConfigureAdvertisingId(const Settings& settings, const std::filesystem::path& dataDir,
+                            std::string& error) {
+    using engine::sdk::GaidPluginStandIn;
+    engine::sdk::GaidPluginStandInConfig gaid;
+    gaid.errors = settings.GetInt("standins.gaid.errors", 0);
+    gaid.answerSeconds = settings.GetDouble("standins.gaid.answerSeconds", gaid.answerSeconds);
+    gaid.identifier = settings.GetString("standins.gaid.value");
+    if (gaid.identifier.size() > MAX_ADVERTISING_ID_CHARS) {
+        error = "settings: standins.gaid.value is longer than " + std::to_string(MAX_ADVERTISING_ID_CHARS) +
+                " characters";
+        return false;
+    }
+    if (gaid.identifier.empty()) {
+        gaid.identifier = GaidPluginStandIn::DeviceIdentifier(dataDir, error);
+        if (gaid.identifier.empty()) {
+            error = "the advertising identifier cannot be kept in the data directory (" + error + ")";
+            return false;
+        }
+    }
+    GaidPluginStandIn::Instance().Configure(gaid);
+    return true;
+}
+
 void ShutdownStandIns() {
+    engine::sdk::GaidPluginStandIn::Instance().Shutdown();
     engine::sdk::BackendThread::Shutdown();
     engine::sdk::MaxSdkStandIn::Instance().Shutdown();
     engine::sdk::WebView::Shutdown();

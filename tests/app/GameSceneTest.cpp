@@ -1,6 +1,7 @@
 #include "game/GameFixture.h"
 
 #include "analytics/FirebaseCrashlytics.h"
+#include "consent/VpnCheckerController.h"
 #include "engine/audio/Audio.h"
 #include "engine/platform/Platform.h"
 #include "engine/runtime/StateReport.h"
@@ -220,7 +221,10 @@ TEST_F(ShippedSceneTest, HoldsEveryComponentTheGameAndItsScreensPlace) {
         for (const Placed& p : placed)
             EXPECT_GE(p.count, 1u) << p.name;
 
-        // Buttons click: the main menu's Play, pressed and released through the input path.
+        // Buttons click once the VPN gate's overlay has gone: the main menu's Play,
+        // pressed and released through the input path.
+        for (int i = 0; i < 600 && VpnCheckerController::instance()->isOverlayActive(); ++i)
+            h->Frames(1);
         engine::Audio::ResetCounters();
         auto* play = engine::ui::EventSystem::FindActiveButton("PlayButton");
         ASSERT_NE(play, nullptr);

@@ -37,7 +37,7 @@ TEST_F(ShellTest, TheLaunchRunsThroughItsStepsBeforeTheFirstFrameAndAReloadKeeps
     ASSERT_NE(GDPRConsent::instance(), nullptr);
     h->Frames(1);
     EXPECT_EQ(shell->launchStep(), Step::consent) << "the consent waits for the mediation SDK to start";
-    h->Seconds(1.5);
+    h->Seconds(3.7);
     EXPECT_EQ(shell->launchStep(), Step::done);
     EXPECT_TRUE(AdNetworksManager::instance()->isInitialized());
     EXPECT_EQ(gm().gameState, GameManager::GameState::menu);
@@ -63,7 +63,7 @@ TEST_F(ShellTest, AnUndecidedConsentHoldsTheLaunchAtItsFirstStep) {
     ASSERT_NE(Shell::instance(), nullptr);
     EXPECT_EQ(Shell::instance()->launchStep(), Step::consent);
     consent.decided = true;
-    h->Seconds(1.5);
+    h->Seconds(3.5);
     EXPECT_EQ(Shell::instance()->launchStep(), Step::done);
     EXPECT_STREQ(Shell::LaunchStepName(Shell::instance()->launchStep()), "done");
 }

@@ -1,6 +1,7 @@
 // Black-box tests of the development stats server binary over loopback.
 #include "engine/net/HttpClient.h"
 
+#include "StatsServerProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,58 +22,7 @@ extern char** environ;
 namespace {
 
 using engine::HttpClient;
-
-// The server started with --port 0 on loopback; stopped with SIGTERM on destruction.
-class StatsServer {
-  public:
-    explicit StatsServer(std::vector<std::string> extraArgs = {}) {
-        std::vector<std::string> args{ZENTRIX_STATS_SERVER_BIN, "--port", "0"};
-        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        if (posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        _stdout = fdopen(out[0], "r");
-        char line[128] = {};
-        if (_pid > 0 && _stdout && std::fgets(line, sizeof line, _stdout))
-            std::sscanf(line, "listening on %d", &_port);
-    }
-    ~StatsServer() {
-        if (_pid > 0 && !_stopped) {
-            kill(_pid, SIGKILL);
-            waitpid(_pid, nullptr, 0);
-        }
-        if (_stdout) std::fclose(_stdout);
-    }
-    // Sends SIGTERM and returns the exit status.
-    int Stop() {
-        kill(_pid, SIGTERM);
-        int status = 0;
-        waitpid(_pid, &status, 0);
-        _stopped = true;
-        return status;
-    }
-    int port() const { return _port; }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(_port) + path;
-    }
-
-  private:
-    pid_t _pid = -1;
-    FILE* _stdout = nullptr;
-    int _port = 0;
-    bool _stopped = false;
-};
+using testing_support::StatsServer;
 
 TEST(StatsServerTest, RecordsProgressReportsAndAccessChecksForLaterReading) {
     testing_support::TempDir dir;
@@ -139,7 +89,11 @@ TEST(StatsServerTest, AccessAnswersFollowTheOptions) {
 }
 
 TEST(StatsServerTest, RejectsBadOptions) {
-    for (std::vector<std::string> args : {std::vector<std::string>{"--port", "x"}, {"--bogus"}, {}}) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--port", "x"},
+                                          {"--bogus"},
+                                          {},
+                                          {"--port", "0", "--body", "sideways"},
+                                          {"--settings", "/nonexistent/settings.json"}}) {
         std::vector<std::string> full{ZENTRIX_STATS_SERVER_BIN};
         full.insert(full.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -156,6 +110,79 @@ TEST(StatsServerTest, RejectsBadOptions) {
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The consent page is a real page: its two choices and the script lines that write
+// the answers in the form the consent component parses.
+TEST(StatsServerTest, ServesTheConsentPageAtItsPathAndRecordsIt) {
+    StatsServer server;
+    ASSERT_GT(server.port(), 0);
+    auto page = HttpClient::GetSync(
+        server.Url("/gdpr_consent_games_2/gdpr_consent_games.html?package_name=com.zentrix.game"));
+    EXPECT_EQ(page.status, 200);
+    for (const char* part :
+         {"<!DOCTYPE html>", "id=\"advertisement\"", "id=\"analytics\"", "id=\"confirm\"",
+          "console.log(\"analyticsFlag: \"", "console.log(\"advertisementFlag: \"", "\"true\" : \"false\""})
+        EXPECT_NE(page.body.find(part), std::string::npos) << part;
+    auto recorded = nlohmann::json::parse(HttpClient::GetSync(server.Url("/requests")).body);
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0]["kind"], "consent");
+    EXPECT_EQ(recorded[0]["query"]["package_name"], "com.zentrix.game");
+}
+
+// Each fault switch, set on the command line or while running, breaks the answer the
+// way it says; a client with bounds gets an error, never a hang.
+TEST(StatsServerTest, FaultSwitchesBreakTheAnswersTheyAreFor) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string control; // query of /control, set after the start
+        long status;
+        std::string bodyStart; // "" = a transport error is expected
+    };
+    const Case cases[] = {
+        {{"--status", "503"}, "", 503, "error"},
+        {{"--body", "not-json"}, "", 200, "<html>"},
+        {{"--body", "close-early"}, "", 0, ""},
+        {{"--body", "endless"}, "", 0, ""},
+        {{}, "body=not-json", 200, "<html>"},
+        {{"--delay", "30"}, "delay=0", 200, "{\"isValidUser\":true}"},
+        {{"--faults-on", "consent", "--status", "500"}, "", 200, "{\"isValidUser\":true}"},
+    };
+    for (const auto& c : cases) {
+        StatsServer server(c.args);
+        ASSERT_GT(server.port(), 0);
+        if (!c.control.empty()) {
+            EXPECT_EQ(HttpClient::GetSync(server.Url("/control?" + c.control)).status, 200);
+        }
+        engine::HttpLimits limits;
+        limits.total = std::chrono::seconds(5);
+        limits.maxBodyBytes = 64 * 1024;
+        const auto start = std::chrono::steady_clock::now();
+        auto r = HttpClient::GetSync(server.Url("/c/s?package=p&gaid=g"), {}, limits);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << r.error;
+        EXPECT_EQ(r.status, c.status) << r.error;
+        if (c.bodyStart.empty()) {
+            EXPECT_FALSE(r.error.empty());
+        } else {
+            EXPECT_EQ(r.body.rfind(c.bodyStart, 0), 0u) << r.body.substr(0, 80);
+        }
+    }
+}
+
+TEST(StatsServerTest, TakesItsPortFromTheSettingsAndRefusesBadSwitches) {
+    testing_support::TempDir dir;
+    std::ofstream(dir / "settings.json") << R"({"urls": {"stats": "http://127.0.0.1:0/"}})";
+    StatsServer fromSettings({"--settings", (dir / "settings.json").string()});
+    EXPECT_GT(fromSettings.port(), 0);
+    EXPECT_EQ(HttpClient::GetSync(fromSettings.Url("/control?body=sideways")).status, 400);
+    EXPECT_EQ(HttpClient::GetSync(fromSettings.Url("/control?delay=-1")).status, 400);
+    auto now = nlohmann::json::parse(HttpClient::GetSync(fromSettings.Url("/control?deny=1")).body);
+    EXPECT_EQ(now["deny"], true);
+    EXPECT_EQ(now["body"], "normal");
 }
 
 } // namespace

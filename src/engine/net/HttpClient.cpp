@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/net/Url.h"
 #include "engine/runtime/MainThreadQueue.h"
+#include "engine/runtime/OutsideWork.h"
 
 #include <curl/curl.h>
 
@@ -175,6 +176,7 @@ class Pool {
     ~Pool() { Shutdown(); }
 
     void Submit(Job job) {
+        OutsideWork::Begin();
         std::lock_guard lock(_mutex);
         _queue.push_back(std::move(job));
         if (_idle == 0 && static_cast<int>(_threads.size()) < MAX_WORKERS)
@@ -193,6 +195,8 @@ class Pool {
             std::lock_guard lock(_mutex);
             _stopping = true;
             _abort = true;
+            for (size_t i = 0; i < _queue.size(); ++i)
+                OutsideWork::End();
             _queue.clear();
             threads.swap(_threads);
         }
@@ -231,11 +235,11 @@ class Pool {
             HttpResponse response = Perform(job.url, job.headers, job.timeouts, &_abort);
             lock.lock();
             --_running;
-            if (_abort) continue;
-            if (job.callback)
+            if (!_abort && job.callback)
                 PostToMainThread([callback = std::move(job.callback), response = std::move(response)] {
                     callback(response);
                 });
+            OutsideWork::End();
         }
     }
 

@@ -4,6 +4,7 @@
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/MainThreadQueue.h"
+#include "engine/runtime/OutsideWork.h"
 #include "engine/runtime/QuitSignals.h"
 #include "engine/runtime/StandInThread.h"
 #include "engine/time/Time.h"
@@ -127,8 +128,25 @@ void Engine::Step() {
         uint64_t now = NowMicros();
         step = _lastTicks ? static_cast<float>(now - _lastTicks) / 1e6f : 1.0f / 60.0f;
         _lastTicks = now;
+    } else {
+        PaceWithOutsideWork();
     }
     RunFrame(std::min(step, MAX_STEP));
+}
+
+void Engine::PaceWithOutsideWork() {
+    if (OutsideWork::InFlight() == 0) {
+        _pacing = false;
+        return;
+    }
+    const uint64_t now = NowMicros();
+    if (!_pacing) {
+        _pacing = true;
+        _paceWallStart = now;
+        _paceRealStart = Time::_realTime;
+    }
+    const double ahead = (Time::_realTime - _paceRealStart) - static_cast<double>(now - _paceWallStart) / 1e6;
+    if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 0.1)));
 }
 
 void Engine::StepFrames(long frames) {

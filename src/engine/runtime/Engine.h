@@ -121,6 +121,12 @@ class Engine {
     std::string _screenshotPath;
     bool _lastScreenshotOk = true;
     uint64_t _lastTicks = 0;
+    // Headless frames keep in step with the wall clock while outside work is in
+    // flight (OutsideWork.h), measured from when it began.
+    void PaceWithOutsideWork();
+    bool _pacing = false;
+    uint64_t _paceWallStart = 0;
+    double _paceRealStart = 0;
 };
 
 } // namespace engine

@@ -2,7 +2,16 @@
 
 #include "engine/scene/Scene.h"
 
+#include <atomic>
+
 namespace engine {
+
+namespace {
+std::atomic<int> g_nextInstanceId{1};
+} // namespace
+
+SceneObject::SceneObject(Scene* scene, std::string name)
+    : _scene(scene), _name(std::move(name)), _instanceId(g_nextInstanceId.fetch_add(1)) {}
 
 SceneObject::~SceneObject() {
     _token->alive = false;

@@ -20,6 +20,8 @@ class SceneObject {
 
     const std::string& name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
+    // A number no other object of the process has (clones and reloads included).
+    int instanceId() const { return _instanceId; }
     Transform transform{this};
 
     bool activeSelf() const { return _activeSelf; }
@@ -86,7 +88,7 @@ class SceneObject {
     friend class Scene;
     friend class Transform;
     friend class Component;
-    SceneObject(Scene* scene, std::string name) : _scene(scene), _name(std::move(name)) {}
+    SceneObject(Scene* scene, std::string name);
     void Attach(std::unique_ptr<Component> c);
     void RefreshActive();
     void ActivateComponents();
@@ -95,6 +97,7 @@ class SceneObject {
 
     Scene* _scene;
     std::string _name;
+    int _instanceId;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _isTemplate = false;

@@ -1,0 +1,327 @@
+#include "consent/VpnCheckerController.h"
+
+#include "consent/GAIDGetter.h"
+#include "engine/Log.h"
+#include "engine/json/Json.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/Network.h"
+#include "engine/net/Url.h"
+#include "engine/platform/Platform.h"
+#include "engine/runtime/StateReport.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Ui.h"
+#include "prompts/MobileNativePopupsController.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* Word(bool value) {
+    return value ? "True" : "False";
+}
+
+// The logged part of an answer: enough to see what the server said.
+constexpr std::size_t LOGGED_BODY_CHARS = 512;
+
+int g_stateKey = -1;
+
+} // namespace
+
+bool ServerResponseData::FromJson(const std::string& body, ServerResponseData& out) {
+    out = {};
+    auto json = engine::ParseJson(body);
+    if (!json || !json->is_object()) return false;
+    auto it = json->find("isValidUser");
+    out.isValidUser = it != json->end() && it->is_boolean() && it->get<bool>();
+    return true;
+}
+
+// One access check in flight; the HTTP callback fills it in on the main thread.
+struct VpnCheckerController::Request {
+    bool done = false;
+    engine::HttpResponse response;
+};
+
+void VpnCheckerController::Log(const std::string& text) const {
+    if (isLog) engine::LogInfo(LOG_PREFIX + text);
+}
+
+std::string VpnCheckerController::GetRequestURI(const std::string& gaid) {
+    return _statsBaseUrl + "c/s?package=" + engine::Url::Encode(engine::Platform::PackageIdentifier()) +
+           "&gaid=" + engine::Url::Encode(gaid);
+}
+
+bool VpnCheckerController::IsVpnPresent() {
+    const auto names = engine::Network::NetworkInterfaces();
+    return std::any_of(names.begin(), names.end(),
+                       [](const std::string& n) { return n.find(VPN_INTERFACE) != std::string::npos; });
+}
+
+void VpnCheckerController::AwakeSingleton() {
+    if (!_panel) InitPanel();
+    if (g_stateKey < 0)
+        g_stateKey = engine::StateReport::Add("vpn", [](nlohmann::ordered_json& state) {
+            auto* self = instanceIfAny();
+            if (!self) {
+                state["vpn"] = nullptr;
+                return;
+            }
+            state["vpn"] = {
+                {"testPassed", self->_isTestPassed},
+                {"overlay", self->isOverlayActive() ? (self->_targetState ? "shown" : "hiding") : "hidden"},
+                {"retrieving", self->isRetrievingData},
+                {"answered", self->isDataRetrieved},
+                {"requests", self->_requestCount}};
+        });
+}
+
+void VpnCheckerController::OnCloned(const engine::CloneMap& map) {
+    _panel = map.Map(_panel);
+}
+
+bool VpnCheckerController::isOverlayActive() const {
+    return _panel && _panel->activeSelf();
+}
+
+float VpnCheckerController::overlayAlpha() const {
+    return _cg ? _cg->alpha : 0.0f;
+}
+
+void VpnCheckerController::InitPanel() {
+    Log("Init panel");
+    engine::Scene* scene = gameObject()->scene();
+    auto* canvas = engine::ui::UiFactory::CreateCanvas(*scene, "CanvasVpnChecker", SORT_ORDER, gameObject());
+    engine::SceneObject* root = canvas->gameObject();
+    root->transform.SetLocalScale({1, 1});
+    engine::ui::RectTransform* rect = engine::ui::UiFactory::CreateStretched(root, "Image");
+    auto* image = rect->gameObject()->AddComponent<engine::ui::Image>();
+    image->color = engine::Color{0, 0, 0, 0.5f};
+    auto* button = rect->gameObject()->AddComponent<engine::ui::Button>();
+    button->interactable = true;
+    button->transition = engine::ui::Button::Transition::none;
+    engine::Ref<VpnCheckerController> self(this);
+    button->onClick.AddListener([self] {
+        if (self) self->_CheckOnRestore();
+    });
+    _panel = root;
+    _cg = root->GetComponent<engine::ui::CanvasGroup>();
+    if (!_cg) _cg = root->AddComponent<engine::ui::CanvasGroup>();
+}
+
+void VpnCheckerController::OnStart() {
+    SetTestPassed(false);
+    After(2.0f, &VpnCheckerController::Check);
+}
+
+void VpnCheckerController::SetTestPassed(bool value) {
+    Log(std::string("SET isTestPassed TO ") + Word(value));
+    const bool changed = value != _isTestPassed;
+    _isTestPassed = value;
+    if (!_panel) InitPanel();
+    SetPanelState(!value);
+    if (changed) onTestPassedChanged.Invoke(value);
+}
+
+void VpnCheckerController::SetPanelState(bool active) {
+    _targetState = active;
+    if (!_transition || !IsTaskRunning(_transition)) _transition = StartTask(Fade());
+}
+
+engine::Task VpnCheckerController::Fade() {
+    if (_targetState && _panel && !_panel->activeSelf()) {
+        _panel->SetActive(true);
+        if (_cg) _cg->alpha = 0;
+    }
+    while (_panel && _cg) {
+        const bool done = _targetState ? _cg->alpha >= 1 : _cg->alpha <= 0;
+        if (done) {
+            _panel->SetActive(_targetState);
+            break;
+        }
+        // A UI fade: real frame time, so it also ends while the game is paused.
+        const float step = engine::Time::unscaledDeltaTime() * 8;
+        _cg->alpha = std::clamp(_cg->alpha + (_targetState ? step : -step), 0.0f, 1.0f);
+        co_await engine::NextFrame();
+    }
+    _transition = 0;
+}
+
+void VpnCheckerController::OnFrame() {
+    // A retry the player asked for runs after its own delay; until then the frame
+    // rule would only bring back the answer the player is retrying.
+    if (!_isTestPassed && !MobileNativePopupsController::isShowingNow() && !isRetrievingData &&
+        !_retryPending && engine::Time::time() > 5.0f)
+        Check();
+    _updTimer += engine::Time::deltaTime();
+    if (_updTimer >= 0.5f) {
+        _updTimer = 0;
+        if (_panel && _targetState != !_isTestPassed) SetPanelState(!_isTestPassed);
+    }
+}
+
+void VpnCheckerController::Restart() {
+    SetTestPassed(false);
+    isDataRetrieved = false;
+    isRetrievingData = false;
+    Check();
+}
+
+void VpnCheckerController::OnAppFocus(bool focused) {
+    if (!focused) return;
+    Restart();
+    StartTask(FocusDelayed());
+}
+
+engine::Task VpnCheckerController::FocusDelayed() {
+    co_await engine::Wait(5.0f);
+    if (_isTestPassed) co_return;
+    Log("Check by FOCUS_DELAYED - test is not passed");
+    Restart();
+}
+
+void VpnCheckerController::_CheckOnRestore() {
+    Restart();
+}
+
+void VpnCheckerController::After(float seconds, void (VpnCheckerController::*method)()) {
+    engine::Ref<VpnCheckerController> self(this);
+    Coroutines::ActionDelayed(
+        [self, method] {
+            if (self) (self.Get()->*method)();
+        },
+        seconds);
+}
+
+void VpnCheckerController::Check() {
+    if (MobileNativePopupsController::isShowingNow()) {
+        After(0.3f, &VpnCheckerController::Check);
+        return;
+    }
+    // One check at a time waits for the advertising identifier: the every-frame rule
+    // would otherwise queue a new one each frame for as long as it does not come.
+    if (_waitingForGaid) return;
+    Log(">> CHECK");
+    _waitingForGaid = true;
+    engine::Ref<VpnCheckerController> self(this);
+    GAIDGetter::ExecuteOnGaid([self] {
+        if (!self) return;
+        self->_waitingForGaid = false;
+        if (IsVpnPresent()) {
+            self->_OnVpnFoundHandler();
+        } else {
+            self->SetTestPassed(true);
+            self->Log("VPN not detected. Continue.");
+        }
+    });
+}
+
+void VpnCheckerController::_OnVpnFoundHandler() {
+    Log("_OnVpnFoundHandler");
+    if (isDataRetrieved) {
+        if (_severData.isValidUser) {
+            SetTestPassed(true);
+            Log("VPN allowed. Continue.");
+        } else {
+            Log("VPN not allowed!");
+            ShowMessage();
+        }
+    } else if (isRetrievingData) {
+        return;
+    } else if (engine::Network::IsReachable()) {
+        StartTask(ServerRequest());
+    } else {
+        Log("No internet connection");
+        ShowNoInternet();
+    }
+}
+
+void VpnCheckerController::ShowMessage() {
+    if (MobileNativePopupsController::isShowingNow()) return;
+    engine::Ref<VpnCheckerController> self(this);
+    MobileNativePopupsController::instance()->ShowMessage(
+        _MSG_HEADER, _MSG_TEXT, _MSG_BTN,
+        [self] {
+            if (self) self->TryAgain();
+        },
+        [self] {
+            if (self) self->QuitApp();
+        });
+}
+
+void VpnCheckerController::ShowNoInternet() {
+    engine::Ref<VpnCheckerController> self(this);
+    MobileNativePopupsController::instance()->ShowMessage(" ", _MSG_NO_INTERNET_TEXT, "Ok", [self] {
+        if (self) self->TryAgain();
+    });
+}
+
+void VpnCheckerController::TryAgain() {
+    Log("Try again click");
+    _retryPending = true;
+    engine::Ref<VpnCheckerController> self(this);
+    Coroutines::ActionDelayed(
+        [self] {
+            if (!self) return;
+            self->_retryPending = false;
+            self->isDataRetrieved = false;
+            self->Check();
+        },
+        0.5f);
+}
+
+void VpnCheckerController::QuitApp() {
+    Log("Quit app");
+    engine::Platform::RequestQuit();
+}
+
+engine::Task VpnCheckerController::ServerRequest() {
+    isRetrievingData = true;
+    _requestUri = GetRequestURI(GAIDGetter::gaid());
+    ++_requestCount;
+    auto request = std::make_shared<Request>();
+    engine::HttpLimits limits = engine::HttpClient::DefaultTimeouts();
+    limits.maxBodyBytes = MAX_REPLY_BYTES;
+    engine::HttpClient::Get(
+        _requestUri, {{"vd", IsVpnPresent() ? "true" : "false"}},
+        [request](const engine::HttpResponse& response) {
+            request->response = response;
+            request->done = true;
+        },
+        limits);
+
+    // The time-out is measured in real frame time and takes effect on the frame after
+    // it is reached; the transfer itself is not cancelled (its answer is dropped).
+    float timer = 0;
+    bool timedOut = false;
+    while (!request->done) {
+        co_await engine::NextFrame();
+        if (request->done) break;
+        if (timedOut) break;
+        timer += engine::Time::unscaledDeltaTime();
+        if (timer > TIMEOUT) timedOut = true;
+    }
+
+    if (!request->done) {
+        if (!_isTestPassed) {
+            engine::Ref<VpnCheckerController> self(this);
+            MobileNativePopupsController::instance()->ShowMessage("", message_timeout, "Ok", [self] {
+                if (self) self->TryAgain();
+            });
+        }
+    } else if (!request->response.Ok()) {
+        Log("= Request Error: " + request->response.error);
+        isDataRetrieved = true;
+        _severData.isValidUser = false;
+    } else {
+        const std::string& body = request->response.body;
+        Log("= Request responce: " + body.substr(0, LOGGED_BODY_CHARS) +
+            (body.size() > LOGGED_BODY_CHARS ? "..." : ""));
+        if (!ServerResponseData::FromJson(body, _severData))
+            Log("= The answer is not a JSON object: the user is not allowed");
+        isDataRetrieved = true;
+    }
+    isRetrievingData = false;
+    Check();
+}
