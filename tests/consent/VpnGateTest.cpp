@@ -83,7 +83,7 @@ TEST_F(VpnGateTest, WithoutAVpnTheOverlayCoversTheStartAndFadesOnceTheIdentifier
     gate().onTestPassedChanged.Subscribe([&](bool v) { changes.push_back(v); });
     EXPECT_FALSE(gate().isTestPassed());
     EXPECT_TRUE(gate().isOverlayActive()) << "covers the game from the first frame";
-    EXPECT_EQ(Shell::instance()->launchStep(), Shell::LaunchStep::vpnGate);
+    EXPECT_FALSE(Shell::IsVpnGatePassed()) << "the launch waits at its VPN step";
     h->Seconds(1.8);
     EXPECT_FALSE(gate().isTestPassed()) << "the first check runs 2 s after the start";
     ASSERT_TRUE(Until([&] { return gate().isTestPassed(); }, 1));
