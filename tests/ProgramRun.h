@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -164,6 +166,15 @@ inline ProgramResult RunProgram(const std::vector<std::string>& args, const std:
     ProgramResult result = RunZentrix(args);
     std::ofstream(errFile) << result.err;
     return result;
+}
+
+// The `state` lines of a run's standard output, parsed.
+inline std::vector<nlohmann::json> StateLines(const std::string& out) {
+    std::vector<nlohmann::json> states;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] == '{') states.push_back(nlohmann::json::parse(line));
+    return states;
 }
 
 } // namespace testing_support

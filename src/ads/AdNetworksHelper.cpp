@@ -1,5 +1,7 @@
 #include "ads/AdNetworksHelper.h"
 
+#include "core/SingletonMono.h"
+
 #include "ads/AdNetworksManager.h"
 #include "engine/net/Network.h"
 #include "engine/scene/Scene.h"
@@ -55,11 +57,10 @@ bool AdNetworksHelper::IsRemoteUpdated() const {
 
 engine::SceneObject* AdNetworksHelper::FindGameObjectOfType(const std::string& typeName) {
     auto* scene = engine::Scene::Current();
-    if (!scene) return nullptr;
-    if (typeName == "AdNetworksManager") {
-        auto all = scene->FindAll<AdNetworksManager>();
-        return all.empty() ? nullptr : scene->FindAny(all.front()->gameObject()->name());
-    }
+    if (!scene || typeName.empty()) return nullptr;
+    for (auto* c : scene->FindAll<engine::Component>())
+        if (core_detail::SimpleTypeName(typeid(*c)) == typeName)
+            return scene->FindAny(c->gameObject()->name());
     return nullptr;
 }
 

@@ -33,8 +33,8 @@ class AdNetworksHelper {
         return FirebaseRemoteConfigController::GetValue<T>(key, defaultValue);
     }
     bool IsRemoteUpdated() const;
-    // The scene object of the first loaded object of the named type (the types of the
-    // ads layer's chain: "AdNetworksManager"), or nullptr.
+    // The scene object of the first loaded component whose class has that name (without
+    // namespace: "AdNetworksManager", "AdNetworksGDPRInitializer"...), or nullptr.
     static engine::SceneObject* FindGameObjectOfType(const std::string& typeName);
     // Keeps an object named "MaxSdkCallbacks" under the caller's object.
     static void FindAndProtectMaxSdkCallbacks(engine::SceneObject* caller);

@@ -1,5 +1,6 @@
 #include "app/AdsLayer.h"
 
+#include "ads/AdNetworksInitializers.h"
 #include "ads/AdNetworksManager.h"
 #include "ads/AdNetworksManagerCap.h"
 #include "ads/AdsSettings.h"
@@ -115,11 +116,13 @@ std::shared_ptr<AdsSettings> DefaultRecord(const Settings& settings) {
     return record;
 }
 
-std::shared_ptr<AdsSettings> ReadRecord(Reader& rd, const Settings& settings) {
+// The record of the object at `path` (default: the file's "settings").
+std::shared_ptr<AdsSettings> ReadRecord(Reader& rd, const Settings& settings,
+                                        const std::string& path = "settings") {
     auto record = std::make_shared<AdsSettings>();
-    const engine::Json* s = engine::FindJsonPath(rd.root, "settings");
+    const engine::Json* s = engine::FindJsonPath(rd.root, path);
     if (!s || !s->is_object()) {
-        rd.Bad("settings", "an object with the banners, interstitials and rewardeds lists");
+        rd.Bad(path, "an object with the banners, interstitials and rewardeds lists");
         return DefaultRecord(settings);
     }
     ReadList(rd, *s, "banners", record->_bannerUnits,
@@ -211,6 +214,32 @@ AdsLayerConfig AdsLayerConfig::Load(const std::filesystem::path& file, const Set
     rd.Bool(cj, "cap.", "isLog", c.capIsLog);
     rd.Bool(cj, "cap.", "isWipeKeyEnabled", c.capIsWipeKeyEnabled);
     c.record = ReadRecord(rd, settings);
+    const engine::Json* ch = engine::FindJsonPath(*root, "chain");
+    const engine::Json& chj = ch ? *ch : empty;
+    rd.Bool(chj, "chain.", "enabled", c.chainEnabled);
+    for (auto [key, flag] : {std::pair{"vpn", &c.chainVpnAuto}, std::pair{"gdpr", &c.chainGdprAuto},
+                             std::pair{"appDependent", &c.chainAppAuto}})
+        if (const engine::Json* link = engine::FindJsonPath(*root, std::string("chain.") + key))
+            rd.Bool(*link, std::string("chain.") + key + ".", "isAutoInitOnConditions", *flag);
+    // The containers: {"name": ..., "settings": null (the manager's default), "default"
+    // (a copy of this file's record) or a record of its own}.
+    for (auto [key, out] : {std::pair{"none", &c.containerNone}, std::pair{"tandril", &c.containerTandril},
+                            std::pair{"pelora", &c.containerPelora}, std::pair{"both", &c.containerBoth}}) {
+        const std::string path = std::string("chain.containers.") + key;
+        const engine::Json* j = engine::FindJsonPath(*root, path);
+        if (!j) continue;
+        auto container = std::make_shared<AdnetworksSettingContainer>();
+        container->name = key;
+        rd.String(*j, path + ".", "name", container->name);
+        const engine::Json* record = j->is_object() && j->contains("settings") ? &(*j)["settings"] : nullptr;
+        if (record && record->is_string() && *record == "default")
+            container->settings = ReadRecord(rd, settings);
+        else if (record && record->is_object())
+            container->settings = ReadRecord(rd, settings, path + ".settings");
+        else if (record && !record->is_null())
+            rd.Bad(path + ".settings", "null, \"default\" or a settings record");
+        *out = std::move(container);
+    }
     return c;
 }
 
@@ -268,6 +297,21 @@ void BuildAdsLayer(engine::Scene& s, const AdsLayerConfig& c) {
     manager->isMaxDebugging = c.isMaxDebugging;
     manager->_isNotReadyDebug = c.isNotReadyDebug;
     if (c.record && c.isNotReadyDebug) c.record->SetNotReadyDebug(true);
+    if (c.chainEnabled && s.FindAll<AdNetworksManagerVpnInitializer>().empty()) {
+        s.CreateObject("AdNetworksManagerVpnInitializer")
+            ->AddComponent<AdNetworksManagerVpnInitializer>()
+            ->isAutoInitOnConditions = c.chainVpnAuto;
+        s.CreateObject("AdNetworksGDPRInitializer")
+            ->AddComponent<AdNetworksGDPRInitializer>()
+            ->isAutoInitOnConditions = c.chainGdprAuto;
+        auto* app = s.CreateObject("AdnetworksAppdependentInitializer")
+                        ->AddComponent<AdnetworksAppdependentInitializer>();
+        app->isAutoInitOnConditions = c.chainAppAuto;
+        app->_settingsNone = c.containerNone;
+        app->_settingsTandril = c.containerTandril;
+        app->_settingsPelora = c.containerPelora;
+        app->_settingsBoth = c.containerBoth;
+    }
     if (c.capEnabled && s.FindAll<AdNetworksManagerCap>().empty()) {
         auto* cap = s.CreateObject("AdNetworksManagerCap")->AddComponent<AdNetworksManagerCap>();
         cap->managerToUse = host;

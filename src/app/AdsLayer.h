@@ -12,12 +12,13 @@ class Settings;
 namespace AdNetworks {
 class AdsSettings;
 }
+struct AdnetworksSettingContainer;
 namespace engine {
 class Scene;
 }
 
 struct AdsLayerConfig {
-    bool autoInitialize = true;
+    bool autoInitialize = false; // the initializer chain starts the manager
     bool isShowBannerOverlay = true;
     bool isShowBannerOverlayAlways = true;
     bool isLog = true;
@@ -36,6 +37,14 @@ struct AdsLayerConfig {
     bool capIsMainAdsController = true;
     bool capIsLog = true;
     bool capIsWipeKeyEnabled = false;
+    // The initializer chain that starts the manager (VPN test, then the advertising
+    // consent, then the record the installed partner applications call for).
+    bool chainEnabled = true;
+    bool chainVpnAuto = true;
+    bool chainGdprAuto = false;
+    bool chainAppAuto = false;
+    std::shared_ptr<AdnetworksSettingContainer> containerNone, containerTandril, containerPelora,
+        containerBoth;
     // The record; built by Load.
     std::shared_ptr<AdNetworks::AdsSettings> record;
 
@@ -48,7 +57,7 @@ struct AdsLayerConfig {
                                                                const Settings& settings);
 };
 
-// Builds the ads manager, the show caps in front of it and the spinner in `scene`
-// unless an ads manager exists.
+// Builds the ads manager, the initializer chain that starts it, the show caps in front
+// of it and the spinner in `scene` unless an ads manager exists.
 // Called with the scene's activation held (the shell's composition).
 void BuildAdsLayer(engine::Scene& scene, const AdsLayerConfig& config);

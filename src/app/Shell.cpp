@@ -1,5 +1,6 @@
 #include "app/Shell.h"
 
+#include "ads/AdNetworksInitializers.h"
 #include "ads/AdNetworksManager.h"
 #include "analytics/FirebaseCrashlytics.h"
 #include "analytics/FirebaseInitializer.h"
@@ -12,6 +13,7 @@
 #include "consent/IConsentState.h"
 #include "consent/VpnCheckerController.h"
 #include "engine/Log.h"
+#include "engine/runtime/StateReport.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/session/GameManager.h"
@@ -55,6 +57,8 @@ void Shell::Compose(engine::Scene& scene) {
     // The consent component starts the mediation SDK through the ads manager before the
     // first frame and asks for consent when the SDK says it applies.
     BuildConsentLayer(scene, Settings::Current());
+    // The initializer chain's first link waits for the VPN gate.
+    AdNetworksManagerVpnInitializer::SetVpnTest(&Shell::IsVpnGatePassed);
     // The remote configuration subscribes to the analytics readiness in its start hook,
     // before the initializer's start begins the check.
     Ensure<FirebaseRemoteConfigController>(scene, "FirebaseRemoteConfigController");
@@ -73,7 +77,16 @@ void Shell::Compose(engine::Scene& scene) {
 }
 
 void Shell::OnStart() {
+    _stateHandle = engine::StateReport::Add("launch", [self = engine::Ref<Shell>(this)](auto& state) {
+        if (self) state["launch"] = LaunchStepName(self->_step);
+    });
     StartTask(Launch());
+}
+
+void Shell::OnDestroy() {
+    if (_stateHandle) engine::StateReport::Remove(_stateHandle);
+    _stateHandle = 0;
+    SingletonMono::OnDestroy();
 }
 
 engine::Task Shell::Await(LaunchStep step, bool (*condition)()) {
@@ -105,10 +118,9 @@ bool Shell::IsVpnGatePassed() {
     return !gate || gate->isTestPassed();
 }
 
-// The initializer chain picks the ads settings and initialises the ads manager, which
-// waits for the mediation SDK. Until the program has the chain, the manager
-// initialises itself with its default record (autoInitialize) and no ads-allowed
-// checker is installed.
+// The initializer chain waits for the VPN test and the advertising consent, picks the
+// ads settings by the partner apps installed and initialises the ads manager, which
+// waits for the mediation SDK.
 bool Shell::IsAdsManagerInitialized() {
     auto* ads = AdNetworksManager::instanceIfAny();
     return ads && ads->isInitialized();

@@ -30,6 +30,7 @@ class Shell : public SingletonMono<Shell> {
     LaunchStep launchStep() const { return _step; }
 
     void OnStart() override;
+    void OnDestroy() override;
 
     // The condition each step of the launch awaits.
     static bool IsConsentDecided();
@@ -43,4 +44,5 @@ class Shell : public SingletonMono<Shell> {
     engine::Task Await(LaunchStep step, bool (*condition)());
 
     LaunchStep _step = LaunchStep::consent;
+    int _stateHandle = 0;
 };

@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "TestEngine.h"
 
+#include "ads/AdNetworksInitializers.h"
 #include "ads/AdNetworksManager.h"
 #include "ads/AdNetworksManagerCap.h"
 #include "ads/AdsIntervals.h"
@@ -14,7 +15,9 @@
 #include "ads/LoadingScreenPopup.h"
 #include "ads/Placements.h"
 #include "app/AdsLayer.h"
+#include "app/ConsentLayer.h"
 #include "app/Settings.h"
+#include "consent/GDPRConsent.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/sdk/ads/MaxSdkStandIn.h"
 #include "engine/sdk/dialogs/NativeDialogsStandIn.h"
@@ -72,6 +75,11 @@ class AdsFixture : public ::testing::Test {
     static void ResetStatics() {
         AdNetworksManager::ResetStatics();
         AdNetworksManagerCap::ResetStatics();
+        AdNetworksManagerVpnInitializer::ResetStatics();
+        AdNetworksGDPRInitializer::ResetStatics();
+        AdnetworksAppdependentInitializer::ResetStatics();
+        AdNetworksManagerVpnInitializer::SetVpnTest(nullptr);
+        GDPRConsent::ResetStatics();
         AllInOneMainThreadDispatcher::ClearQueue();
         AdsIntervals::ResetStatics();
         Placements::ResetStatics();
@@ -93,8 +101,10 @@ class AdsFixture : public ::testing::Test {
         h = std::make_unique<testing_support::HeadlessEngine>(cfg);
         MaxSdkStandIn::Instance().Configure(sdkConfig);
         BuildAdsLayer(h->scene(), config);
+        // The consent component starts the SDK, as in the program; the initializer
+        // chain starts the manager once the consent is known.
+        BuildConsentLayer(h->scene(), *settings);
         h->Frames(1);
-        manager().InitializeMaxSdk(); // as the launch does
         if (wait) WaitInitialised();
     }
     void Launch(bool wait = true) { Launch(ShippedConfig(), wait); }

@@ -55,11 +55,7 @@ class AdsProgramTest : public ::testing::Test {
         auto result = testing_support::RunProgram(args, (dir / "err.txt").string());
         EXPECT_EQ(result.status, 0) << result.err.substr(result.err.size() > 2000 ? result.err.size() - 2000
                                                                                   : 0);
-        std::vector<json> states;
-        std::istringstream lines(result.out);
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty() && line[0] == '{') states.push_back(json::parse(line));
-        return states;
+        return testing_support::StateLines(result.out);
     }
     static std::size_t Rows(const json& s) { return s["rows"].size(); }
     static bool Screen(const json& s, const char* name) {
