@@ -100,10 +100,15 @@ std::string TextOf(const std::string& html) {
     return out;
 }
 
-// The text of the page's paragraphs (<p>), or its whole visible text when it has none.
+// The text of the page's paragraphs (<p>) before its form, or its whole visible text
+// when it has none (what follows the form is mostly shown only after it was sent).
 std::string ParagraphsOf(const std::string& html) {
     std::string lower = Lower(html), out;
-    for (std::size_t at = lower.find("<p"); at != std::string::npos; at = lower.find("<p", at + 2)) {
+    std::size_t formAt = std::string::npos;
+    for (const char* tag : {"<form", "<label", "<input"})
+        formAt = std::min(formAt, lower.find(tag));
+    for (std::size_t at = lower.find("<p"); at != std::string::npos && at < formAt;
+         at = lower.find("<p", at + 2)) {
         const char next = at + 2 < lower.size() ? lower[at + 2] : '\0';
         if (next != '>' && next != ' ') continue;
         std::size_t close = lower.find("</p", at);
@@ -113,6 +118,19 @@ std::string ParagraphsOf(const std::string& html) {
         if (out.size() > MAX_SHOWN_TEXT) break;
     }
     return out.empty() ? TextOf(html) : out.substr(0, std::min(out.size(), MAX_SHOWN_TEXT));
+}
+
+// The initial state of the page's checkbox whose id or name mentions `word`
+// ("advert", "analytic"): checked or not; false when there is none.
+bool CheckedOf(const std::string& html, const std::string& word) {
+    const std::string lower = Lower(html);
+    for (std::size_t at = lower.find("<input"); at != std::string::npos; at = lower.find("<input", at + 6)) {
+        const std::size_t end = lower.find('>', at);
+        const std::string tag = lower.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (tag.find("checkbox") == std::string::npos || tag.find(word) == std::string::npos) continue;
+        return tag.find(" checked") != std::string::npos;
+    }
+    return false;
 }
 
 ui::Text* AddText(SceneObject* parent, const char* name, const std::string& text, float font, bool bold,
@@ -229,6 +247,9 @@ void WebView::OnLoaded(std::uint64_t generation, long status, std::string body, 
         ShowPage(title, TextOf(body));
         return;
     }
+    // The choices start as the page's checkboxes do.
+    _choiceAds = CheckedOf(body, "advert");
+    _choiceAnalytics = CheckedOf(body, "analytic");
     ShowConsentChoices(title.empty() ? "Your privacy" : title, ParagraphsOf(body));
     if (g_config.answerAdvertisement && g_config.answerAnalytics) {
         SetChoice(true, *g_config.answerAdvertisement);

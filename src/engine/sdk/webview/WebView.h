@@ -7,13 +7,11 @@
 // It has no script engine. A page that writes the consent protocol's console lines
 // ("analyticsFlag:" and "advertisementFlag:" followed by true or false) gets its two
 // choices drawn as native controls (WebView/Ads, WebView/Analytics, each toggled by a
-// click) and a confirm button (WebView/Confirm), which writes the two console lines
-// with the chosen words, as the page's script does. Any other page shows its title and
-// text. A page that does not load shows an error page with the reason and a reload
-// button (WebView/Reload); nothing else happens, there is no time-out.
-// With page answers configured (headless runs), a consent page answers by itself as
-// soon as it is shown.
-// Main thread only; the transfer completes on the main thread.
+// click, starting as the page's checkboxes do) and a confirm button (WebView/Confirm), which writes the two
+// console lines with the chosen words, as the page's script does. Any other page shows its title and text. A
+// page that does not load shows an error page with the reason and a reload button (WebView/Reload); nothing
+// else happens, there is no time-out. With page answers configured (headless runs), a consent page answers by
+// itself as soon as it is shown. Main thread only; the transfer completes on the main thread.
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
