@@ -20,12 +20,15 @@ stats_port() {
 answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
 SERVER_PID=""
+SERVER_LOG=""
 DEMO_DIR=""
 cleanup() {
   if [[ -n "$SERVER_PID" ]]; then
     kill "$SERVER_PID" 2>/dev/null || true
     wait "$SERVER_PID" 2>/dev/null || true
   fi
+  # The request log stays when the game asked the server something.
+  if [[ -n "$SERVER_LOG" && ! -s "$SERVER_LOG" ]]; then rm -f "$SERVER_LOG"; fi
   if [[ -n "$DEMO_DIR" ]]; then rm -rf "$DEMO_DIR"; fi
 }
 trap cleanup EXIT
