@@ -95,8 +95,7 @@ TEST_F(AdsCapTest, TheThirdInterstitialIsRefusedUntilTheNextUtcDayAndCountsOutli
 
     // A restart the same day: the counts hold.
     now += hours{13} + minutes{59}; // 23:59
-    Launch(ShippedConfig());
-    ASSERT_TRUE(Until([&] { return AllLoaded(); }));
+    LaunchCapped();
     EXPECT_EQ(AdNetworksManagerCap::GetCount(INTER_ID), 2);
     EXPECT_FALSE(cap().IsInterstitialLoaded(""));
 
@@ -105,6 +104,8 @@ TEST_F(AdsCapTest, TheThirdInterstitialIsRefusedUntilTheNextUtcDayAndCountsOutli
     EXPECT_TRUE(cap().IsInterstitialLoaded(""));
     EXPECT_EQ(Stored("cnt_zx20"), -1) << "the counter was deleted";
     EXPECT_FALSE(PlayerPrefsManager::HasKey("adnmc_keys"));
+    EXPECT_TRUE(ShowInterstitial()) << "the next UTC day the unit shows again";
+    EXPECT_EQ(AdNetworksManagerCap::GetCount(INTER_ID), 1);
 }
 
 TEST_F(AdsCapTest, AnotherCalendarDateOrAClockSetBackWipes) {
