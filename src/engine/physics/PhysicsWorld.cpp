@@ -96,13 +96,14 @@ class PairSet {
             if (s == EMPTY) return false;
         }
     }
-    void insert(uint64_t key) {
+    // False when the key was there already.
+    bool insert(uint64_t key) {
         if ((_count + _tombs + 1) * 2 > _slots.size()) Rehash(std::max<size_t>(16, (_count + 1) * 4));
         const size_t mask = _slots.size() - 1;
         size_t free = SIZE_MAX;
         for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
             const uint64_t s = _slots[i];
-            if (s == key) return;
+            if (s == key) return false;
             if (s == TOMB && free == SIZE_MAX) free = i;
             if (s == EMPTY) {
                 if (free == SIZE_MAX) free = i;
@@ -112,18 +113,20 @@ class PairSet {
         if (_slots[free] == TOMB) --_tombs;
         _slots[free] = key;
         ++_count;
+        return true;
     }
-    void erase(uint64_t key) {
-        if (_count == 0) return;
+    // False when the key was not there.
+    bool erase(uint64_t key) {
+        if (_count == 0) return false;
         const size_t mask = _slots.size() - 1;
         for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
             const uint64_t s = _slots[i];
-            if (s == EMPTY) return;
+            if (s == EMPTY) return false;
             if (s == key) {
                 _slots[i] = TOMB;
                 --_count;
                 ++_tombs;
-                return;
+                return true;
             }
         }
     }
@@ -205,6 +208,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         if (a->_ignored.empty() || b->_ignored.empty()) return false;
         return ignoredPairs.contains(PairKey(a, b));
     }
+    bool IgnoredIds(uint64_t a, uint64_t b) const override { return ignoredPairs.contains(PairKey(a, b)); }
 
     // --- Box2D callbacks (during b2World::Step, or outside it when bodies change) ---
 
@@ -526,6 +530,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             const Collider* c = rb->_colliders[0];
             SweptBall& b = solver.balls.emplace_back();
             b.collider = rb->_colliders[0];
+            b.pairId = c->_ignored.empty() ? 0 : c->_serial;
             b.position = rb->_currPos;
             b.velocity = rb->_velocity;
             b.radius = c->_shape.halfSize.x;
@@ -995,14 +1000,13 @@ void PhysicsWorld::SetIgnored(Collider* a, Collider* b, bool ignore) {
         return;
     }
     const uint64_t key = Impl::PairKey(a, b);
-    bool has = _impl->ignoredPairs.contains(key);
-    if (has == ignore) return;
+    // One probe of the table: both balls of a pair ask for it in the same step.
     if (ignore) {
-        _impl->ignoredPairs.insert(key);
+        if (!_impl->ignoredPairs.insert(key)) return;
         a->_ignored.push_back(b->_serial);
         b->_ignored.push_back(a->_serial);
-    } else {
-        _impl->ignoredPairs.erase(key);
+    } else if (!_impl->ignoredPairs.erase(key)) {
+        return;
     }
     if (!a->_fixture || !b->_fixture) return;
     if (ignore) {

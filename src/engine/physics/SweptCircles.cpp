@@ -423,7 +423,8 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
         const float vn = Dot(a.velocity - b.velocity, normal);
         if (vn >= 0) return; // parting already
         const float massSum = a.inverseMass + b.inverseMass;
-        if (!(massSum > 0) || filter.Ignored(a.collider, b.collider)) return;
+        if (!(massSum > 0) || (a.pairId != 0 && b.pairId != 0 && filter.IgnoredIds(a.pairId, b.pairId)))
+            return;
         const float e = std::max(a.restitution, b.restitution);
         const float impulse = -(1 + e) * vn / massSum;
         hits.push_back({i, -1, j, b.position + normal * b.radius, normal, a.velocity, b.velocity});

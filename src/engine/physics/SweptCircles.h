@@ -42,6 +42,8 @@ struct SweptBall {
     float inverseMass = 1;
     float restitution = 0;
     uint16_t category = 1, mask = 0xFFFF;
+    // The ball's key in ignored pairs (PairFilter::IgnoredIds), 0 when it is in none.
+    uint64_t pairId = 0;
 };
 
 // A touch: a ball met an obstacle or another ball. `normal` points from the other
@@ -66,6 +68,8 @@ class SweptCircleSolver {
     // Whether contacts between two colliders were switched off (ignored pairs).
     struct PairFilter {
         virtual bool Ignored(const Collider* a, const Collider* b) const = 0;
+        // The same for two balls by their (non-zero) `pairId`s.
+        virtual bool IgnoredIds(uint64_t a, uint64_t b) const = 0;
 
       protected:
         ~PairFilter() = default;

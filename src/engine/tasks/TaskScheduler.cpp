@@ -86,7 +86,10 @@ void TaskScheduler::Finish(TaskRecord* r) {
     r->current = {};
     _byId.erase(r->id);
     _needsCompact = true;
-    if (_passDepth == 0) Compact();
+    // Outside a pass, compacted once the dead make up half the list (a task stopped
+    // from a contact callback must not cost a scan of every task); each pass compacts
+    // at its end anyway.
+    if (_passDepth == 0 && ++_dead * 2 > _records.size()) Compact();
 }
 
 void TaskScheduler::Stop(TaskHandle handle) {
@@ -104,6 +107,7 @@ bool TaskScheduler::IsRunning(TaskHandle handle) const {
 void TaskScheduler::Compact() {
     if (!_needsCompact) return;
     _needsCompact = false;
+    _dead = 0;
     std::erase_if(_records, [](const std::unique_ptr<TaskRecord>& r) { return r->dead; });
 }
 
@@ -176,6 +180,7 @@ void TaskScheduler::StopAll() {
     }
     _records.clear();
     _byId.clear();
+    _dead = 0;
 }
 
 } // namespace engine

@@ -68,6 +68,7 @@ class TaskScheduler {
     double _realTime = 0;
     int _passDepth = 0;
     bool _needsCompact = false;
+    size_t _dead = 0; // finished records not yet compacted away
 };
 
 } // namespace engine
