@@ -184,7 +184,8 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     struct Touch {
         Ref<Collider> a, b;
     };
-    std::vector<Touch> lastTouches; // solver contacts: their exits come a step later
+    std::vector<Touch> lastTouches;        // solver contacts: their exits come a step later
+    size_t touchesFrom = 0, touchesTo = 0; // this step's solver contacts among the events
     struct PassedPair {
         uint64_t key;
         Collider *a, *b;
@@ -544,13 +545,14 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     // The solver's contacts as events, after Box2D's: last step's exits, this step's
     // touches, then trigger enters and exits.
     void RecordSolverEvents() {
-        for (const Touch& t : lastTouches) {
+        for (Touch& t : lastTouches) {
             Event& e = events.emplace_back();
             e.kind = Event::collisionExit;
-            e.a = t.a;
-            e.b = t.b;
+            e.a = std::move(t.a);
+            e.b = std::move(t.b);
         }
         lastTouches.clear();
+        touchesFrom = events.size();
         for (const SweptHit& h : solver.hits) {
             Collider* a = solver.balls[static_cast<size_t>(h.ball)].collider;
             Collider* b = h.obstacle >= 0 ? solver.obstacles[static_cast<size_t>(h.obstacle)].collider
@@ -564,8 +566,8 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             e.points[0] = h.point;
             e.velocityA = h.velocity;
             e.velocityB = h.otherVelocity;
-            lastTouches.push_back({e.a, e.b});
         }
+        touchesTo = events.size();
         if (solver.sensorTouches.empty() && sweptOverlaps.empty()) return;
         // Trigger pairs, compared with the last step's by key.
         sweptFound.clear();
@@ -742,6 +744,11 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             Deliver(e, e.a.Get(), e.b.Get(), true);
             Deliver(e, e.b.Get(), e.a.Get(), false);
         }
+        // The solver's touches end in the next step: their references move on rather
+        // than being copied (each copy counts on both colliders' liveness tokens).
+        for (size_t i = touchesFrom; i < touchesTo; ++i)
+            lastTouches.push_back({std::move(batch[i].a), std::move(batch[i].b)});
+        touchesFrom = touchesTo = 0;
         batch.clear();
     }
 
