@@ -1,6 +1,6 @@
 #pragma once
-// Marks the crash-report SDK ready once the analytics SDK is up (main thread).
-// Crash reports themselves are collected by the SDK.
+// Marks the crash-report SDK ready once the analytics SDK is up (main thread) and
+// turns crash reporting on then (engine::sdk::CrashReports).
 #include "analytics/SdkEvent.h"
 #include "engine/scene/Component.h"
 

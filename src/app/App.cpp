@@ -125,6 +125,7 @@ int RunZentrix(const std::vector<std::string>& args) {
     }
 
     if (!ConfigureAdvertisingId(*settings, dataDir, error)) return Fail(error);
+    ConfigureReports(dataDir);
 
     engine::PrefsStore prefs;
     engine::PrefsOpenResult opened = prefs.Open(dataDir);

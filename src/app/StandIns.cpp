@@ -1,9 +1,11 @@
 #include "app/StandIns.h"
 
 #include "app/Settings.h"
+#include "engine/Log.h"
 #include "engine/sdk/ads/MaxSdkStandIn.h"
 #include "engine/sdk/analytics/AnalyticsStandIn.h"
 #include "engine/sdk/analytics/BackendThread.h"
+#include "engine/sdk/analytics/CrashReports.h"
 #include "engine/sdk/dialogs/NativeDialogsStandIn.h"
 #include "engine/sdk/gaid/GaidPluginStandIn.h"
 #include "engine/sdk/remoteconfig/RemoteConfigStandIn.h"
@@ -171,6 +173,14 @@ bool ConfigureAdvertisingId(const Settings& settings, const std::filesystem::pat
     }
     GaidPluginStandIn::Instance().Configure(gaid);
     return true;
+}
+
+void ConfigureReports(const std::filesystem::path& dataDir) {
+    using namespace engine::sdk;
+    AnalyticsStandIn::Instance().SetEventFile(dataDir / ANALYTICS_EVENTS_FILE);
+    CrashReports::SetDirectory(dataDir);
+    if (auto report = CrashReports::TakeLastReport(dataDir))
+        engine::LogWarning("The last run crashed; its report is " + report->string());
 }
 
 void ShutdownStandIns() {

@@ -18,5 +18,9 @@ void ConfigureStandInsForRun(bool headless);
 inline constexpr std::size_t MAX_ADVERTISING_ID_CHARS = 256;
 bool ConfigureAdvertisingId(const Settings& settings, const std::filesystem::path& dataDir,
                             std::string& error);
+// The analytics events file and the crash reports go to `dataDir`; a report the last
+// run left is filed and named in the log.
+inline constexpr const char* ANALYTICS_EVENTS_FILE = "analytics-events.jsonl";
+void ConfigureReports(const std::filesystem::path& dataDir);
 // Stops the stand-ins' own threads (end of the program).
 void ShutdownStandIns();

@@ -3,7 +3,10 @@
 #include "engine/Log.h"
 #include "engine/sdk/analytics/BackendThread.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
+#include <fstream>
 #include <utility>
 
 namespace engine::sdk {
@@ -52,11 +55,19 @@ void AnalyticsStandIn::Configure(const AnalyticsStandInConfig& config) {
     _checks = 0;
 }
 
+void AnalyticsStandIn::SetEventFile(const std::filesystem::path& file) {
+    std::lock_guard lock(_mutex);
+    _eventFile = file;
+    _eventFileFailed = false;
+}
+
 void AnalyticsStandIn::Reset() {
     std::lock_guard lock(_mutex);
     _config = {};
     _checks = 0;
     _events.clear();
+    _eventFile.clear();
+    _eventFileFailed = false;
 }
 
 void AnalyticsStandIn::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onComplete) {
@@ -86,6 +97,26 @@ void AnalyticsStandIn::LogEvent(const std::string& name, const std::vector<Analy
     }
     engine::LogInfo(line);
     std::lock_guard lock(_mutex);
+    if (!_eventFile.empty()) {
+        nlohmann::ordered_json record{{"name", name}, {"parameters", nlohmann::ordered_json::array()}};
+        for (auto& p : parameters) {
+            nlohmann::ordered_json value;
+            if (auto* text = std::get_if<std::string>(&p.value))
+                value = *text;
+            else
+                value = std::get<std::int64_t>(p.value);
+            record["parameters"].push_back({{"name", p.name}, {"value", value}});
+        }
+        std::ofstream out(_eventFile, std::ios::app);
+        // Invalid UTF-8 in a value is replaced, never thrown over.
+        out << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        out.flush();
+        // Said once per file, not once per event.
+        if (!out && !_eventFileFailed) {
+            _eventFileFailed = true;
+            engine::LogWarning("Analytics SDK: events cannot be written to " + _eventFile.string());
+        }
+    }
     if (_events.size() >= MAX_KEPT_EVENTS) _events.erase(_events.begin());
     _events.push_back({name, parameters});
 }

@@ -3,9 +3,12 @@
 // first `dependencyFailures` checks after Configure/Reset answer `failureStatus`,
 // every later one `finalStatus` (so a final status other than available keeps the
 // SDK unavailable for the whole run). Logged events are kept in memory and written
-// to the log as "Analytics SDK: event <name> ...".
+// to the log as "Analytics SDK: event <name> ...", and, once an event file is set,
+// appended to it as one JSON object per line: {"name": ..., "parameters": [{"name":
+// ..., "value": text or integer}, ...]}, so a person or a test can read what was sent.
 #include "engine/sdk/analytics/Analytics.h"
 
+#include <filesystem>
 #include <mutex>
 
 namespace engine::sdk {
@@ -28,7 +31,9 @@ class AnalyticsStandIn : public IAnalytics {
 
     // Thread-safe. Restarts the failure count.
     void Configure(const AnalyticsStandInConfig& config);
-    // Test support: default configuration, no checks counted, no events kept.
+    // The file events are appended to (empty: none). Thread-safe.
+    void SetEventFile(const std::filesystem::path& file);
+    // Test support: default configuration, no checks counted, no events kept, no file.
     void Reset();
 
     void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onComplete) override;
@@ -44,6 +49,8 @@ class AnalyticsStandIn : public IAnalytics {
     AnalyticsStandInConfig _config;
     int _checks = 0;
     std::vector<LoggedAnalyticsEvent> _events;
+    std::filesystem::path _eventFile;
+    bool _eventFileFailed = false;
 };
 
 } // namespace engine::sdk
