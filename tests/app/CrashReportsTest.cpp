@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +31,7 @@ std::string ReadAll(const std::filesystem::path& file) {
 }
 
 // Forks a child that turns crash reports on for `dir` and then dies of `signal`
-// (`fault` true: a real write through a null pointer instead). The child's wait status.
+// (`fault` true: a real write to a read-only page instead). The child's wait status.
 int CrashChild(const std::filesystem::path& dir, int signal, bool fault = false) {
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -39,8 +40,9 @@ int CrashChild(const std::filesystem::path& dir, int signal, bool fault = false)
         CrashReports::SetDirectory(dir);
         if (!CrashReports::Install()) ::_exit(3);
         if (fault) {
-            volatile int* nowhere = nullptr;
-            *nowhere = 1;
+            void* page = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (page == MAP_FAILED) ::_exit(5);
+            *static_cast<volatile int*>(page) = 1;
         }
         ::raise(signal);
         ::_exit(4);
