@@ -75,6 +75,7 @@ void GDPRConsent::OnCreate() {
     _instance = this;
     _registered = true;
     gameObject()->scene()->MarkPersistent(gameObject());
+    gameObject()->SetName(gameObject()->name() + "_" + std::to_string(gameObject()->instanceId()));
     _webView = gameObject()->GetComponentInChildren<engine::sdk::WebView>(true);
     if (!_webView) {
         engine::LogError(

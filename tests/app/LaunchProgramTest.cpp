@@ -1,47 +1,32 @@
-// The whole launch through the program itself, against a consent page on loopback:
-// the `state` line shows the consent answers, the chain, the manager initialised and
-// the units loading, in the launch's order.
-#include "LoopbackServer.h"
+// The whole launch through the shipped program, against the development server on
+// loopback: the `state` lines show the consent answers, the VPN gate, the chain, the
+// manager initialised and the units loading, in the launch's order, and the server's
+// request log shows what the program asked.
 #include "ProgramRun.h"
+#include "StatsServerProcess.h"
 #include "TempDir.h"
+
+#include "engine/net/HttpClient.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
-#include <mutex>
-#include <sstream>
 
 namespace {
 
 using nlohmann::json;
-using testing_support::LoopbackServer;
-
-constexpr const char* PAGE = R"(<html><head><title>Privacy</title></head><body><p>Choose.</p>
-<script>function ok(ads, analytics) { console.log('analyticsFlag: ' + analytics);
-console.log('advertisementFlag: ' + ads); }</script></body></html>)";
+using testing_support::StatsServer;
 
 class LaunchProgramTest : public ::testing::Test {
   protected:
     testing_support::TempDir dir;
-    LoopbackServer server;
-    std::atomic<int> pageRequests{0};
-    std::string lastTarget;
-    std::mutex mutex;
+    StatsServer server;
 
-    void SetUp() override {
-        server.Route("/gdpr_consent_games_2/gdpr_consent_games.html",
-                     [this](const testing_support::LoopbackRequest& r) {
-                         ++pageRequests;
-                         std::lock_guard lock(mutex);
-                         lastTarget = r.target;
-                         return LoopbackServer::Answer(200, PAGE, "text/html");
-                     });
-        server.Start();
-    }
+    void TearDown() override { engine::HttpClient::Shutdown(); }
+
     std::vector<json> Run(std::vector<std::string> extra) {
         std::string script;
         // The splash takes 5 s; then the game scene with the shell.
@@ -57,7 +42,9 @@ class LaunchProgramTest : public ::testing::Test {
                                       "--script",
                                       (dir / "script.txt").string(),
                                       "--set",
-                                      "urls.consent=http://127.0.0.1:" + std::to_string(server.port()) + "/"};
+                                      "urls.consent=" + server.Url("/"),
+                                      "--set",
+                                      "urls.stats=" + server.Url("/")};
         args.insert(args.end(), extra.begin(), extra.end());
         auto result = testing_support::RunProgram(args, (dir / "err.txt").string());
         EXPECT_EQ(result.status, 0) << result.err.substr(result.err.size() > 2000 ? result.err.size() - 2000
@@ -67,6 +54,14 @@ class LaunchProgramTest : public ::testing::Test {
         for (json& state : testing_support::StateLines(result.out))
             if (state.contains("consent")) states.push_back(std::move(state));
         return states;
+    }
+    // The server's request log, without the progress reports.
+    json Requests() {
+        json all = json::parse(engine::HttpClient::GetSync(server.Url("/requests")).body);
+        json asked = json::array();
+        for (auto& r : all)
+            if (r["kind"] != "progress") asked.push_back(r);
+        return asked;
     }
     // Index of the first state line for which `pred` holds, or the count.
     template <class P> static std::size_t First(const std::vector<json>& states, P pred) {
@@ -81,31 +76,39 @@ class LaunchProgramTest : public ::testing::Test {
     }
 };
 
-TEST_F(LaunchProgramTest, ConsentThenTheChainThenTheManagerThenTheUnitsInTheLaunchsOrder) {
+// With a VPN interface the gate asks the server; the consent page comes from it too.
+TEST_F(LaunchProgramTest, ConsentAndTheGateThenTheChainThenTheManagerThenTheUnitsInTheLaunchsOrder) {
+    ASSERT_GT(server.port(), 0);
     auto states = Run({"--set", "standins.consent.dialogState=applies", "--set",
-                       "standins.consent.pageAnswers.advertisement=false"});
+                       "standins.consent.pageAnswers.advertisement=false", "--set",
+                       R"(standins.network.extraInterfaces=["tun0"])"});
     ASSERT_GE(states.size(), 50u);
-    EXPECT_EQ(pageRequests.load(), 1);
-    {
-        std::lock_guard lock(mutex);
-        EXPECT_NE(lastTarget.find("?package_name=com.zentrix.game"), std::string::npos) << lastTarget;
-    }
+
     const auto answered = First(states, [](const json& s) { return !s["consent"]["ads"].is_null(); });
+    const auto passed = First(states, [](const json& s) { return s["vpn"]["testPassed"] == true; });
     const auto chained =
         First(states, [](const json& s) { return s["chain"]["appDependent"] == "passedOn"; });
     const auto initialised = First(states, [](const json& s) { return s["ads"]["initialized"] == true; });
     const auto loading = First(states, UnitsLoading);
     ASSERT_LT(answered, states.size());
+    ASSERT_LT(passed, states.size());
     ASSERT_LT(loading, states.size());
     EXPECT_LE(answered, chained);
+    EXPECT_LE(passed, chained);
     EXPECT_LE(chained, initialised);
     EXPECT_LE(initialised, loading);
     EXPECT_EQ(states[answered]["consent"]["ads"], false);
     EXPECT_EQ(states[answered]["consent"]["analytics"], true);
     EXPECT_EQ(states[answered]["consent"]["saved"], true);
-    EXPECT_EQ(states.back()["chain"]["settings"], "default");
-    EXPECT_EQ(states.back()["launch"], "done");
-    // The launch's steps only go forward, in their order.
+    EXPECT_EQ(states[passed]["vpn"]["requests"], 1);
+    EXPECT_EQ(states[chained]["chain"]["vpn"], "passedOn");
+    EXPECT_EQ(states[chained]["chain"]["gdpr"], "passedOn");
+    const json& last = states.back();
+    EXPECT_EQ(last["chain"]["settings"], "default");
+    EXPECT_EQ(last["vpn"]["overlay"], "hidden");
+    EXPECT_EQ(last["launch"], "done");
+    // The launch's steps only go forward, in their order; nothing loads before the
+    // consent and the gate.
     const std::vector<std::string> order{"consent", "vpnGate", "adsManager", "analytics", "game", "done"};
     std::size_t at = 0;
     for (const auto& s : states) {
@@ -113,10 +116,27 @@ TEST_F(LaunchProgramTest, ConsentThenTheChainThenTheManagerThenTheUnitsInTheLaun
         ASSERT_NE(it, order.end());
         ASSERT_GE(static_cast<std::size_t>(it - order.begin()), at);
         at = static_cast<std::size_t>(it - order.begin());
-        if (s["consent"]["ads"].is_null()) {
-            EXPECT_FALSE(UnitsLoading(s)) << "nothing loads before the consent";
+        if (s["consent"]["ads"].is_null() || s["vpn"]["testPassed"] != true) {
+            EXPECT_FALSE(UnitsLoading(s)) << s.dump();
+            EXPECT_LT(at, 2u) << "the launch waits at the consent or the gate";
         }
     }
+
+    // The server was asked for the page once and for one access check, with the
+    // installation's advertising identifier.
+    std::string gaid;
+    std::ifstream(dir / "data" / "advertising-id") >> gaid;
+    ASSERT_EQ(gaid.size(), 36u);
+    const json asked = Requests();
+    ASSERT_EQ(asked.size(), 2u) << asked.dump(1);
+    const json& page = asked[0]["kind"] == "consent" ? asked[0] : asked[1];
+    const json& access = asked[0]["kind"] == "access" ? asked[0] : asked[1];
+    EXPECT_EQ(page["kind"], "consent");
+    EXPECT_EQ(page["target"], "/gdpr_consent_games_2/gdpr_consent_games.html?package_name=com.zentrix.game");
+    EXPECT_EQ(access["kind"], "access");
+    EXPECT_EQ(access["target"], "/c/s?package=com.zentrix.game&gaid=" + gaid);
+    EXPECT_EQ(access["headers"]["vd"], "true");
+    EXPECT_EQ(access["status"], 200);
 }
 
 TEST_F(LaunchProgramTest, APageThatNeverAnswersLeavesTheAdsOffAndAPartnerAppPicksItsRecord) {

@@ -285,6 +285,8 @@ TEST_F(GDPRConsentTest, ASecondConsentObjectDestroysItselfAndTheFirstKeepsItsAns
     LaunchConsent("doesNotApply");
     ASSERT_TRUE(Until([&] { return consent().isDecided(); }, 5));
     GDPRConsent* first = &consent();
+    EXPECT_EQ(first->gameObject()->name(),
+              "GDPRConsent_" + std::to_string(first->gameObject()->instanceId()));
     h->scene().CreateObject("Another")->AddComponent<GDPRConsent>();
     h->Frames(1);
     EXPECT_EQ(GDPRConsent::instance(), first);
