@@ -65,14 +65,15 @@ void Shell::Compose(engine::Scene& scene) {
     Ensure<FirebaseInitializer>(scene, "FirebaseInitializer");
     // Marks the crash reports ready once the analytics SDK is up.
     Ensure<FirebaseCrashlytics>(scene, "FirebaseCrashlytics");
+    // The stats server's address, shared by the progress reports and the VPN gate.
+    if (std::string stats = Settings::Current().GetString("urls.stats"); !stats.empty())
+        VpnCheckerController::SetStatsBaseUrl(stats);
     Ensure<NetworkStatsSender>(scene, "NetworkStatsSender");
     Ensure<RateUsPopupController>(scene, "RateUsPopupController");
     Ensure<MobileNativePopupsController>(scene, "MobileNativePopupsController");
     // The advertising identifier is asked for at once; the VPN gate covers the game
     // from its start hook until its test passes.
     Ensure<GAIDGetter>(scene, "GAIDGetter");
-    if (std::string stats = Settings::Current().GetString("urls.stats"); !stats.empty())
-        VpnCheckerController::SetStatsBaseUrl(stats);
     Ensure<VpnCheckerController>(scene, "VpnCheckerController");
 }
 

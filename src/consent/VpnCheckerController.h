@@ -76,6 +76,7 @@ class VpnCheckerController : public SingletonMono<VpnCheckerController> {
     // The stats server's base address (a build setting; ends with '/'), shared with
     // the progress reports.
     static void SetStatsBaseUrl(std::string baseUrl) { _statsBaseUrl = std::move(baseUrl); }
+    static const std::string& StatsBaseUrl() { return _statsBaseUrl; }
     // The access-check address: base + "c/s?package=" + package + "&gaid=" + identifier,
     // both values percent-encoded.
     static std::string GetRequestURI(const std::string& gaid);

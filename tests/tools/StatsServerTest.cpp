@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <csignal>
 #include <cstdio>
@@ -186,3 +187,69 @@ TEST(StatsServerTest, TakesItsPortFromTheSettingsAndRefusesBadSwitches) {
 }
 
 } // namespace
+
+namespace {
+
+// Rows of the server's database, read with the sqlite3 library.
+std::vector<std::vector<std::string>> DbRows(const std::string& path) {
+    std::vector<std::vector<std::string>> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT game_id, gaid, parameters, time > 0 FROM progress ORDER BY id", -1,
+                           &stmt, nullptr);
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int c = 0; c < 4; ++c)
+                row.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+            rows.push_back(row);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+} // namespace
+
+TEST(StatsServerTest, KeepsProgressReportsInSqliteAcrossRestartsAndShowsThemOnItsPage) {
+    testing_support::TempDir dir;
+    const std::string db = (dir / "progress.db").string();
+    {
+        StatsServer server({"--db", db});
+        ASSERT_GT(server.port(), 0);
+        HttpClient::GetSync(
+            server.Url("/games/progress?game_id=com.zentrix.game&gaid=g-1&score=3&is_new_record=True"));
+        // Hostile values are stored as they came (bound, never part of the SQL) and
+        // shown escaped.
+        HttpClient::GetSync(
+            server.Url("/games/progress?game_id=com.zentrix.game&gaid=%3Cb%3E%27x%27%3B%20DROP%20TABLE"
+                       "%20progress%3B--&score=9&is_new_record=True"));
+        server.Stop();
+    }
+    StatsServer server({"--db", db});
+    HttpClient::GetSync(
+        server.Url("/games/progress?game_id=com.zentrix.game&gaid=g-1&score=4&is_new_record=True"));
+    HttpClient::GetSync(
+        server.Url("/games/progress?game_id=com.zentrix.game&gaid=g-1&type=fb_login&is_new_record=True"));
+
+    auto rows = DbRows(db);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"com.zentrix.game", "g-1",
+                                                 R"({"is_new_record":"True","score":"3"})", "1"}));
+    EXPECT_EQ(rows[1][1], "<b>'x'; DROP TABLE progress;--");
+    EXPECT_EQ(rows[3][2], R"({"is_new_record":"True","type":"fb_login"})");
+
+    auto page = HttpClient::GetSync(server.Url("/players"));
+    EXPECT_EQ(page.status, 200);
+    // Each player's latest coin total (the login report carries none).
+    EXPECT_NE(page.body.find("<td>g-1</td><td>4</td>"), std::string::npos) << page.body;
+    EXPECT_NE(page.body.find("<td>&lt;b&gt;&#39;x&#39;; DROP TABLE progress;--</td><td>9</td>"),
+              std::string::npos);
+    EXPECT_EQ(page.body.find("<b>'x'"), std::string::npos);
+    EXPECT_NE(page.body.find("<svg id=\"plot\""), std::string::npos);
+    EXPECT_NE(page.body.find("4 reports (the latest"), std::string::npos);
+
+    StatsServer bad({"--db", (dir / "missing" / "x.db").string()});
+    EXPECT_LE(bad.port(), 0);
+}

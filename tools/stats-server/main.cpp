@@ -2,7 +2,7 @@
 // checks on loopback, serves the consent page and keeps every request for black-box
 // tests to read. Fault switches make its answers late, wrong or broken on purpose.
 //
-//   zentrix-stats-server (--port N | --settings FILE) [--host 127.0.0.1] [--log FILE]
+//   zentrix-stats-server (--port N | --settings FILE) [--host 127.0.0.1] [--log FILE] [--db FILE]
 //                        [--valid-users GAID,GAID...] [--deny]
 //                        [--delay SECONDS] [--status CODE] [--body KIND] [--faults-on LIST]
 //
@@ -13,6 +13,9 @@
 //                                 the consent page (HTML; its script writes the answers to
 //                                 the console as "analyticsFlag: true|false" and
 //                                 "advertisementFlag: true|false")
+// GET /players                    each player's latest coin total and a plot of the
+//                                 progress reports over time (HTML); the reports are kept
+//                                 in SQLite (--db FILE; in memory by default)
 // GET /requests                   every recorded request as a JSON array (oldest first)
 // GET /requests/clear             forgets the recorded requests
 // GET /control?NAME=VALUE&...     changes the switches while running (delay, status, body,
@@ -33,6 +36,7 @@
 // connections (--port 0 picks a free port); exits 3 when the port is taken. Stops on
 // SIGTERM or SIGINT.
 #include "consent_page.h"
+#include "progress_store.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -164,12 +168,13 @@ struct Options {
     std::string host = "127.0.0.1";
     int port = -1;
     std::string logFile;
+    std::string dbFile = ":memory:";
     Switches switches;
 };
 
 void Usage(std::ostream& out) {
     out << "usage: zentrix-stats-server (--port N | --settings FILE) [--host ADDRESS] [--log FILE]\n"
-           "         [--valid-users GAID,...] [--deny] [--delay SECONDS] [--status CODE]\n"
+           "         [--db FILE] [--valid-users GAID,...] [--deny] [--delay SECONDS] [--status CODE]\n"
            "         [--body normal|not-json|endless|close-early] [--faults-on access,consent,progress]\n";
 }
 
@@ -230,6 +235,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             if (!next(o.host)) return false;
         } else if (arg == "--log") {
             if (!next(o.logFile)) return false;
+        } else if (arg == "--db") {
+            if (!next(o.dbFile)) return false;
         } else if (arg == "--deny") {
             o.switches.deny = true;
         } else if (arg == "--valid-users") {
@@ -410,10 +417,35 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    stats_server::ProgressStore progress(options.dbFile);
+    if (!progress.error().empty()) {
+        std::cerr << "zentrix-stats-server: cannot open the database " << options.dbFile << ": "
+                  << progress.error() << "\n";
+        return 2;
+    }
+
     State state(options.switches);
     httplib::Server server;
     server.Get(R"(.*/games/progress)", [&](const httplib::Request& req, httplib::Response& res) {
+        stats_server::ProgressRow row;
+        row.time = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+        row.parameters = nlohmann::json::object();
+        for (const auto& [name, value] : req.params) {
+            if (name == "game_id")
+                row.gameId = value;
+            else if (name == "gaid")
+                row.gaid = value;
+            else
+                row.parameters[name] = value;
+        }
+        if (!progress.Add(row))
+            std::cerr << "zentrix-stats-server: report not stored: " << progress.error() << "\n";
         recorder.Record(req, "progress", Answer(state, "progress", res, "ok", "text/plain"));
+    });
+    server.Get("/players", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(progress.Page(), "text/html; charset=utf-8");
     });
     server.Get(R"(.*/c/s)", [&](const httplib::Request& req, httplib::Response& res) {
         Switches s = state.Get();
