@@ -1,0 +1,60 @@
+// The shipped program played by its own script against the development server: every
+// coin collected reaches the server as a progress report, byte for byte, in pickup order.
+#include "ProgramRun.h"
+#include "StatsServerProcess.h"
+#include "TempDir.h"
+
+#include "engine/net/HttpClient.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using testing_support::StatsServer;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(ProgressReportProgramTest, EveryCoinCollectedReachesTheServerAsTheExactAddressInPickupOrder) {
+    StatsServer server;
+    ASSERT_GT(server.port(), 0);
+    testing_support::TempDir data;
+    const std::string log = (data / "game.log").string();
+    auto result = testing_support::RunZentrix(
+        {"--headless", "--seed", "7", "--data-dir", data.path().string(), "--set",
+         "urls.stats=" + server.Url("/"), "--set", "urls.consent=" + server.Url("/"), "--log", log,
+         "--script", "-"},
+        ReadAll(std::string(ZENTRIX_SOURCE_DIR) + "/tests/golden/play.script"), std::chrono::seconds(120));
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    std::string gaid = ReadAll((data / "advertising-id").string());
+    while (!gaid.empty() && (gaid.back() == '\n' || gaid.back() == '\r'))
+        gaid.pop_back();
+    ASSERT_EQ(gaid.size(), 36u);
+
+    auto requests = nlohmann::json::parse(engine::HttpClient::GetSync(server.Url("/requests")).body);
+    int coins = 0;
+    for (const auto& r : requests) {
+        if (r["kind"] != "progress") continue;
+        ++coins;
+        EXPECT_EQ(r["target"], "/games/progress?game_id=com.zentrix.game&gaid=" + gaid +
+                                   "&score=" + std::to_string(coins) + "&is_new_record=True");
+    }
+    ASSERT_GE(coins, 1) << "the script collects at least one coin";
+    const std::string logText = ReadAll(log);
+    EXPECT_NE(logText.find("RequestString = " + server.Url("/games/progress?game_id=com.zentrix.game&gaid=" +
+                                                           gaid + "&score=1&is_new_record=True")),
+              std::string::npos);
+    EXPECT_EQ(logText.find("= Request Error"), std::string::npos);
+}
+
+} // namespace
