@@ -9,6 +9,7 @@
 #include "engine/sdk/dialogs/NativeDialogsStandIn.h"
 #include "engine/sdk/gaid/GaidPluginStandIn.h"
 #include "engine/sdk/remoteconfig/RemoteConfigStandIn.h"
+#include "engine/sdk/review/StoreReviewStandIn.h"
 #include "engine/sdk/webview/WebView.h"
 #include "prompts/MobileNativePopupsController.h"
 
@@ -31,6 +32,8 @@ AutoClose g_adsAutoClose = AutoClose::headless;
 // What the consent page answers by itself (standins.consent.autoAnswer: in headless runs).
 engine::sdk::WebViewStandInConfig g_pageAnswers;
 AutoClose g_pageAnswersMode = AutoClose::headless;
+// Whether the review card answers by itself (standins.review.autoAnswer).
+AutoClose g_reviewAnswerMode = AutoClose::headless;
 
 bool ReadAutoMode(const Settings& settings, const char* key, AutoClose& out, std::string& error) {
     const std::string mode = settings.GetString(key, "headless");
@@ -90,9 +93,37 @@ bool ConfigureAds(const Settings& settings, std::string& error) {
     return true;
 }
 
+bool ConfigureReview(const Settings& settings, std::string& error) {
+    using namespace engine::sdk;
+    StoreReviewStandInConfig review;
+    for (auto [key, target] : {std::pair{"standins.review.requestError", &review.requestError},
+                               std::pair{"standins.review.launchError", &review.launchError}}) {
+        const std::string name = settings.GetString(key, "NoError");
+        auto parsed = ParseReviewError(name);
+        if (!parsed) {
+            error = "settings: " + std::string(key) + " is '" + name +
+                    "', expected NoError, PlayStoreNotFound, NetworkError, InternalError or InvalidRequest";
+            return false;
+        }
+        *target = *parsed;
+    }
+    // The settings' ranges ("$ranges" in data/settings.json) were checked on loading.
+    review.requestSeconds = settings.GetDouble("standins.review.requestSeconds", review.requestSeconds);
+    review.launchSeconds = settings.GetDouble("standins.review.launchSeconds", review.launchSeconds);
+    review.answerSeconds = settings.GetDouble("standins.review.answerSeconds", review.answerSeconds);
+    review.autoStars = settings.GetInt("standins.review.autoStars", review.autoStars);
+    if (!ReadAutoMode(settings, "standins.review.autoAnswer", g_reviewAnswerMode, error)) return false;
+    StoreReviewStandIn::Instance().Configure(review);
+    return true;
+}
+
 } // namespace
 
 void ConfigureStandInsForRun(bool headless) {
+    auto& review = engine::sdk::StoreReviewStandIn::Instance();
+    auto reviewConfig = review.config();
+    reviewConfig.autoAnswer = AutoOn(g_reviewAnswerMode, headless);
+    review.Configure(reviewConfig);
     auto& sdk = engine::sdk::MaxSdkStandIn::Instance();
     auto config = sdk.config();
     config.autoClose = AutoOn(g_adsAutoClose, headless);
@@ -144,6 +175,7 @@ bool ConfigureStandIns(const Settings& settings, std::string& error) {
     RemoteConfigStandIn::Instance().Configure(remote);
 
     if (!ConfigureAds(settings, error)) return false;
+    if (!ConfigureReview(settings, error)) return false;
 
     // The dialog stand-in reports the `dialog` state key from the start.
     NativeDialogsStandIn::Instance();
@@ -188,4 +220,5 @@ void ShutdownStandIns() {
     engine::sdk::BackendThread::Shutdown();
     engine::sdk::MaxSdkStandIn::Instance().Shutdown();
     engine::sdk::WebView::Shutdown();
+    engine::sdk::StoreReviewStandIn::Instance().Shutdown();
 }
