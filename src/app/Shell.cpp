@@ -4,6 +4,7 @@
 #include "ads/AdNetworksManager.h"
 #include "analytics/FirebaseCrashlytics.h"
 #include "analytics/FirebaseInitializer.h"
+#include "analytics/FirebaseLogger.h"
 #include "analytics/FirebaseRemoteConfigController.h"
 #include "analytics/NetworkStatsSender.h"
 #include "app/AdsLayer.h"
@@ -65,6 +66,7 @@ void Shell::Compose(engine::Scene& scene) {
     Ensure<FirebaseInitializer>(scene, "FirebaseInitializer");
     // Marks the crash reports ready once the analytics SDK is up.
     Ensure<FirebaseCrashlytics>(scene, "FirebaseCrashlytics");
+    Ensure<FirebaseLogger>(scene, "FirebaseLogger");
     // The stats server's address, shared by the progress reports and the VPN gate.
     if (std::string stats = Settings::Current().GetString("urls.stats"); !stats.empty())
         VpnCheckerController::SetStatsBaseUrl(stats);
