@@ -49,6 +49,6 @@ void FirebaseInitializer::StartCheck() {
                 return;
             }
             if (shared->initialized.exchange(true)) return;
-            shared->sdkThreadEvent->Invoke();
+            shared->sdkThreadEvent->Raise();
         });
 }

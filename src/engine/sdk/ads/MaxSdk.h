@@ -8,54 +8,15 @@
 // raised on the SDK's own thread; a subscriber hands it to the main thread before it
 // touches any game state. Subscribing and unsubscribing are thread-safe, and an event
 // raised while a subscriber leaves may still reach that subscriber once.
-#include <cstdint>
+#include "engine/sdk/SdkEventList.h"
+
 #include <functional>
-#include <mutex>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace engine::sdk {
 
-// A list of callbacks an SDK thread raises. Thread-safe; raising calls a snapshot.
-template <class... Args> class MaxEvent {
-  public:
-    using Handle = std::uint64_t;
-    using Callback = std::function<void(Args...)>;
-
-    // Never returns 0.
-    Handle Subscribe(Callback callback) {
-        std::lock_guard lock(_mutex);
-        _callbacks.emplace_back(_next, std::move(callback));
-        return _next++;
-    }
-    void Unsubscribe(Handle handle) {
-        std::lock_guard lock(_mutex);
-        std::erase_if(_callbacks, [handle](const auto& e) { return e.first == handle; });
-    }
-    void Raise(const Args&... args) {
-        std::vector<std::pair<Handle, Callback>> snapshot;
-        {
-            std::lock_guard lock(_mutex);
-            snapshot = _callbacks;
-        }
-        for (auto& e : snapshot)
-            e.second(args...);
-    }
-    std::size_t Count() {
-        std::lock_guard lock(_mutex);
-        return _callbacks.size();
-    }
-    void Clear() {
-        std::lock_guard lock(_mutex);
-        _callbacks.clear();
-    }
-
-  private:
-    std::mutex _mutex;
-    std::vector<std::pair<Handle, Callback>> _callbacks;
-    Handle _next = 1;
-};
+// The SDK's events (see SdkEventList).
+template <class... Args> using MaxEvent = SdkEventList<Args...>;
 
 enum class BannerPosition { TopCenter, BottomCenter };
 
