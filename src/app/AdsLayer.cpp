@@ -261,8 +261,7 @@ void BuildSpinner(engine::Scene& s, const AdsLayerConfig& c) {
 
     Canvas* canvas = UiFactory::CreateCanvas(s, "SpinnerCanvas", 20000, host);
     engine::SceneObject* panel = canvas->gameObject();
-    UiFactory::CreateStretched(panel, "Backdrop")->gameObject()->AddComponent<Image>()->color =
-        engine::Color(0, 0, 0, 0.72f);
+    UiFactory::CreateBackdrop(panel, "Backdrop", engine::Color(0, 0, 0, 0.72f));
     Image* card = UiFactory::CreateImage(panel, "Card", {760, 620}, engine::Color(0.13f, 0.14f, 0.2f),
                                          engine::Shape::roundedBox);
     card->cornerRadius = 40;

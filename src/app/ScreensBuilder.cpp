@@ -305,11 +305,8 @@ Screen MakeScreen(engine::Scene& s, const std::string& name, int sortOrder, Colo
     canvas->GetComponent<engine::ui::CanvasScaler>()->screenMatchMode =
         engine::ui::CanvasScaler::ScreenMatchMode::expand;
     screen.root = canvas->gameObject();
-    if (backdrop.a > 0) {
-        RectTransform* rt = engine::ui::UiFactory::CreateStretched(screen.root, "Backdrop");
-        screen.backdrop = rt->gameObject()->AddComponent<Image>();
-        screen.backdrop->color = backdrop;
-    }
+    if (backdrop.a > 0)
+        screen.backdrop = engine::ui::UiFactory::CreateBackdrop(screen.root, "Backdrop", backdrop);
     RectTransform* safe = engine::ui::UiFactory::CreateStretched(screen.root, "SafeArea");
     safe->gameObject()->AddComponent<SafeZoneMover>();
     screen.content = engine::ui::UiFactory::CreateStretched(safe->gameObject(), "Content")->gameObject();

@@ -95,10 +95,9 @@ void VpnCheckerController::InitPanel() {
     auto* canvas = engine::ui::UiFactory::CreateCanvas(*scene, "CanvasVpnChecker", SORT_ORDER, gameObject());
     engine::SceneObject* root = canvas->gameObject();
     root->transform.SetLocalScale({1, 1});
-    engine::ui::RectTransform* rect = engine::ui::UiFactory::CreateStretched(root, "Image");
-    auto* image = rect->gameObject()->AddComponent<engine::ui::Image>();
-    image->color = engine::Color{0, 0, 0, 0.5f};
-    auto* button = rect->gameObject()->AddComponent<engine::ui::Button>();
+    engine::ui::Image* image =
+        engine::ui::UiFactory::CreateBackdrop(root, "Image", engine::Color{0, 0, 0, 0.5f});
+    auto* button = image->gameObject()->AddComponent<engine::ui::Button>();
     button->interactable = true;
     button->transition = engine::ui::Button::Transition::none;
     engine::Ref<VpnCheckerController> self(this);

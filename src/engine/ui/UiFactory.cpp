@@ -52,6 +52,14 @@ RectTransform* UiFactory::CreateStretched(SceneObject* parent, std::string name)
     return rt;
 }
 
+Image* UiFactory::CreateBackdrop(SceneObject* parent, std::string name, Color color) {
+    RectTransform* rt = CreateStretched(parent, std::move(name));
+    if (!rt) return nullptr;
+    auto* image = rt->gameObject()->AddComponent<Image>();
+    image->color = color;
+    return image;
+}
+
 Image* UiFactory::CreateImage(SceneObject* parent, std::string name, Vector2 size, Color color, Shape shape,
                               Vector2 anchoredPosition) {
     RectTransform* rt = CreateRect(parent, std::move(name), size, anchoredPosition);

@@ -32,6 +32,9 @@ class UiFactory {
                                      Vector2 anchoredPosition = {}, Vector2 anchor = {0.5f, 0.5f});
     // A rectangle that fills its parent.
     static RectTransform* CreateStretched(SceneObject* parent, std::string name);
+    // A stretched image in `color` over the whole parent (a dimmed screen behind a
+    // card, a page); it is a raycast target, so it takes every touch over it.
+    static Image* CreateBackdrop(SceneObject* parent, std::string name, Color color);
     static Image* CreateImage(SceneObject* parent, std::string name, Vector2 size, Color color,
                               Shape shape = Shape::box, Vector2 anchoredPosition = {});
     static Text* CreateText(SceneObject* parent, std::string name, std::string text, float fontSize,

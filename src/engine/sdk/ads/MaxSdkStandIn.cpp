@@ -498,8 +498,7 @@ void MaxSdkStandIn::ShowFullScreen(Kind kind, const std::string& id, const std::
         SceneObject* root = canvas->gameObject();
         fs.root = root;
         // The backdrop takes every touch: nothing of the game is reachable.
-        ui::UiFactory::CreateStretched(root, "Backdrop")->gameObject()->AddComponent<ui::Image>()->color =
-            Grey(0.06f);
+        ui::UiFactory::CreateBackdrop(root, "Backdrop", Grey(0.06f));
         auto* card = ui::UiFactory::CreateImage(root, "Card", {900, 1300}, Grey(0.97f), Shape::roundedBox);
         card->cornerRadius = 48;
         SceneObject* c = card->gameObject();
@@ -649,8 +648,7 @@ void MaxSdkStandIn::ShowMediationDebugger() {
     SceneObject* root = canvas->gameObject();
     _debuggerView = root;
     root->AddComponent<MaxDebuggerView>();
-    ui::UiFactory::CreateStretched(root, "Backdrop")->gameObject()->AddComponent<ui::Image>()->color =
-        Color(0, 0, 0, 0.85f);
+    ui::UiFactory::CreateBackdrop(root, "Backdrop", Color(0, 0, 0, 0.85f));
     ui::UiFactory::CreateText(root, "Title", "Mediation debugger", 64, {1000, 100}, Color::White(), {0, 820})
         ->bold = true;
     _debuggerText =

@@ -71,8 +71,7 @@ NativeDialogView* NativeDialogView::Create(Scene& scene, std::uint64_t dialogId,
 
     // The backdrop is a raycast target over the whole screen: touches never reach
     // anything beneath an open dialog.
-    SceneObject* backdrop = ui::UiFactory::CreateStretched(root, "Backdrop")->gameObject();
-    backdrop->AddComponent<ui::Image>()->color = BACKDROP;
+    ui::UiFactory::CreateBackdrop(root, "Backdrop", BACKDROP);
 
     ui::Image* box = ui::UiFactory::CreateImage(root, "Box", {BOX_WIDTH, 400}, BOX, Shape::roundedBox);
     box->cornerRadius = 36;

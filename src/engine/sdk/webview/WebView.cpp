@@ -267,8 +267,7 @@ void WebView::Build() {
     canvas->GetComponent<ui::CanvasScaler>()->screenMatchMode = ui::CanvasScaler::ScreenMatchMode::expand;
     _canvas = canvas->gameObject();
     // The page covers the whole screen and takes every touch.
-    ui::UiFactory::CreateStretched(_canvas.Get(), "Page")->gameObject()->AddComponent<ui::Image>()->color =
-        PAGE;
+    ui::UiFactory::CreateBackdrop(_canvas.Get(), "Page", PAGE);
 }
 
 void WebView::ClearContent() {
