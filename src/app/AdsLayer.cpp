@@ -25,6 +25,13 @@ struct Reader {
     std::string file;
     bool ok = true;
 
+    // The value at the dotted `path` of the file; an empty object when there is none
+    // (the readers below then keep every default).
+    const engine::Json& Section(const std::string& path) const {
+        static const engine::Json none = engine::Json::object();
+        const engine::Json* at = engine::FindJsonPath(root, path);
+        return at ? *at : none;
+    }
     void Bad(const std::string& path, const std::string& expected) {
         engine::LogError("AdsLayer: " + file + ": \"" + path + "\" must be " + expected +
                          "; the default is kept");
@@ -185,42 +192,35 @@ AdsLayerConfig AdsLayerConfig::Load(const std::filesystem::path& file, const Set
         return c;
     }
     Reader rd{*root, file.filename().string()};
-    const engine::Json empty = engine::Json::object();
-    const engine::Json* m = engine::FindJsonPath(*root, "manager");
-    const engine::Json& mj = m ? *m : empty;
+    const engine::Json& mj = rd.Section("manager");
     rd.Bool(mj, "manager.", "autoInitialize", c.autoInitialize);
     rd.Bool(mj, "manager.", "isShowBannerOverlay", c.isShowBannerOverlay);
     rd.Bool(mj, "manager.", "isShowBannerOverlayAlways", c.isShowBannerOverlayAlways);
     rd.Bool(mj, "manager.", "isLog", c.isLog);
     rd.Bool(mj, "manager.", "isMaxDebugging", c.isMaxDebugging);
     rd.Bool(mj, "manager.", "isNotReadyDebug", c.isNotReadyDebug);
-    const engine::Json* sp = engine::FindJsonPath(*root, "spinner");
-    const engine::Json& sj = sp ? *sp : empty;
+    const engine::Json& sj = rd.Section("spinner");
     rd.Bool(sj, "spinner.", "isSetLegacy", c.spinnerLegacy);
     rd.Float(sj, "spinner.", "timeAdsBreakCounting", c.spinnerCounting, 0, 30);
     rd.Int(sj, "spinner.", "adsBreakCountingTicks", c.spinnerTicks, 0, 30);
     rd.Bool(sj, "spinner.", "isTimeStop", c.spinnerTimeStop);
-    if (const engine::Json* t = engine::FindJsonPath(*root, "spinner.timings.timeToShow")) {
-        rd.Float(*t, "spinner.timings.timeToShow.", "timing", c.spinnerTimeToShow, 0, 30);
-        rd.Bool(*t, "spinner.timings.timeToShow.", "isRemote", c.spinnerTimeToShowRemote);
-        rd.String(*t, "spinner.timings.timeToShow.", "keyRemote", c.spinnerTimeToShowKey);
-    }
-    if (const engine::Json* t = engine::FindJsonPath(*root, "spinner.timings.startingCount"))
-        rd.Float(*t, "spinner.timings.startingCount.", "timing", c.spinnerStartingCount, 0, 30);
-    const engine::Json* cp = engine::FindJsonPath(*root, "cap");
-    const engine::Json& cj = cp ? *cp : empty;
+    const engine::Json& show = rd.Section("spinner.timings.timeToShow");
+    rd.Float(show, "spinner.timings.timeToShow.", "timing", c.spinnerTimeToShow, 0, 30);
+    rd.Bool(show, "spinner.timings.timeToShow.", "isRemote", c.spinnerTimeToShowRemote);
+    rd.String(show, "spinner.timings.timeToShow.", "keyRemote", c.spinnerTimeToShowKey);
+    rd.Float(rd.Section("spinner.timings.startingCount"), "spinner.timings.startingCount.", "timing",
+             c.spinnerStartingCount, 0, 30);
+    const engine::Json& cj = rd.Section("cap");
     rd.Bool(cj, "cap.", "enabled", c.capEnabled);
     rd.Bool(cj, "cap.", "isMainAdsController", c.capIsMainAdsController);
     rd.Bool(cj, "cap.", "isLog", c.capIsLog);
     rd.Bool(cj, "cap.", "isWipeKeyEnabled", c.capIsWipeKeyEnabled);
     c.record = ReadRecord(rd, settings);
-    const engine::Json* ch = engine::FindJsonPath(*root, "chain");
-    const engine::Json& chj = ch ? *ch : empty;
-    rd.Bool(chj, "chain.", "enabled", c.chainEnabled);
+    rd.Bool(rd.Section("chain"), "chain.", "enabled", c.chainEnabled);
     for (auto [key, flag] : {std::pair{"vpn", &c.chainVpnAuto}, std::pair{"gdpr", &c.chainGdprAuto},
                              std::pair{"appDependent", &c.chainAppAuto}})
-        if (const engine::Json* link = engine::FindJsonPath(*root, std::string("chain.") + key))
-            rd.Bool(*link, std::string("chain.") + key + ".", "isAutoInitOnConditions", *flag);
+        rd.Bool(rd.Section(std::string("chain.") + key), std::string("chain.") + key + ".",
+                "isAutoInitOnConditions", *flag);
     // The containers: {"name": ..., "settings": null (the manager's default), "default"
     // (a copy of this file's record) or a record of its own}.
     for (auto [key, out] : {std::pair{"none", &c.containerNone}, std::pair{"tandril", &c.containerTandril},
