@@ -4,10 +4,10 @@
 #include "analytics/IRemoteValues.h"
 #include "engine/Log.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/sdk/remoteconfig/RemoteConfig.h"
 #include "engine/sdk/review/StoreReview.h"
 
 #include <chrono>
-#include <cstdio>
 #include <random>
 
 namespace {
@@ -19,16 +19,7 @@ const char* TrueFalse(bool value) {
 
 // "2026-12-24 08:15:14 UTC".
 std::string UtcText(DateTime time) {
-    const auto point = std::chrono::floor<std::chrono::seconds>(time.ToSystemClock());
-    const auto day = std::chrono::floor<std::chrono::days>(point);
-    const std::chrono::year_month_day date(day);
-    const std::chrono::hh_mm_ss clock(point - day);
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d UTC", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
-                  static_cast<int>(clock.seconds().count()));
-    return text;
+    return engine::sdk::FormatConfigTime(std::chrono::floor<std::chrono::seconds>(time.ToSystemClock()));
 }
 
 engine::PrefsStore& Store() {

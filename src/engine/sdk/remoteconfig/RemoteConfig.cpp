@@ -27,11 +27,15 @@ bool ConfigValue::BooleanValue() const {
 }
 
 std::string FormatConfigTime(std::chrono::system_clock::time_point time) {
+    return FormatConfigTime(std::chrono::floor<std::chrono::seconds>(time));
+}
+
+std::string FormatConfigTime(std::chrono::sys_seconds time) {
     using namespace std::chrono;
     auto day = floor<days>(time);
     year_month_day date(day);
-    hh_mm_ss clock(floor<seconds>(time - day));
-    char text[40];
+    hh_mm_ss clock(time - day);
+    char text[48];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u %02lld:%02lld:%02lld UTC", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                   static_cast<long long>(clock.hours().count()),

@@ -68,6 +68,8 @@ class IRemoteConfig {
 
 // "2024-05-01 12:34:56 UTC".
 std::string FormatConfigTime(std::chrono::system_clock::time_point time);
+// The same for a time kept to the second, which reaches any year from 1 to 9999.
+std::string FormatConfigTime(std::chrono::sys_seconds time);
 
 // The SDK in use. Any thread.
 IRemoteConfig& RemoteConfig();
