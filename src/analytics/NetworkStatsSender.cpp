@@ -32,12 +32,6 @@ void IProgressStats::SetCurrent(IProgressStats* stats) {
     g_currentProgressStats = stats;
 }
 
-// One request's answer, filled on the main thread by the client's callback.
-struct NetworkStatsSender::Pending {
-    bool done = false;
-    engine::HttpResponse response;
-};
-
 void NetworkStatsSender::OnCreate() {
     _name = NAME;
     _serverList[ServerType::newServer] = VpnCheckerController::StatsBaseUrl() + "games/";
@@ -192,21 +186,13 @@ void NetworkStatsSender::Pump() {
 
 engine::Task NetworkStatsSender::Request(std::string address) {
     Log("Send Request ");
-    auto pending = std::make_shared<Pending>();
-    engine::HttpLimits limits = engine::HttpClient::DefaultTimeouts();
-    limits.maxBodyBytes = MAX_REPLY_BYTES;
-    engine::HttpClient::Get(
-        address, {},
-        [pending](const engine::HttpResponse& response) {
-            pending->response = response;
-            pending->done = true;
-        },
-        limits);
+    const auto pending = engine::HttpClient::GetPolled(std::move(address), {}, MAX_REPLY_BYTES);
     Log("Send Request SENDED");
 
     // The client ends every transfer within its time limit; should its answer still
     // not come (the client shut down), the slot is given back a little later.
-    const float giveUp = std::chrono::duration<float>(limits.total).count() + 5.0f;
+    const float giveUp =
+        std::chrono::duration<float>(engine::HttpClient::DefaultTimeouts().total).count() + 5.0f;
     float waited = 0;
     while (!pending->done && waited < giveUp) {
         co_await engine::NextFrame();

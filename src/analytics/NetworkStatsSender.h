@@ -78,8 +78,6 @@ class NetworkStatsSender : public GdprDependAnalyticsService<NetworkStatsSender,
     void SendEvent(const std::string& name, const std::string& parameters) override;
 
   private:
-    struct Pending;
-
     void _SubmitEvent(Parameters parameters, bool isNewRecord);
     void _Send(const std::string& address);
     void Pump();

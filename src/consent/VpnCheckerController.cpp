@@ -38,12 +38,6 @@ bool ServerResponseData::FromJson(const std::string& body, ServerResponseData& o
     return true;
 }
 
-// One access check in flight; the HTTP callback fills it in on the main thread.
-struct VpnCheckerController::Request {
-    bool done = false;
-    engine::HttpResponse response;
-};
-
 void VpnCheckerController::Log(const std::string& text) const {
     if (isLog) engine::LogInfo(LOG_PREFIX + text);
 }
@@ -279,16 +273,8 @@ engine::Task VpnCheckerController::ServerRequest() {
     isRetrievingData = true;
     _requestUri = GetRequestURI(GAIDGetter::gaid());
     ++_requestCount;
-    auto request = std::make_shared<Request>();
-    engine::HttpLimits limits = engine::HttpClient::DefaultTimeouts();
-    limits.maxBodyBytes = MAX_REPLY_BYTES;
-    engine::HttpClient::Get(
-        _requestUri, {{"vd", IsVpnPresent() ? "true" : "false"}},
-        [request](const engine::HttpResponse& response) {
-            request->response = response;
-            request->done = true;
-        },
-        limits);
+    const auto request = engine::HttpClient::GetPolled(
+        _requestUri, {{"vd", IsVpnPresent() ? "true" : "false"}}, MAX_REPLY_BYTES);
 
     // The time-out is measured in real frame time and takes effect on the frame after
     // it is reached; the transfer itself is not cancelled (its answer is dropped).

@@ -19,7 +19,6 @@
 
 namespace engine {
 class SceneObject;
-struct HttpResponse;
 namespace ui {
 class CanvasGroup;
 }
@@ -96,8 +95,6 @@ class VpnCheckerController : public SingletonMono<VpnCheckerController> {
     void OnAppFocus(bool focused) override;
 
   private:
-    struct Request;
-
     void SetTestPassed(bool value);
     void InitPanel();
     void SetPanelState(bool active);

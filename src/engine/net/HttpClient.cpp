@@ -269,6 +269,21 @@ void HttpClient::Get(std::string url, HttpHeaders headers, Callback callback, Ht
     Workers().Submit(Job{std::move(url), std::move(headers), timeouts, std::move(callback)});
 }
 
+std::shared_ptr<const HttpPolledResponse> HttpClient::GetPolled(std::string url, HttpHeaders headers,
+                                                                std::size_t maxBodyBytes) {
+    auto polled = std::make_shared<HttpPolledResponse>();
+    HttpLimits limits = DefaultTimeouts();
+    limits.maxBodyBytes = maxBodyBytes;
+    Get(
+        std::move(url), std::move(headers),
+        [polled](const HttpResponse& response) {
+            polled->response = response;
+            polled->done = true;
+        },
+        limits);
+    return polled;
+}
+
 HttpResponse HttpClient::GetSync(const std::string& url, const HttpHeaders& headers) {
     return GetSync(url, headers, DefaultTimeouts());
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,14 @@ struct HttpLimits {
 };
 using HttpTimeouts = HttpLimits;
 
+// The answer of a transfer started with HttpClient::GetPolled, for a task that looks at
+// it once a frame: `done` turns true, with `response` filled in, on the main thread
+// when the transfer ends (never, when the client shuts down first).
+struct HttpPolledResponse {
+    bool done = false;
+    HttpResponse response;
+};
+
 class HttpClient {
   public:
     using Callback = std::function<void(const HttpResponse&)>;
@@ -53,6 +62,10 @@ class HttpClient {
     // Transfers still running at Shutdown() are aborted and their callbacks dropped.
     static void Get(std::string url, HttpHeaders headers, Callback callback);
     static void Get(std::string url, HttpHeaders headers, Callback callback, HttpTimeouts timeouts);
+    // Get with the default timeouts and an answer of at most `maxBodyBytes`; the result
+    // is filled in later, as HttpPolledResponse says. Main thread.
+    static std::shared_ptr<const HttpPolledResponse> GetPolled(std::string url, HttpHeaders headers,
+                                                               std::size_t maxBodyBytes);
     // Blocking form for tools and tests; runs on the calling thread.
     static HttpResponse GetSync(const std::string& url, const HttpHeaders& headers = {});
     static HttpResponse GetSync(const std::string& url, const HttpHeaders& headers, HttpTimeouts timeouts);
