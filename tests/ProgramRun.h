@@ -25,6 +25,14 @@
 
 namespace testing_support {
 
+// The whole text of `file`; "" when it cannot be read.
+inline std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 struct ProgramResult {
     int status = -1; // exit status; -1 when ended by a signal or still running at the deadline
     int signal = 0;
@@ -137,10 +145,7 @@ class ZentrixProcess {
         if (WIFEXITED(status) && !result.timedOut) result.status = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
         result.out = _all + _pending;
-        std::ifstream err(_files / "stderr");
-        std::stringstream text;
-        text << err.rdbuf();
-        result.err = text.str();
+        result.err = ReadText(_files / "stderr");
         return result;
     }
 

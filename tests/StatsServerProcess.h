@@ -1,6 +1,10 @@
 #pragma once
 // The development stats server binary (tools/stats-server), started by a test on a
 // free loopback port and stopped (SIGKILL) when the object goes.
+#include "engine/net/HttpClient.h"
+
+#include <nlohmann/json.hpp>
+
 #include <csignal>
 #include <cstdio>
 #include <spawn.h>
@@ -13,7 +17,8 @@ extern char** environ;
 
 namespace testing_support {
 
-// The server started with --port 0 on loopback; stopped with SIGTERM on destruction.
+// The server started with --port 0 on loopback; Stop() ends it with SIGTERM, the
+// destructor (when not stopped) with SIGKILL.
 class StatsServer {
   public:
     explicit StatsServer(std::vector<std::string> extraArgs = {}) {
@@ -56,6 +61,10 @@ class StatsServer {
     int port() const { return _port; }
     std::string Url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(_port) + path;
+    }
+    // Every request the server recorded, oldest first (its /requests answer).
+    nlohmann::json Requests() const {
+        return nlohmann::json::parse(engine::HttpClient::GetSync(Url("/requests")).body);
     }
 
   private:

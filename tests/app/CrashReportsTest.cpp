@@ -11,7 +11,6 @@
 
 #include <csignal>
 #include <fstream>
-#include <sstream>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,15 +19,9 @@
 namespace {
 
 using engine::sdk::CrashReports;
+using testing_support::ReadText;
 using testing_support::TempDir;
 using namespace std::chrono_literals;
-
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Forks a child that turns crash reports on for `dir` and then dies of `signal`
 // (`fault` true: a real write to a read-only page instead). The child's wait status.
@@ -66,7 +59,7 @@ TEST(CrashReports, EachFatalSignalLeavesAReportAndStillKillsTheProcess) {
         int status = CrashChild(dir.path(), c.signal, c.fault);
         ASSERT_TRUE(WIFSIGNALED(status)) << c.name << " exit " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), c.signal) << c.name;
-        const std::string report = ReadAll(dir / CrashReports::PENDING_FILE);
+        const std::string report = ReadText(dir / CrashReports::PENDING_FILE);
         EXPECT_EQ(report.rfind(std::string("Zentrix crashed: ") + c.name + "\nBacktrace:\n", 0), 0u)
             << report;
         // At least the handler's own frame and the one that crashed.
@@ -82,7 +75,7 @@ TEST(CrashReports, TheNextStartFilesTheReportUnderItsOwnNumber) {
         auto filed = CrashReports::TakeLastReport(dir.path());
         ASSERT_TRUE(filed);
         EXPECT_EQ(*filed, dir / ("crash-" + std::to_string(n) + ".txt"));
-        EXPECT_EQ(ReadAll(*filed), "report " + std::to_string(n));
+        EXPECT_EQ(ReadText(*filed), "report " + std::to_string(n));
     }
     EXPECT_FALSE(std::filesystem::exists(dir / CrashReports::PENDING_FILE));
     EXPECT_FALSE(CrashReports::TakeLastReport(dir.path()));
@@ -100,13 +93,13 @@ TEST(CrashReports, TheProgramSaysTheLastRunCrashedOnceAndCollectsReportsAgain) {
     auto first = testing_support::RunZentrix(args, "", 60s);
     ASSERT_EQ(first.status, 0) << first.err;
     const std::string filed = (data / "crash-1.txt").string();
-    std::string log = ReadAll(logFile);
+    std::string log = ReadText(logFile);
     EXPECT_NE(log.find("warning\tThe last run crashed; its report is " + filed), std::string::npos) << log;
     EXPECT_NE(log.find("Crashlytics: crash reports are collected"), std::string::npos) << log;
-    EXPECT_NE(ReadAll(filed).find("Zentrix crashed: SIGABRT"), std::string::npos);
+    EXPECT_NE(ReadText(filed).find("Zentrix crashed: SIGABRT"), std::string::npos);
     auto second = testing_support::RunZentrix(args, "", 60s);
     ASSERT_EQ(second.status, 0) << second.err;
-    log = ReadAll(logFile);
+    log = ReadText(logFile);
     EXPECT_EQ(log.find("The last run crashed"), std::string::npos) << log;
 }
 

@@ -57,9 +57,8 @@ class LaunchProgramTest : public ::testing::Test {
     }
     // The server's request log, without the progress reports.
     json Requests() {
-        json all = json::parse(engine::HttpClient::GetSync(server.Url("/requests")).body);
         json asked = json::array();
-        for (auto& r : all)
+        for (auto& r : server.Requests())
             if (r["kind"] != "progress") asked.push_back(r);
         return asked;
     }

@@ -4,25 +4,15 @@
 #include "StatsServerProcess.h"
 #include "TempDir.h"
 
-#include "engine/net/HttpClient.h"
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
+using testing_support::ReadText;
 using testing_support::StatsServer;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(ProgressReportProgramTest, EveryCoinCollectedReachesTheServerAsTheExactAddressInPickupOrder) {
     StatsServer server;
@@ -33,15 +23,15 @@ TEST(ProgressReportProgramTest, EveryCoinCollectedReachesTheServerAsTheExactAddr
         {"--headless", "--seed", "7", "--data-dir", data.path().string(), "--set",
          "urls.stats=" + server.Url("/"), "--set", "urls.consent=" + server.Url("/"), "--log", log,
          "--script", "-"},
-        ReadAll(std::string(ZENTRIX_SOURCE_DIR) + "/tests/golden/play.script"), std::chrono::seconds(120));
+        ReadText(std::string(ZENTRIX_SOURCE_DIR) + "/tests/golden/play.script"), std::chrono::seconds(120));
     ASSERT_EQ(result.status, 0) << result.err;
 
-    std::string gaid = ReadAll((data / "advertising-id").string());
+    std::string gaid = ReadText((data / "advertising-id").string());
     while (!gaid.empty() && (gaid.back() == '\n' || gaid.back() == '\r'))
         gaid.pop_back();
     ASSERT_EQ(gaid.size(), 36u);
 
-    auto requests = nlohmann::json::parse(engine::HttpClient::GetSync(server.Url("/requests")).body);
+    auto requests = server.Requests();
     int coins = 0;
     for (const auto& r : requests) {
         if (r["kind"] != "progress") continue;
@@ -50,7 +40,7 @@ TEST(ProgressReportProgramTest, EveryCoinCollectedReachesTheServerAsTheExactAddr
                                    "&score=" + std::to_string(coins) + "&is_new_record=True");
     }
     ASSERT_GE(coins, 1) << "the script collects at least one coin";
-    const std::string logText = ReadAll(log);
+    const std::string logText = ReadText(log);
     EXPECT_NE(logText.find("RequestString = " + server.Url("/games/progress?game_id=com.zentrix.game&gaid=" +
                                                            gaid + "&score=1&is_new_record=True")),
               std::string::npos);

@@ -55,8 +55,6 @@ class GDPRConsentTest : public AdsFixture {
         WebView::Configure({});
         engine::Network::Configure(true, {});
     }
-    std::string ServerBase() const { return "http://127.0.0.1:" + std::to_string(server.port()) + "/"; }
-
     // A fresh engine with the ads layer and the consent layer the program builds.
     void LaunchConsent(const char* dialogState) {
         h.reset();
@@ -65,7 +63,7 @@ class GDPRConsentTest : public AdsFixture {
         MaxSdkStandIn::Instance().Configure(sdkConfig);
         BuildAdsLayer(h->scene(), ShippedConfig());
         BuildConsentLayer(h->scene(), *settings);
-        GDPRConsent::SetConsentServer(ServerBase());
+        GDPRConsent::SetConsentServer(server.Url("/"));
         h->Frames(1);
         consent().OnAdsConsent.Subscribe([this](bool v) { events.emplace_back("ads", v); });
         consent().OnAnalyticsConsent.Subscribe([this](bool v) { events.emplace_back("analytics", v); });
@@ -126,7 +124,7 @@ TEST_F(GDPRConsentTest, ThePageIsLoadedOverHttpAndItsConsoleLinesGiveTheAnswers)
     ASSERT_TRUE(UntilReal([&] { return view().status() == WebView::Status::loaded; }));
     EXPECT_TRUE(PageOpen());
     EXPECT_TRUE(view().isConsentPage());
-    EXPECT_EQ(view().url().rfind(ServerBase() + GDPRConsent::PAGE_PATH, 0), 0u) << view().url();
+    EXPECT_EQ(view().url().rfind(server.Url("/") + GDPRConsent::PAGE_PATH, 0), 0u) << view().url();
     EXPECT_FALSE(consent().isDecided());
 
     view().InjectConsoleMessage("analyticsFlag: TRUE");

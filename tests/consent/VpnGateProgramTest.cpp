@@ -4,24 +4,12 @@
 #include "StatsServerProcess.h"
 #include "TempDir.h"
 
-#include "engine/net/HttpClient.h"
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <sstream>
 
 namespace {
 
 using testing_support::StatsServer;
-
-std::vector<nlohmann::json> StateLines(const std::string& out) {
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (auto j = nlohmann::json::parse(line, nullptr, false); j.is_object()) lines.push_back(j);
-    return lines;
-}
 
 TEST(VpnGateProgramTest, ARefusedVpnUserSeesTheWarningAndDismissingItQuits) {
     for (bool deny : {true, false}) {
@@ -34,7 +22,7 @@ TEST(VpnGateProgramTest, ARefusedVpnUserSeesTheWarningAndDismissingItQuits) {
              "--set", "standins.network.extraInterfaces=[\"tun0\"]", "--script", "-"},
             "seconds 7\nstate\nkey escape\nseconds 1\nstate\n", std::chrono::seconds(60));
         ASSERT_EQ(result.status, 0) << result.err;
-        auto lines = StateLines(result.out);
+        auto lines = testing_support::StateLines(result.out);
         ASSERT_GE(lines.size(), 1u) << result.out;
         const auto& first = lines[0];
         EXPECT_EQ(first["vpn"]["testPassed"], !deny);
@@ -47,7 +35,7 @@ TEST(VpnGateProgramTest, ARefusedVpnUserSeesTheWarningAndDismissingItQuits) {
             EXPECT_TRUE(first["dialog"].is_null());
             EXPECT_EQ(first["vpn"]["overlay"], "hidden");
         }
-        auto requests = nlohmann::json::parse(engine::HttpClient::GetSync(server.Url("/requests")).body);
+        auto requests = server.Requests();
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0]["kind"], "access");
         EXPECT_EQ(requests[0]["headers"]["vd"], "true");

@@ -69,9 +69,6 @@ class VpnGateTest : public GameFixture {
         return top ? top->message : "";
     }
     bool DialogShows(const char* message) { return DialogMessage() == message; }
-    nlohmann::json Requests(const StatsServer& server) {
-        return nlohmann::json::parse(engine::HttpClient::GetSync(server.Url("/requests")).body);
-    }
 };
 
 TEST_F(VpnGateTest, WithoutAVpnTheOverlayCoversTheStartAndFadesOnceTheIdentifierIsKnown) {
@@ -92,7 +89,7 @@ TEST_F(VpnGateTest, WithoutAVpnTheOverlayCoversTheStartAndFadesOnceTheIdentifier
     h->Seconds(0.15);
     EXPECT_FALSE(gate().isOverlayActive()) << "a fade takes 1/8 s";
     EXPECT_EQ(gate().requestCount(), 0);
-    EXPECT_EQ(Requests(server).size(), 0u) << "no VPN, no access check";
+    EXPECT_EQ(server.Requests().size(), 0u) << "no VPN, no access check";
     EXPECT_TRUE(Until([] { return Shell::instance()->launchStep() == Shell::LaunchStep::done; }, 3));
 
     // Returning to the app runs the whole check again (here, with the identifier known
@@ -162,7 +159,7 @@ TEST_F(VpnGateTest, EveryAccessCheckAnswerEndsInPlayOrInAMessage) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
         if (!c.message) {
             EXPECT_TRUE(gate().isTestPassed());
-            auto requests = Requests(server);
+            auto requests = server.Requests();
             ASSERT_EQ(requests.size(), 1u);
             EXPECT_EQ(requests[0]["headers"]["vd"], "true");
             EXPECT_EQ(requests[0]["target"], std::string("/c/s?package=com.zentrix.game&gaid=") + GAID);

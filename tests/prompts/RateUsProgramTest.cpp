@@ -7,18 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(RateUsProgram, OneRequestPerInstallationAcrossRestarts) {
     testing_support::TempDir dir;
@@ -36,7 +28,7 @@ TEST(RateUsProgram, OneRequestPerInstallationAcrossRestarts) {
     for (int run = 0; run < 2; ++run) {
         auto r = testing_support::RunZentrix(args, "", 120s);
         ASSERT_EQ(r.status, 0) << r.err;
-        const std::string log = ReadAll(logFile);
+        const std::string log = testing_support::ReadText(logFile);
         EXPECT_EQ(log.find("###inapprew SHOW...") != std::string::npos, run == 0) << run;
         EXPECT_EQ(log.find("### [RateUsPopup]: Already rated") != std::string::npos, run == 1) << run;
     }

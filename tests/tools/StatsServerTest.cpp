@@ -39,7 +39,7 @@ TEST(StatsServerTest, RecordsProgressReportsAndAccessChecksForLaterReading) {
     EXPECT_EQ(access.status, 200);
     EXPECT_EQ(nlohmann::json::parse(access.body), (nlohmann::json{{"isValidUser", true}}));
 
-    auto recorded = nlohmann::json::parse(HttpClient::GetSync(server.Url("/requests")).body);
+    auto recorded = server.Requests();
     ASSERT_EQ(recorded.size(), 2u);
     EXPECT_EQ(recorded[0]["kind"], "progress");
     EXPECT_EQ(recorded[0]["query"]["score"], "12");
@@ -50,7 +50,7 @@ TEST(StatsServerTest, RecordsProgressReportsAndAccessChecksForLaterReading) {
     EXPECT_EQ(recorded[1]["target"], "/c/s?package=com.zentrix.game&gaid=g-1");
 
     HttpClient::GetSync(server.Url("/requests/clear"));
-    EXPECT_EQ(nlohmann::json::parse(HttpClient::GetSync(server.Url("/requests")).body).size(), 0u);
+    EXPECT_EQ(server.Requests().size(), 0u);
 
     int status = server.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "SIGTERM ends it cleanly";
@@ -129,7 +129,7 @@ TEST(StatsServerTest, ServesTheConsentPageAtItsPathAndRecordsIt) {
          {"<!DOCTYPE html>", "id=\"advertisement\"", "id=\"analytics\"", "id=\"confirm\"",
           "console.log(\"analyticsFlag: \"", "console.log(\"advertisementFlag: \"", "\"true\" : \"false\""})
         EXPECT_NE(page.body.find(part), std::string::npos) << part;
-    auto recorded = nlohmann::json::parse(HttpClient::GetSync(server.Url("/requests")).body);
+    auto recorded = server.Requests();
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0]["kind"], "consent");
     EXPECT_EQ(recorded[0]["query"]["package_name"], "com.zentrix.game");
