@@ -87,6 +87,13 @@ bool ParseBody(const std::string& text, BodyKind& out) {
 
 constexpr size_t ENDLESS_BYTES = size_t{1} << 30;
 
+// The wall-clock time in milliseconds since the epoch, as requests and reports are stamped.
+long long NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 const std::set<std::string> ENDPOINTS{"access", "consent", "progress"};
 
 bool ParseEndpoints(const std::string& text, std::set<std::string>& out) {
@@ -287,9 +294,7 @@ class Recorder {
         for (const auto& [name, value] : req.headers)
             headers[name] = value;
         entry["headers"] = headers;
-        entry["time"] = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+        entry["time"] = NowMs();
         std::lock_guard lock(_mutex);
         _requests.push_back(entry);
         if (_log.is_open()) {
@@ -428,9 +433,7 @@ int main(int argc, char** argv) {
     httplib::Server server;
     server.Get(R"(.*/games/progress)", [&](const httplib::Request& req, httplib::Response& res) {
         stats_server::ProgressRow row;
-        row.time = std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+        row.time = NowMs();
         row.parameters = nlohmann::json::object();
         for (const auto& [name, value] : req.params) {
             if (name == "game_id")

@@ -2,7 +2,7 @@
 // The progress reports the development server received, in SQLite: one row per
 // request (time in ms since the epoch, game id, advertising id, the other query
 // parameters as JSON). Every value goes in through bound parameters. Serves the
-// /progress page: each player's latest coin total and a plot of the reports over
+// /players page: each player's latest coin total and a plot of the reports over
 // time. Thread-safe (one connection behind a mutex).
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
