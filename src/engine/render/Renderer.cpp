@@ -189,7 +189,7 @@ void Renderer::Send(ShapeBatch& batch, SDL_Texture* texture) {
     batch.Clear();
 }
 
-// A free w x h place on the sheet (made on first use), shelf by shelf; false when full.
+// Makes the sheet on first use; false when there is none (it could not be made).
 bool Renderer::EnsureSheet() {
     Sheet& s = _sheet;
     if (s.texture || s.failed) return s.texture != nullptr;
@@ -402,7 +402,6 @@ bool Renderer::DrawSheetShape(const DrawItem& item) {
     return true;
 }
 
-// Glyph quads of a single-line ASCII text, placed as DrawText places a text texture.
 namespace {
 // The text's code points when all of them are printable Latin-1 (else false).
 bool Latin1(const std::string& text, uint8_t* out, size_t capacity, size_t& count) {
@@ -449,13 +448,17 @@ bool Renderer::DrawSheetText(const DrawItem& item) {
         if (!MakeGlyph(*set, GlyphIndex(codes[i]))) return false;
     const float k = setPx == px ? 1.0f : item.fontPx / static_cast<float>(setPx);
     auto* font = static_cast<TTF_Font*>(set->font);
-    auto kerning = [&](size_t i) {
-        return i + 1 < n ? static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font, codes[i], codes[i + 1]))
-                         : 0.0f;
-    };
+    // Each glyph's step to the next (advance and kerning), asked of the font once: the
+    // width and the pen both walk them.
+    float steps[sizeof codes];
     float width = 0;
-    for (size_t i = 0; i < n; ++i)
-        width += (static_cast<float>(set->glyphs[GlyphIndex(codes[i])].advance) + kerning(i)) * k;
+    for (size_t i = 0; i < n; ++i) {
+        const float kerning =
+            i + 1 < n ? static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font, codes[i], codes[i + 1]))
+                      : 0.0f;
+        steps[i] = (static_cast<float>(set->glyphs[GlyphIndex(codes[i])].advance) + kerning) * k;
+        width += steps[i];
+    }
     const float h = static_cast<float>(set->boxHeight) * k;
     const float bw = std::fabs(item.size.x), bh = std::fabs(item.size.y);
     const float x0 = item.align < 0   ? item.center.x - bw * 0.5f
@@ -479,7 +482,7 @@ bool Renderer::DrawSheetText(const DrawItem& item) {
                     p = Turn(item.center, p.x, p.y, cs, sn);
             SheetQuad(g.src, corners, colors);
         }
-        pen += (static_cast<float>(g.advance) + kerning(i)) * k;
+        pen += steps[i];
     }
     ++_stats.atlasTexts;
     return true;
