@@ -58,11 +58,6 @@ std::string StateLine() {
 ScriptRunner::ScriptRunner(Engine& engine, Hooks hooks, std::ostream& out)
     : _engine(engine), _hooks(std::move(hooks)), _out(out) {}
 
-void ScriptRunner::StepFrames(long frames) {
-    for (long i = 0; i < frames && !_engine.quitRequested(); ++i)
-        _engine.Step();
-}
-
 bool ScriptRunner::Run(std::istream& script, const std::string& sourceName, std::string& error) {
     // The whole script is read and checked before its first line runs: a mistake on
     // line 2 must not be found after line 1 has changed the game.
@@ -133,7 +128,7 @@ bool ScriptRunner::_RunLine(const std::string& line, std::string& error, bool ex
                     ", got '" + w[1] + "'";
             return false;
         }
-        if (execute) StepFrames(n);
+        if (execute) _engine.StepFrames(n);
     } else if (cmd == "seconds") {
         float s;
         if (!want(1, "a number of seconds")) return false;
@@ -143,7 +138,7 @@ bool ScriptRunner::_RunLine(const std::string& line, std::string& error, bool ex
                     w[1] + "'";
             return false;
         }
-        if (execute) StepFrames(std::lround(static_cast<double>(s) * framesPerSecond));
+        if (execute) _engine.StepFrames(std::lround(static_cast<double>(s) * framesPerSecond));
     } else if (cmd == "press" || cmd == "move" || cmd == "release" || cmd == "tap" || cmd == "tapnow") {
         Vector2 p;
         if (!want(2, "X Y in screen pixels") || !point(p)) return false;
@@ -153,15 +148,15 @@ bool ScriptRunner::_RunLine(const std::string& line, std::string& error, bool ex
         if (cmd == "release") pointer(InputEvent::Type::pointerUp, p);
         if (cmd == "tap") {
             pointer(InputEvent::Type::pointerDown, p);
-            StepFrames(1);
+            _engine.StepFrames(1);
             pointer(InputEvent::Type::pointerUp, p);
-            StepFrames(1);
+            _engine.StepFrames(1);
         }
         if (cmd == "tapnow") {
             // A quick click: press and release fall into the same frame.
             pointer(InputEvent::Type::pointerDown, p);
             pointer(InputEvent::Type::pointerUp, p);
-            StepFrames(1);
+            _engine.StepFrames(1);
         }
     } else if (cmd == "aim") {
         float deg;
@@ -177,9 +172,9 @@ bool ScriptRunner::_RunLine(const std::string& line, std::string& error, bool ex
             return false;
         }
         pointer(InputEvent::Type::pointerDown, *p);
-        StepFrames(1);
+        _engine.StepFrames(1);
         pointer(InputEvent::Type::pointerUp, *p);
-        StepFrames(1);
+        _engine.StepFrames(1);
     } else if (cmd == "click" || cmd == "clicknow") {
         if (!want(1, "a button object name")) return false;
         if (!execute) return true;
@@ -189,9 +184,9 @@ bool ScriptRunner::_RunLine(const std::string& line, std::string& error, bool ex
             return false;
         }
         pointer(InputEvent::Type::pointerDown, *p);
-        if (cmd == "click") StepFrames(1); // clicknow: press and release in one frame
+        if (cmd == "click") _engine.StepFrames(1); // clicknow: press and release in one frame
         pointer(InputEvent::Type::pointerUp, *p);
-        StepFrames(1);
+        _engine.StepFrames(1);
     } else if (cmd == "key") {
         if (!want(1, "'escape', 'space' or 'p'")) return false;
         Key k;
@@ -209,7 +204,7 @@ bool ScriptRunner::_RunLine(const std::string& line, std::string& error, bool ex
         InputEvent down{InputEvent::Type::keyDown};
         down.key = k;
         Input::Push(down);
-        StepFrames(1);
+        _engine.StepFrames(1);
         InputEvent up{InputEvent::Type::keyUp};
         up.key = k;
         Input::Push(up);

@@ -44,7 +44,6 @@ class ScriptRunner {
   private:
     // With `execute` false only checks the line.
     bool _RunLine(const std::string& line, std::string& error, bool execute);
-    void StepFrames(long frames);
     Engine& _engine;
     Hooks _hooks;
     std::ostream& _out;
