@@ -166,10 +166,7 @@ void Engine::RunFrame(float step) {
     if (_paused || !_focused || _activity) {
         // A backgrounded app does not advance; keep the window responsive.
         Input::Sample();
-        if (!_screenshotPath.empty() && _presenter) {
-            _lastScreenshotOk = _presenter->DrawFrame(*_scene, physicsAlpha(), _screenshotPath);
-            _screenshotPath.clear();
-        }
+        Draw(false);
         return;
     }
     Input::Sample();
@@ -214,10 +211,7 @@ void Engine::RunFrame(float step) {
     _scene->ProcessSceneLoads();
 
     // 5. drawing.
-    if (_presenter && (_presenter->isWindowed() || !_screenshotPath.empty())) {
-        _lastScreenshotOk = _presenter->DrawFrame(*_scene, physicsAlpha(), _screenshotPath);
-        _screenshotPath.clear();
-    }
+    Draw(true);
 
     // 6. end-of-frame tasks.
     _tasks->ResumeEndOfFrame();
@@ -230,6 +224,13 @@ void Engine::RunFrame(float step) {
     if (onFrameEnd) onFrameEnd();
 }
 
+void Engine::Draw(bool windowFrame) {
+    if (!_presenter) return;
+    if (_screenshotPath.empty() && !(windowFrame && _presenter->isWindowed())) return;
+    _lastScreenshotOk = _presenter->DrawFrame(*_scene, physicsAlpha(), _screenshotPath);
+    _screenshotPath.clear();
+}
+
 void Engine::RunCoveredFrame(float step) {
     Input::Sample();
     ui::ProcessPointer();
@@ -238,10 +239,7 @@ void Engine::RunCoveredFrame(float step) {
     StandInClock::RunDue(Time::_realTime);
     if (_activity) _activity->Step(step);
     _scene->FlushDestroyed();
-    if (_presenter && (_presenter->isWindowed() || !_screenshotPath.empty())) {
-        _lastScreenshotOk = _presenter->DrawFrame(*_scene, physicsAlpha(), _screenshotPath);
-        _screenshotPath.clear();
-    }
+    Draw(true);
     Time::_realTime += step;
     ++Time::_frameCount;
     if (onFrameEnd) onFrameEnd();

@@ -105,6 +105,9 @@ class Engine {
   private:
     void RunFrame(float step);
     void RunCoveredFrame(float step);
+    // Draws the frame when a screenshot is asked for, or (`windowFrame`) every frame
+    // of a window.
+    void Draw(bool windowFrame);
     void BroadcastPause(bool paused);
     void BroadcastFocus(bool focused);
 
