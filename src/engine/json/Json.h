@@ -2,6 +2,8 @@
 // Small helpers on nlohmann/json that never throw: parsing returns an empty
 // optional (with the parser's message when asked), typed reads return nullopt
 // on a missing member or a wrong type.
+#include "engine/io/ReadFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -21,7 +23,7 @@ using Json = nlohmann::json;
 // them, and a deeper text would exhaust the stack of the recursive operations
 // (copy, dump, compare) that every value goes through.
 struct JsonLimits {
-    std::size_t maxBytes = 4u << 20;
+    std::size_t maxBytes = MAX_TEXT_FILE_BYTES;
     int maxDepth = 256;
 };
 

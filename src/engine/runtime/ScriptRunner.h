@@ -3,6 +3,7 @@
 // starts a comment. Commands run between frames; input commands queue events that
 // the next frame samples. Main thread only.
 #include "engine/Math.h"
+#include "engine/io/ReadFile.h"
 
 #include <cstddef>
 #include <functional>
@@ -27,7 +28,7 @@ class ScriptRunner {
 
     ScriptRunner(Engine& engine, Hooks hooks, std::ostream& out);
 
-    static constexpr size_t MAX_SCRIPT_BYTES = 4u << 20;
+    static constexpr size_t MAX_SCRIPT_BYTES = MAX_TEXT_FILE_BYTES;
 
     // Reads the whole script (at most MAX_SCRIPT_BYTES) and checks every line (commands,
     // arguments, ranges) before the first one runs; then runs them, stopping at the first
