@@ -210,15 +210,9 @@ void SweptCircleSolver::BuildObstacleGrid(float dt, float maxRadius) {
     _rows = std::min(MAX_GRID_SIDE, static_cast<int>(extent.y / _cell) + 1);
     const size_t cells = static_cast<size_t>(_columns) * static_cast<size_t>(_rows);
     _cellStart.assign(cells + 1, 0);
-    auto range = [&](Vector2 a, Vector2 b, int& x0, int& y0, int& x1, int& y1) {
-        x0 = std::clamp(static_cast<int>(std::floor((a.x - _origin.x) / _cell)), 0, _columns - 1);
-        y0 = std::clamp(static_cast<int>(std::floor((a.y - _origin.y) / _cell)), 0, _rows - 1);
-        x1 = std::clamp(static_cast<int>(std::floor((b.x - _origin.x) / _cell)), 0, _columns - 1);
-        y1 = std::clamp(static_cast<int>(std::floor((b.y - _origin.y) / _cell)), 0, _rows - 1);
-    };
     for (size_t k = 0; k < n; ++k) {
         int x0, y0, x1, y1;
-        range(_lo[k], _hi[k], x0, y0, x1, y1);
+        CellRange(_lo[k], _hi[k], x0, y0, x1, y1);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
                 ++_cellStart[static_cast<size_t>(y * _columns + x) + 1];
@@ -229,7 +223,7 @@ void SweptCircleSolver::BuildObstacleGrid(float dt, float maxRadius) {
     _cellFill.assign(_cellStart.begin(), _cellStart.end() - 1);
     for (size_t k = 0; k < n; ++k) {
         int x0, y0, x1, y1;
-        range(_lo[k], _hi[k], x0, y0, x1, y1);
+        CellRange(_lo[k], _hi[k], x0, y0, x1, y1);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
                 _cellItems[static_cast<size_t>(_cellFill[static_cast<size_t>(y * _columns + x)]++)] =
@@ -237,13 +231,18 @@ void SweptCircleSolver::BuildObstacleGrid(float dt, float maxRadius) {
     }
 }
 
+void SweptCircleSolver::CellRange(Vector2 lo, Vector2 hi, int& x0, int& y0, int& x1, int& y1) const {
+    x0 = std::clamp(static_cast<int>(std::floor((lo.x - _origin.x) / _cell)), 0, _columns - 1);
+    y0 = std::clamp(static_cast<int>(std::floor((lo.y - _origin.y) / _cell)), 0, _rows - 1);
+    x1 = std::clamp(static_cast<int>(std::floor((hi.x - _origin.x) / _cell)), 0, _columns - 1);
+    y1 = std::clamp(static_cast<int>(std::floor((hi.y - _origin.y) / _cell)), 0, _rows - 1);
+}
+
 template <class F> void SweptCircleSolver::ForCandidates(Vector2 lo, Vector2 hi, F&& f) {
     if (_columns == 0) return;
     if (hi.x < _origin.x || hi.y < _origin.y) return;
-    const int x0 = std::clamp(static_cast<int>(std::floor((lo.x - _origin.x) / _cell)), 0, _columns - 1);
-    const int y0 = std::clamp(static_cast<int>(std::floor((lo.y - _origin.y) / _cell)), 0, _rows - 1);
-    const int x1 = std::clamp(static_cast<int>(std::floor((hi.x - _origin.x) / _cell)), 0, _columns - 1);
-    const int y1 = std::clamp(static_cast<int>(std::floor((hi.y - _origin.y) / _cell)), 0, _rows - 1);
+    int x0, y0, x1, y1;
+    CellRange(lo, hi, x0, y0, x1, y1);
     if (++_query == 0) {
         std::fill(_stamp.begin(), _stamp.end(), 0);
         _query = 1;

@@ -97,6 +97,8 @@ class SweptCircleSolver {
 
   private:
     void BuildObstacleGrid(float dt, float maxRadius);
+    // The obstacle grid's cells that cover the box [lo, hi], clamped to the grid.
+    void CellRange(Vector2 lo, Vector2 hi, int& x0, int& y0, int& x1, int& y1) const;
     template <class F> void ForCandidates(Vector2 lo, Vector2 hi, F&& f);
     void MoveBall(int index, float dt, const PairFilter& filter);
     void CollideBalls(const PairFilter& filter);
