@@ -144,6 +144,9 @@ class Rigidbody2D : public ComponentT<Rigidbody2D> {
         bool fixedRotation = false, bullet = true, sweptCircle = false;
         bool operator==(const Applied&) const = default;
     };
+    // The mass the world moves the body with: `mass`, or a tiny one when that is not
+    // positive (a body needs some).
+    float SimulatedMass() const { return mass > 0 ? mass : 1e-4f; }
     b2Body* _body = nullptr;
     bool _simulated = true;
     bool _swept = false; // carried by the solver: _velocity and _currPos are the motion

@@ -405,7 +405,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         } else {
             md.center.SetZero();
         }
-        float m = rb->mass > 0 ? rb->mass : 1e-4f;
+        float m = rb->SimulatedMass();
         md.mass = m;
         md.I = m * rb->_inertiaPerMass + m * b2Dot(md.center, md.center);
         b->SetMassData(&md);
@@ -535,7 +535,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             b.position = rb->_currPos;
             b.velocity = rb->_velocity;
             b.radius = c->_shape.halfSize.x;
-            b.inverseMass = 1.0f / (rb->mass > 0 ? rb->mass : 1e-4f);
+            b.inverseMass = 1.0f / rb->SimulatedMass();
             b.restitution = c->bounciness;
             b.category = c->categoryBits;
             b.mask = c->maskBits;
@@ -626,7 +626,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             b2Body* b = rb->_body;
             if (rb->_swept) {
                 if (rb->gameObject()->transformVersion() != rb->_syncedVersion) Teleport(rb);
-                rb->_velocity += rb->_pendingForce * (dt / (rb->mass > 0 ? rb->mass : 1e-4f));
+                rb->_velocity += rb->_pendingForce * (dt / rb->SimulatedMass());
                 rb->_pendingForce = {};
                 rb->_pendingTorque = 0;
                 continue;

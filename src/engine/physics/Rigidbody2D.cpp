@@ -38,7 +38,7 @@ void Rigidbody2D::AddForce(Vector2 force) {
 
 void Rigidbody2D::AddImpulse(Vector2 impulse) {
     if (_swept)
-        _velocity += impulse / (mass > 0 ? mass : 1e-4f);
+        _velocity += impulse / SimulatedMass();
     else if (_body)
         _body->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
     else if (bodyType == BodyType::dynamicBody && mass > 0)
