@@ -987,8 +987,7 @@ void PhysicsWorld::ApplyConfig(Rigidbody2D* rb) {
     if (rb->_body) _impl->ApplyConfig(rb);
 }
 
-void PhysicsWorld::SetSimulated(Rigidbody2D* rb, bool on) {
-    (void)on; // already in rb->_simulated
+void PhysicsWorld::SetSimulated(Rigidbody2D* rb) {
     if (rb->_body) _impl->Carry(rb);
 }
 

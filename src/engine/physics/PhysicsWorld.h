@@ -64,7 +64,7 @@ class PhysicsWorld {
     void RemoveCollider(Collider* c);
     void RebuildCollider(Collider* c);
     void ApplyConfig(Rigidbody2D* rb);
-    void SetSimulated(Rigidbody2D* rb, bool on);
+    void SetSimulated(Rigidbody2D* rb); // follows rb->simulated()
     void Teleport(Rigidbody2D* rb);
     void SetIgnored(Collider* a, Collider* b, bool ignore);
     bool IsIgnored(const Collider* a, const Collider* b) const;

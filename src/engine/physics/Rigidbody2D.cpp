@@ -79,7 +79,7 @@ void Rigidbody2D::SetMass(float kilograms) {
 
 void Rigidbody2D::SetSimulated(bool on) {
     _simulated = on;
-    if (auto* w = PhysicsWorld::Current()) w->SetSimulated(this, on);
+    if (auto* w = PhysicsWorld::Current()) w->SetSimulated(this);
 }
 
 Vector2 Rigidbody2D::drawPosition(float alpha) const {
