@@ -13,18 +13,7 @@
 #include "engine/sdk/webview/WebView.h"
 #include "prompts/MobileNativePopupsController.h"
 
-#include <cmath>
-
 namespace {
-
-bool NonNegative(const Settings& s, const char* key, double def, double& out, std::string& error) {
-    out = s.GetDouble(key, def);
-    if (!std::isfinite(out) || out < 0) {
-        error = "settings: " + std::string(key) + " must be a number >= 0";
-        return false;
-    }
-    return true;
-}
 
 // A stand-in's automatic behaviour: only in headless runs, always, or never.
 enum class AutoClose { headless, on, off };
@@ -136,12 +125,9 @@ void ConfigureStandInsForRun(bool headless) {
 bool ConfigureStandIns(const Settings& settings, std::string& error) {
     using namespace engine::sdk;
 
+    // The settings' ranges ("$ranges" in data/settings.json) were checked on loading.
     AnalyticsStandInConfig analytics;
     analytics.dependencyFailures = settings.GetInt("standins.analytics.dependencyFailures", 0);
-    if (analytics.dependencyFailures < 0) {
-        error = "settings: standins.analytics.dependencyFailures must be a whole number >= 0";
-        return false;
-    }
     for (auto [key, target] : {std::pair{"standins.analytics.dependencyStatus", &analytics.finalStatus},
                                std::pair{"standins.analytics.failureStatus", &analytics.failureStatus}}) {
         std::string name =
@@ -153,8 +139,7 @@ bool ConfigureStandIns(const Settings& settings, std::string& error) {
         }
         *target = *status;
     }
-    if (!NonNegative(settings, "standins.analytics.checkSeconds", 0, analytics.checkSeconds, error))
-        return false;
+    analytics.checkSeconds = settings.GetDouble("standins.analytics.checkSeconds", 0);
     AnalyticsStandIn::Instance().Configure(analytics);
 
     RemoteConfigStandInConfig remote;
@@ -168,10 +153,8 @@ bool ConfigureStandIns(const Settings& settings, std::string& error) {
         return false;
     }
     remote.outcome = *parsed;
-    if (!NonNegative(settings, "standins.remoteConfig.throttleSeconds", 3600, remote.throttleSeconds, error))
-        return false;
-    if (!NonNegative(settings, "standins.remoteConfig.fetchSeconds", 0.3, remote.fetchSeconds, error))
-        return false;
+    remote.throttleSeconds = settings.GetDouble("standins.remoteConfig.throttleSeconds", 3600);
+    remote.fetchSeconds = settings.GetDouble("standins.remoteConfig.fetchSeconds", 0.3);
     RemoteConfigStandIn::Instance().Configure(remote);
 
     if (!ConfigureAds(settings, error)) return false;
