@@ -13,6 +13,9 @@
 #include "engine/sdk/webview/WebView.h"
 #include "prompts/MobileNativePopupsController.h"
 
+#include <optional>
+#include <string>
+
 namespace {
 
 // A stand-in's automatic behaviour: only in headless runs, always, or never.
@@ -24,19 +27,29 @@ AutoClose g_pageAnswersMode = AutoClose::headless;
 // Whether the review card answers by itself (standins.review.autoAnswer).
 AutoClose g_reviewAnswerMode = AutoClose::headless;
 
-bool ReadAutoMode(const Settings& settings, const char* key, AutoClose& out, std::string& error) {
-    const std::string mode = settings.GetString(key, "headless");
-    if (mode == "headless")
-        out = AutoClose::headless;
-    else if (mode == "on")
-        out = AutoClose::on;
-    else if (mode == "off")
-        out = AutoClose::off;
-    else {
-        error = "settings: " + std::string(key) + " is '" + mode + "', expected headless, on or off";
+// Reads the name under `key` (`fallback` when it is missing) through `parse`; a name
+// `parse` does not know is an error that lists what was `expected`.
+template <class T, class Parse>
+bool ReadName(const Settings& settings, const char* key, const char* fallback, Parse parse,
+              const char* expected, T& out, std::string& error) {
+    const std::string name = settings.GetString(key, fallback);
+    auto parsed = parse(name);
+    if (!parsed) {
+        error = "settings: " + std::string(key) + " is '" + name + "', expected " + expected;
         return false;
     }
+    out = *parsed;
     return true;
+}
+
+bool ReadAutoMode(const Settings& settings, const char* key, AutoClose& out, std::string& error) {
+    auto parse = [](const std::string& mode) -> std::optional<AutoClose> {
+        if (mode == "headless") return AutoClose::headless;
+        if (mode == "on") return AutoClose::on;
+        if (mode == "off") return AutoClose::off;
+        return std::nullopt;
+    };
+    return ReadName(settings, key, "headless", parse, "headless, on or off", out, error);
 }
 
 bool AutoOn(AutoClose mode, bool headless) {
@@ -55,23 +68,18 @@ bool ConfigureAds(const Settings& settings, std::string& error) {
     ads.bannerRefreshSeconds =
         settings.GetDouble("standins.ads.bannerRefreshSeconds", ads.bannerRefreshSeconds);
     ads.adSeconds = settings.GetDouble("standins.ads.adSeconds", ads.adSeconds);
-    const std::string outcome = settings.GetString("standins.ads.rewardOutcome", "granted");
-    auto parsed = ParseRewardOutcome(outcome);
-    if (!parsed) {
-        error = "settings: standins.ads.rewardOutcome is '" + outcome +
-                "', expected granted, notGranted, rewardBeforeDisplay or displayFailure";
+    if (!ReadName(settings, "standins.ads.rewardOutcome", "granted", ParseRewardOutcome,
+                  "granted, notGranted, rewardBeforeDisplay or displayFailure", ads.rewardOutcome, error))
         return false;
-    }
-    ads.rewardOutcome = *parsed;
     if (!ReadAutoMode(settings, "standins.ads.autoClose", g_adsAutoClose, error)) return false;
     ads.autoClose = g_adsAutoClose == AutoClose::on;
-    ads.consentDialogState = settings.GetString("standins.consent.dialogState", "doesNotApply");
-    if (ads.consentDialogState != "doesNotApply" && ads.consentDialogState != "applies" &&
-        ads.consentDialogState != "unknown") {
-        error = "settings: standins.consent.dialogState is '" + ads.consentDialogState +
-                "', expected doesNotApply, applies or unknown";
+    auto dialogState = [](const std::string& state) -> std::optional<std::string> {
+        if (state == "doesNotApply" || state == "applies" || state == "unknown") return state;
+        return std::nullopt;
+    };
+    if (!ReadName(settings, "standins.consent.dialogState", "doesNotApply", dialogState,
+                  "doesNotApply, applies or unknown", ads.consentDialogState, error))
         return false;
-    }
     MaxSdkStandIn::Instance().Configure(ads);
     g_pageAnswers = {};
     if (!ReadAutoMode(settings, "standins.consent.autoAnswer", g_pageAnswersMode, error)) return false;
@@ -86,16 +94,11 @@ bool ConfigureReview(const Settings& settings, std::string& error) {
     using namespace engine::sdk;
     StoreReviewStandInConfig review;
     for (auto [key, target] : {std::pair{"standins.review.requestError", &review.requestError},
-                               std::pair{"standins.review.launchError", &review.launchError}}) {
-        const std::string name = settings.GetString(key, "NoError");
-        auto parsed = ParseReviewError(name);
-        if (!parsed) {
-            error = "settings: " + std::string(key) + " is '" + name +
-                    "', expected NoError, PlayStoreNotFound, NetworkError, InternalError or InvalidRequest";
+                               std::pair{"standins.review.launchError", &review.launchError}})
+        if (!ReadName(settings, key, "NoError", ParseReviewError,
+                      "NoError, PlayStoreNotFound, NetworkError, InternalError or InvalidRequest", *target,
+                      error))
             return false;
-        }
-        *target = *parsed;
-    }
     // The settings' ranges ("$ranges" in data/settings.json) were checked on loading.
     review.requestSeconds = settings.GetDouble("standins.review.requestSeconds", review.requestSeconds);
     review.launchSeconds = settings.GetDouble("standins.review.launchSeconds", review.launchSeconds);
@@ -129,30 +132,19 @@ bool ConfigureStandIns(const Settings& settings, std::string& error) {
     AnalyticsStandInConfig analytics;
     analytics.dependencyFailures = settings.GetInt("standins.analytics.dependencyFailures", 0);
     for (auto [key, target] : {std::pair{"standins.analytics.dependencyStatus", &analytics.finalStatus},
-                               std::pair{"standins.analytics.failureStatus", &analytics.failureStatus}}) {
-        std::string name =
-            settings.GetString(key, target == &analytics.finalStatus ? "available" : "unavailableOther");
-        auto status = ParseDependencyStatus(name);
-        if (!status) {
-            error = "settings: " + std::string(key) + " is '" + name + "', expected a dependency status name";
+                               std::pair{"standins.analytics.failureStatus", &analytics.failureStatus}})
+        if (!ReadName(settings, key, target == &analytics.finalStatus ? "available" : "unavailableOther",
+                      ParseDependencyStatus, "a dependency status name", *target, error))
             return false;
-        }
-        *target = *status;
-    }
     analytics.checkSeconds = settings.GetDouble("standins.analytics.checkSeconds", 0);
     AnalyticsStandIn::Instance().Configure(analytics);
 
     RemoteConfigStandInConfig remote;
     remote.source = settings.GetString("standins.remoteConfig.source", "data/remote_config.json");
     remote.baseFolder = Settings::FindDataFolder().parent_path();
-    std::string outcome = settings.GetString("standins.remoteConfig.fetchOutcome", "success");
-    auto parsed = ParseFetchOutcome(outcome);
-    if (!parsed) {
-        error = "settings: standins.remoteConfig.fetchOutcome is '" + outcome +
-                "', expected success, failure, throttled or pending";
+    if (!ReadName(settings, "standins.remoteConfig.fetchOutcome", "success", ParseFetchOutcome,
+                  "success, failure, throttled or pending", remote.outcome, error))
         return false;
-    }
-    remote.outcome = *parsed;
     remote.throttleSeconds = settings.GetDouble("standins.remoteConfig.throttleSeconds", 3600);
     remote.fetchSeconds = settings.GetDouble("standins.remoteConfig.fetchSeconds", 0.3);
     RemoteConfigStandIn::Instance().Configure(remote);
