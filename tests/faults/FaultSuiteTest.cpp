@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -40,15 +39,6 @@ std::string ReadText(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<Json> StateLines(const std::string& out) {
-    std::vector<Json> states;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (auto j = Json::parse(line, nullptr, false); j.is_object() && j.contains("frame"))
-            states.push_back(std::move(j));
-    return states;
-}
-
 struct GameRun {
     ProgramResult result;
     std::string log;
@@ -65,7 +55,7 @@ GameRun Play(const fs::path& dataDir, const std::string& script, std::vector<std
     GameRun run;
     run.result = testing_support::RunZentrix(args, script, 120s);
     run.log = ReadText(log);
-    run.states = StateLines(run.result.out);
+    run.states = testing_support::StateLines(run.result.out);
     return run;
 }
 
