@@ -166,13 +166,6 @@ inline ProgramResult RunZentrix(const std::vector<std::string>& args, const std:
     return process.Wait(timeout);
 }
 
-// Runs ZENTRIX_BIN with `args` and no input; standard error also goes to `errFile`.
-inline ProgramResult RunProgram(const std::vector<std::string>& args, const std::string& errFile) {
-    ProgramResult result = RunZentrix(args);
-    std::ofstream(errFile) << result.err;
-    return result;
-}
-
 // The `state` lines of a run's standard output, parsed.
 inline std::vector<nlohmann::json> StateLines(const std::string& out) {
     std::vector<nlohmann::json> states;

@@ -52,7 +52,7 @@ class AdsProgramTest : public ::testing::Test {
                                       "--script",
                                       (dir / "script.txt").string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        auto result = testing_support::RunProgram(args, (dir / "err.txt").string());
+        auto result = testing_support::RunZentrix(args);
         EXPECT_EQ(result.status, 0) << result.err.substr(result.err.size() > 2000 ? result.err.size() - 2000
                                                                                   : 0);
         return testing_support::StateLines(result.out);

@@ -46,7 +46,7 @@ class LaunchProgramTest : public ::testing::Test {
                                       "--set",
                                       "urls.stats=" + server.Url("/")};
         args.insert(args.end(), extra.begin(), extra.end());
-        auto result = testing_support::RunProgram(args, (dir / "err.txt").string());
+        auto result = testing_support::RunZentrix(args);
         EXPECT_EQ(result.status, 0) << result.err.substr(result.err.size() > 2000 ? result.err.size() - 2000
                                                                                   : 0);
         // Only the lines of the game scene (after the splash) carry the shell's keys.

@@ -29,11 +29,10 @@ TEST(ReproducibleRun, SameSeedAndScriptPrintTheSameStateLinesFrameForFrame) {
 
     auto run = [&](const std::string& name) {
         std::filesystem::create_directories(dir / name);
-        return testing_support::RunProgram({"--headless", "--seed", "7", "--data-dir", (dir / name).string(),
+        return testing_support::RunZentrix({"--headless", "--seed", "7", "--data-dir", (dir / name).string(),
                                             "--set", "standins.remoteConfig.fetchSeconds=2.5", "--set",
                                             "standins.analytics.checkSeconds=0.5", "--script",
-                                            (dir / "script.txt").string()},
-                                           (dir / (name + ".err")).string());
+                                            (dir / "script.txt").string()});
     };
     auto first = run("a");
     auto second = run("b");
