@@ -1,6 +1,8 @@
 #pragma once
 // A headless engine for tests: a scene built in a few lines, advanced frame by frame.
 #include "engine/Log.h"
+#include "engine/Math.h"
+#include "engine/input/Input.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -18,6 +20,13 @@ struct HeadlessEngine {
     engine::Scene& scene() { return engine.scene(); }
     void Frames(int n) { engine.StepFrames(n); }
     void Seconds(double s) { engine.StepFrames(static_cast<int>(s * 60.0 + 0.5)); }
+    // A press at `at` (screen pixels) through the input path, and its release a frame later.
+    void Tap(engine::Vector2 at) {
+        engine::Input::Push({engine::InputEvent::Type::pointerDown, at});
+        Frames(1);
+        engine::Input::Push({engine::InputEvent::Type::pointerUp, at});
+        Frames(1);
+    }
 };
 
 // Collects log lines for the lifetime of the object.

@@ -228,10 +228,7 @@ TEST_F(ShippedSceneTest, HoldsEveryComponentTheGameAndItsScreensPlace) {
         engine::Audio::ResetCounters();
         auto* play = engine::ui::EventSystem::FindActiveButton("PlayButton");
         ASSERT_NE(play, nullptr);
-        engine::Input::Push({engine::InputEvent::Type::pointerDown, play->screenCenter()});
-        h->Frames(1);
-        engine::Input::Push({engine::InputEvent::Type::pointerUp, play->screenCenter()});
-        h->Frames(1);
+        h->Tap(play->screenCenter());
         EXPECT_EQ(engine::Audio::PlayCountOf(SoundsManager::BuiltInClips().button->name), 1);
         h.reset();
     }

@@ -115,11 +115,7 @@ class SoundButtonTest : public ::testing::Test {
     void Click() {
         auto* b = button->GetComponent<engine::ui::Button>();
         ASSERT_TRUE(b);
-        const engine::Vector2 p = b->screenCenter();
-        engine::Input::Push({engine::InputEvent::Type::pointerDown, p});
-        h->Frames(1);
-        engine::Input::Push({engine::InputEvent::Type::pointerUp, p});
-        h->Frames(1);
+        h->Tap(b->screenCenter());
     }
     bool FaceOn() const { return button->soundEnabled->activeSelf() && !button->soundDisabled->activeSelf(); }
     bool FaceOff() const {

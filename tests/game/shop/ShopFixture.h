@@ -119,11 +119,8 @@ class ShopFixture : public ::testing::Test {
     void Click(const std::string& name) {
         engine::ui::Button* b = engine::ui::EventSystem::FindActiveButton(name);
         ASSERT_NE(b, nullptr) << "no clickable button " << name;
-        engine::Vector2 p = b->screenCenter();
-        engine::Input::Push({engine::InputEvent::Type::pointerDown, p});
+        h->Tap(b->screenCenter());
         h->Frames(1);
-        engine::Input::Push({engine::InputEvent::Type::pointerUp, p});
-        h->Frames(2);
     }
 
     ShopHandler& shop() { return *ShopHandler::instance; }

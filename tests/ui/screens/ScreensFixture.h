@@ -65,11 +65,7 @@ class ScreensFixture : public GameFixture {
     bool Click(const char* button) {
         auto* b = engine::ui::EventSystem::FindActiveButton(button);
         if (!b) return false;
-        const engine::Vector2 at = b->screenCenter();
-        engine::Input::Push({engine::InputEvent::Type::pointerDown, at});
-        h->Frames(1);
-        engine::Input::Push({engine::InputEvent::Type::pointerUp, at});
-        h->Frames(1);
+        h->Tap(b->screenCenter());
         return true;
     }
     void Key(engine::Key key) {
