@@ -43,19 +43,19 @@ struct Reader {
         if (!v) return Bad(path + key, "true or false");
         out = *v;
     }
-    void Float(const engine::Json& at, const std::string& path, const char* key, float& out, float lo,
-               float hi) {
+    void Float(const engine::Json& at, const std::string& path, const char* key, float& out, double lo,
+               double hi) {
         if (!at.is_object() || !at.contains(key)) return;
         auto v = engine::JsonToDouble(at[key]);
         if (!v || !std::isfinite(*v) || *v < lo || *v > hi)
-            return Bad(path + key, "a number in " + std::to_string(lo) + ".." + std::to_string(hi));
+            return Bad(path + key, "a number in " + NumberText(lo) + ".." + NumberText(hi));
         out = static_cast<float>(*v);
     }
     void Int(const engine::Json& at, const std::string& path, const char* key, int& out, int lo, int hi) {
         if (!at.is_object() || !at.contains(key)) return;
         auto v = engine::JsonToInt64(at[key]);
         if (!v || *v < lo || *v > hi)
-            return Bad(path + key, "a whole number in " + std::to_string(lo) + ".." + std::to_string(hi));
+            return Bad(path + key, "a whole number in " + NumberText(lo) + ".." + NumberText(hi));
         out = static_cast<int>(*v);
     }
     void String(const engine::Json& at, const std::string& path, const char* key, std::string& out) {

@@ -87,13 +87,6 @@ std::string Shown(const Json& value) {
     return text.size() > 60 ? text.substr(0, 57) + "..." : text;
 }
 
-// The shortest text that reads back as `value` ("0.001", "8192", "1e+300").
-std::string NumberText(double value) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
-}
-
 std::string Join(const std::string& path, const std::string& key) {
     return path.empty() ? key : path + "." + key;
 }
@@ -130,6 +123,13 @@ std::optional<Json> ReadLayerFile(const fs::path& file, std::string& error) {
 }
 
 } // namespace
+
+// The shortest text that reads back as `value` ("0.001", "8192", "1e+300").
+std::string NumberText(double value) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
 
 fs::path Settings::FindDataFolder() {
     if (const char* env = std::getenv("ZENTRIX_DATA_DIR"); env && *env) return fs::path(env);

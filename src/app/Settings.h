@@ -29,6 +29,9 @@ struct SettingRange {
     bool integer = false; // the default is an integer: only integers are accepted
 };
 
+// The shortest text that reads back as `value` ("0.001", "8192", "1e+300"), for messages.
+std::string NumberText(double value);
+
 class Settings {
   public:
     static constexpr const char* FILE_NAME = "settings.json";

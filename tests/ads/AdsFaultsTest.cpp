@@ -5,6 +5,8 @@
 
 #include "engine/scene/SceneObject.h"
 
+#include <fstream>
+
 namespace ads_test {
 namespace {
 
@@ -147,6 +149,26 @@ TEST_F(AdsFaultsTest, RefusedLoadsRetryEveryTwoSecondsWithoutAskingTheSdk) {
     EXPECT_LE(retries, 31);
     allowed = true;
     EXPECT_TRUE(Until([&] { return inter().loadStatus() == Status::loaded; }, 10));
+}
+
+// A faulty value in the ads file keeps its default and the message names the key and
+// the range as a person wrote it.
+TEST_F(AdsFaultsTest, AFaultyValueInTheAdsFileKeepsItsDefaultWithAReadableMessage) {
+    testing_support::TempDir dir;
+    const auto file = dir / "ads.json";
+    {
+        std::ofstream out(file);
+        out << R"({"spinner": {"timeAdsBreakCounting": 99, "adsBreakCountingTicks": 2.5, "isTimeStop": 3}})";
+    }
+    const AdsLayerConfig defaults;
+    LogCapture log;
+    const AdsLayerConfig config = AdsLayerConfig::Load(file, *settings);
+    EXPECT_EQ(config.spinnerCounting, defaults.spinnerCounting);
+    EXPECT_EQ(config.spinnerTicks, defaults.spinnerTicks);
+    EXPECT_EQ(config.spinnerTimeStop, defaults.spinnerTimeStop);
+    EXPECT_TRUE(log.Has("\"spinner.timeAdsBreakCounting\" must be a number in 0..30; the default is kept"));
+    EXPECT_TRUE(log.Has("\"spinner.adsBreakCountingTicks\" must be a whole number in 0..30"));
+    EXPECT_TRUE(log.Has("\"spinner.isTimeStop\" must be true or false"));
 }
 
 // A thousand records are initialised and disposed: every subscription to the SDK
