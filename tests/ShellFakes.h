@@ -8,6 +8,7 @@
 #include "consent/IConsentState.h"
 #include "prompts/IReviewPrompt.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -32,6 +33,21 @@ struct FakeRemoteValues : CurrentWhileAlive<IRemoteValues> {
 
     void AddDefault(const std::string& key, const std::string& value) override { values.emplace(key, value); }
     bool isUpdated() const override { return updated; }
+    void ExecuteWhenInited(std::function<void()> action) override {
+        if (updated)
+            action();
+        else
+            waiting.push_back(std::move(action));
+    }
+    // The fetched values arrive: the waiting actions run, oldest first.
+    void Update() {
+        updated = true;
+        auto actions = std::move(waiting);
+        waiting.clear();
+        for (auto& action : actions)
+            action();
+    }
+    std::vector<std::function<void()>> waiting;
     bool GetBool(const std::string& key, bool defValue) override {
         auto it = values.find(key);
         return it == values.end() ? defValue
@@ -53,7 +69,11 @@ struct FakeRemoteValues : CurrentWhileAlive<IRemoteValues> {
 
 struct FakeProgressStats : CurrentWhileAlive<IProgressStats> {
     std::vector<std::pair<int, bool>> submitted;
+    std::vector<std::pair<std::map<std::string, std::string>, bool>> customStats;
     void SubmitScore(int score, bool isNewRecord) override { submitted.emplace_back(score, isNewRecord); }
+    void SubmitCustomStats(const std::map<std::string, std::string>& stats, bool isNewRecord) override {
+        customStats.emplace_back(stats, isNewRecord);
+    }
 };
 
 struct FakeReviewPrompt : CurrentWhileAlive<IReviewPrompt> {

@@ -61,7 +61,7 @@ class FirebaseRemoteConfigController : public SingletonMono<FirebaseRemoteConfig
     void AddDefault(const std::string& key, const std::string& value) override;
     // Runs `action` now when isUpdated, else queues it until the fetched values are in
     // (queued actions run after onUpdated, oldest first). Main thread.
-    void ExecuteWhenInited(std::function<void()> action);
+    void ExecuteWhenInited(std::function<void()> action) override;
     // The fetched values have been activated. Set on the SDK's thread; any thread.
     bool isUpdated() const override { return _shared->isUpdated.load(); }
     // IRemoteValues: GetValue of the type.

@@ -1,6 +1,9 @@
 #pragma once
 // How the game reports the player's progress to the stats server. The shell's stats
 // sender implements it; a test installs its own with SetCurrent. Main thread only.
+#include <map>
+#include <string>
+
 class IProgressStats {
   public:
     virtual ~IProgressStats() = default;
@@ -14,4 +17,6 @@ class IProgressStats {
 
     // Sends `score` (the coin total) once the advertising identifier is known.
     virtual void SubmitScore(int score, bool isNewRecord) = 0;
+    // Sends one parameter per entry of `stats` (in the map's order), the same way.
+    virtual void SubmitCustomStats(const std::map<std::string, std::string>& stats, bool isNewRecord) = 0;
 };

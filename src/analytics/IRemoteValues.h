@@ -2,6 +2,7 @@
 // How the game and the screens read remotely configured tuning values. The shell's
 // remote configuration implements it; a test installs its own with SetCurrent.
 // Main thread only (the shell's implementation is also safe from other threads).
+#include <functional>
 #include <string>
 
 class IRemoteValues {
@@ -19,6 +20,9 @@ class IRemoteValues {
     virtual void AddDefault(const std::string& key, const std::string& value) = 0;
     // The fetched values are active.
     virtual bool isUpdated() const = 0;
+    // Runs `action` now when isUpdated, else once the fetched values are in (on the
+    // main thread, oldest first).
+    virtual void ExecuteWhenInited(std::function<void()> action) = 0;
     // The value of `key`: the active remote value, else the registered default, else
     // `defValue` when the key is unknown.
     virtual bool GetBool(const std::string& key, bool defValue) = 0;

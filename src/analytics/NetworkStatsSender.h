@@ -44,7 +44,7 @@ class NetworkStatsSender : public GdprDependAnalyticsService<NetworkStatsSender,
     void SubmitAmount(int amount, bool isNewRecord);
     void SubmitScoreAmount(int score, int amount, bool isNewRecord);
     // One piece per entry, in the map's order.
-    void SubmitCustomStats(const std::map<std::string, std::string>& stats, bool isNewRecord);
+    void SubmitCustomStats(const std::map<std::string, std::string>& stats, bool isNewRecord) override;
 
     // Cooldown batching on game time.
     void SubmitScoreCooldown(int score, bool isNewRecord);

@@ -7,6 +7,7 @@
 #include "engine/ui/Ui.h"
 #include "game/progress/ScoreHandler.h"
 #include "game/session/OneMoreChanceController.h"
+#include "prompts/QvFacebookLoginButton.h"
 #include "ui/GUIManager.h"
 #include "ui/MainMenuGUI.h"
 #include "ui/SoundButton.h"
@@ -75,6 +76,7 @@ const Color RED = Color::RGBA8(0xFF, 0x4F, 0x6D);
 const Color BLUE = Color::RGBA8(0x2E, 0xC4, 0xF1);
 const Color VIOLET = Color::RGBA8(0x8C, 0x7C, 0xFF);
 const Color LIGHT = Color::RGBA8(0xF5, 0xF7, 0xFF);
+const Color SOCIAL_BLUE = Color::RGBA8(0x18, 0x77, 0xF2);
 // The brick colours, from a full brick to an almost broken one.
 const Color BRICKS[] = {Color::RGBA8(0xFF, 0x4F, 0x6D), Color::RGBA8(0xFF, 0x75, 0x55),
                         Color::RGBA8(0xFF, 0x9A, 0x3C), Color::RGBA8(0xFF, 0xD2, 0x3F),
@@ -153,7 +155,8 @@ enum class Icon {
     finger,
     close,
     back,
-    plusOne
+    plusOne,
+    social
 };
 
 // An icon drawn from shapes, centred in a `side` square at `pos`.
@@ -229,6 +232,14 @@ SceneObject* DrawIcon(SceneObject* parent, Icon icon, float side, Vector2 pos, C
         part("Ring", {s * 0.86f, s * 0.86f}, {0, 0}, Shape::ring)->thickness = s * 0.08f;
         Text* t = Label(o, "Label", "+1", s * 0.4f, {s * 0.7f, s * 0.5f}, {0, 0}, color);
         t->minFontSize = s * 0.2f;
+        break;
+    }
+    case Icon::social: {
+        // The social network's round badge with its letter.
+        part("Badge", {s * 0.9f, s * 0.9f}, {0, 0}, Shape::circle);
+        Text* f =
+            Label(o, "Letter", "f", s * 0.78f, {s * 0.6f, s * 0.9f}, {s * 0.05f, -s * 0.04f}, SOCIAL_BLUE);
+        f->minFontSize = s * 0.3f;
         break;
     }
     case Icon::back:
@@ -501,6 +512,16 @@ GUIScripts::MainMenuGUI* BuildMainMenu(engine::Scene& s, const std::string& stor
     // On its own the game has no hub to go back to: the button is not shown.
     hubButton->gameObject()->SetActive(hub);
     Animate(row, Motion::fromBottom, 0.2f, Motion::fromBottom);
+
+    // The one-time social login below the options; hidden until the remote values say
+    // it may show (the component shows it).
+    SceneObject* social = Box(sc.content, "SocialLogin", {460, 120}, {0, -530})->gameObject();
+    Button* login = MakeButton(social, "FacebookLoginButton", {460, 120}, {0, 0}, "LOG IN",
+                               {SOCIAL_BLUE, LIGHT, Icon::social, 50});
+    login->gameObject()->SetActive(false);
+    auto* loginButton = social->AddComponent<QvFacebookLoginButton>();
+    Bind(login, loginButton, &QvFacebookLoginButton::Login);
+    Animate(social, Motion::fromBottom, 0.25f, Motion::fromBottom);
 
     auto* playButton = play->gameObject()->AddComponent<GUIScripts::PlayButton>();
     Bind(play, playButton, &GUIScripts::PlayButton::OnClick);

@@ -10,6 +10,7 @@
 #include "engine/sdk/gaid/GaidPluginStandIn.h"
 #include "engine/sdk/remoteconfig/RemoteConfigStandIn.h"
 #include "engine/sdk/review/StoreReviewStandIn.h"
+#include "engine/sdk/social/SocialSdkStandIn.h"
 #include "engine/sdk/webview/WebView.h"
 #include "prompts/MobileNativePopupsController.h"
 
@@ -26,6 +27,8 @@ engine::sdk::WebViewStandInConfig g_pageAnswers;
 AutoClose g_pageAnswersMode = AutoClose::headless;
 // Whether the review card answers by itself (standins.review.autoAnswer).
 AutoClose g_reviewAnswerMode = AutoClose::headless;
+// Whether the login sheet answers by itself (standins.social.autoAnswer).
+AutoClose g_socialAnswerMode = AutoClose::headless;
 
 // Reads the name under `key` (`fallback` when it is missing) through `parse`; a name
 // `parse` does not know is an error that lists what was `expected`.
@@ -109,13 +112,37 @@ bool ConfigureReview(const Settings& settings, std::string& error) {
     return true;
 }
 
+bool ConfigureSocial(const Settings& settings, std::string& error) {
+    using namespace engine::sdk;
+    SocialSdkStandInConfig social;
+    const std::string answer = settings.GetString("standins.social.answer", "token");
+    auto parsed = ParseSocialAnswer(answer);
+    if (!parsed) {
+        error = "settings: standins.social.answer is '" + answer + "', expected token, cancel or error";
+        return false;
+    }
+    social.answer = *parsed;
+    // The settings' ranges ("$ranges" in data/settings.json) were checked on loading.
+    social.initSeconds = settings.GetDouble("standins.social.initSeconds", social.initSeconds);
+    social.loginSeconds = settings.GetDouble("standins.social.loginSeconds", social.loginSeconds);
+    social.answerSeconds = settings.GetDouble("standins.social.answerSeconds", social.answerSeconds);
+    if (!ReadAutoMode(settings, "standins.social.autoAnswer", g_socialAnswerMode, error)) return false;
+    SocialSdkStandIn::Instance().Configure(social);
+    return true;
+}
+
+// Sets the `autoAnswer` of a stand-in's configuration for this run.
+template <class StandIn> void SetAutoAnswer(StandIn& standIn, AutoClose mode, bool headless) {
+    auto config = standIn.config();
+    config.autoAnswer = AutoOn(mode, headless);
+    standIn.Configure(config);
+}
+
 } // namespace
 
 void ConfigureStandInsForRun(bool headless) {
-    auto& review = engine::sdk::StoreReviewStandIn::Instance();
-    auto reviewConfig = review.config();
-    reviewConfig.autoAnswer = AutoOn(g_reviewAnswerMode, headless);
-    review.Configure(reviewConfig);
+    SetAutoAnswer(engine::sdk::StoreReviewStandIn::Instance(), g_reviewAnswerMode, headless);
+    SetAutoAnswer(engine::sdk::SocialSdkStandIn::Instance(), g_socialAnswerMode, headless);
     auto& sdk = engine::sdk::MaxSdkStandIn::Instance();
     auto config = sdk.config();
     config.autoClose = AutoOn(g_adsAutoClose, headless);
@@ -151,6 +178,7 @@ bool ConfigureStandIns(const Settings& settings, std::string& error) {
 
     if (!ConfigureAds(settings, error)) return false;
     if (!ConfigureReview(settings, error)) return false;
+    if (!ConfigureSocial(settings, error)) return false;
 
     // The dialog stand-in reports the `dialog` state key from the start.
     NativeDialogsStandIn::Instance();
@@ -196,4 +224,5 @@ void ShutdownStandIns() {
     engine::sdk::MaxSdkStandIn::Instance().Shutdown();
     engine::sdk::WebView::Shutdown();
     engine::sdk::StoreReviewStandIn::Instance().Shutdown();
+    engine::sdk::SocialSdkStandIn::Instance().Shutdown();
 }

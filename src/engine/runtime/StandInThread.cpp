@@ -1,6 +1,7 @@
 #include "engine/runtime/StandInThread.h"
 
 #include "engine/Log.h"
+#include "engine/runtime/MainThreadQueue.h"
 
 #include <algorithm>
 #include <chrono>
@@ -132,6 +133,10 @@ StandInThread::~StandInThread() {
 
 const std::string& StandInThread::name() const {
     return _state->name;
+}
+
+void StandInThread::PostToMain(std::function<void()> action, double delaySeconds) {
+    Post([action = std::move(action)]() mutable { PostToMainThread(std::move(action)); }, delaySeconds);
 }
 
 void StandInThread::Post(std::function<void()> job, double delaySeconds) {

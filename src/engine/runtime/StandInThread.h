@@ -32,6 +32,11 @@ class StandInThread {
     // engine runs, else wall-clock time). Jobs due at the same moment run in the order
     // they were posted. Thread-safe; the thread starts on first use.
     void Post(std::function<void()> job, double delaySeconds = 0);
+    // Runs `action` on the main thread `delaySeconds` from now: this thread hands it to
+    // the main thread's queue when it falls due, so it runs in that frame. For answers
+    // the real SDK gives on its own thread and the caller wants on the main thread.
+    // Thread-safe.
+    void PostToMain(std::function<void()> action, double delaySeconds = 0);
     // True when called on this thread.
     bool IsCurrent() const;
     // Blocks until no job is ready or running. Jobs still waiting for the engine's

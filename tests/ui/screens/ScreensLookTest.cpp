@@ -5,9 +5,11 @@
 // written as PNG.
 #include "ui/screens/ScreensFixture.h"
 
+#include "ShellFakes.h"
 #include "engine/Screen.h"
 #include "engine/sdl/OffscreenPresenter.h"
 #include "engine/ui/CanvasWalk.h"
+#include "prompts/QvFacebookLoginButton.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -118,6 +120,13 @@ void CheckPlayfield(engine::Scene& scene, const std::string& screen) {
 class ScreensLookTest : public ScreensFixture, public ::testing::WithParamInterface<ScreenShape> {
   protected:
     engine::OffscreenPresenter presenter;
+    // The social login button shows on the main menu.
+    testing_support::FakeRemoteValues remote;
+
+    void SetUp() override {
+        ScreensFixture::SetUp();
+        remote.values[QvFacebookLoginButton::KEY_REMOTE_STATE] = "true";
+    }
 
     void Shot(const std::string& screen) {
         const char* dir = std::getenv("ZENTRIX_SCREENSHOT_DIR");
@@ -143,6 +152,7 @@ TEST_P(ScreensLookTest, EveryScreenFitsAndIsTidy) {
     ads.rewardedLoaded = true;
     LaunchScreens(cfg);
     Pass(3.2); // the safe area is fitted again after 1 s and 3 s
+    ASSERT_TRUE(Offered("FacebookLoginButton"));
     Look("mainMenu");
 
     ASSERT_TRUE(Click("PlayButton"));

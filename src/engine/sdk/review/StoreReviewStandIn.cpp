@@ -1,7 +1,6 @@
 #include "engine/sdk/review/StoreReviewStandIn.h"
 
 #include "engine/Log.h"
-#include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/StandInThread.h"
 #include "engine/sdk/dialogs/NativeDialogsStandIn.h"
 
@@ -26,8 +25,7 @@ StandInThread& ApiThread() {
 
 // Runs `action` on the main thread `seconds` from now, on the stand-in clock.
 void OnMainThreadAfter(double seconds, std::function<void()> action) {
-    ApiThread().Post([action = std::move(action)]() mutable { PostToMainThread(std::move(action)); },
-                     seconds);
+    ApiThread().PostToMain(std::move(action), seconds);
 }
 
 } // namespace
