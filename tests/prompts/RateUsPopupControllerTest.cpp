@@ -99,8 +99,11 @@ TEST_F(RateUsFixture, TheCardByHandStarsThenSubmitOrNotNow) {
         h.Seconds(0.3);
         ASSERT_TRUE(review.isCardShowing());
         ASSERT_TRUE(dialogs.Press(StoreReviewStandIn::SUBMIT)); // no stars yet: the card stays
+        EXPECT_EQ(dialogs.Topmost()->primary, -1) << "no star stands out before a choice";
         ASSERT_TRUE(dialogs.Press(StoreReviewStandIn::StarLabel(3)));
         EXPECT_NE(dialogs.Topmost()->message.find("3 stars"), std::string::npos);
+        EXPECT_EQ(dialogs.Topmost()->buttons.at(dialogs.Topmost()->primary),
+                  StoreReviewStandIn::StarLabel(3));
         ASSERT_TRUE(dialogs.Press(submit ? StoreReviewStandIn::SUBMIT : StoreReviewStandIn::NOT_NOW));
         EXPECT_FALSE(review.isCardShowing());
         EXPECT_FALSE(dialogs.IsShowing());

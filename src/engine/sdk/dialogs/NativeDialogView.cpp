@@ -82,7 +82,7 @@ NativeDialogView* NativeDialogView::Create(Scene& scene, std::uint64_t dialogId,
 
     for (size_t i = 0; i < info.buttons.size(); ++i) {
         const std::string& label = info.buttons[i];
-        bool primary = i == 0;
+        const bool primary = static_cast<int>(i) == info.primary;
         ui::Button* b = ui::UiFactory::CreateButton(
             box->gameObject(), NativeDialogsStandIn::BUTTON_PREFIX + label, {100, BUTTON_HEIGHT},
             primary ? ACCENT : SECONDARY, label, BUTTON_FONT);

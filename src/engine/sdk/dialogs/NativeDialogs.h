@@ -21,6 +21,8 @@ struct DialogRequest {
     std::string message;
     std::vector<DialogButton> buttons;
     std::function<void()> onDismiss;
+    // The button drawn as the main one (-1: none).
+    int primary = 0;
 };
 
 // The rate dialog: the rate button opens `storeUrl` itself, then runs onRate.

@@ -30,7 +30,7 @@ NativeDialogsStandIn::NativeDialogsStandIn() {
 }
 
 bool NativeDialogsStandIn::Show(DialogRequest request) {
-    DialogInfo info{std::move(request.title), std::move(request.message), {}};
+    DialogInfo info{std::move(request.title), std::move(request.message), {}, request.primary};
     std::vector<std::function<void()>> actions;
     for (auto& b : request.buttons) {
         info.buttons.push_back(std::move(b.label));

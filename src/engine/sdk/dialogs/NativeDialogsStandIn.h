@@ -26,6 +26,7 @@ struct DialogInfo {
     std::string title;
     std::string message;
     std::vector<std::string> buttons;
+    int primary = 0; // the button drawn as the main one (-1: none)
     bool operator==(const DialogInfo&) const = default;
 };
 

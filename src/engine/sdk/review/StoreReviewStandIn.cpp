@@ -117,6 +117,8 @@ void StoreReviewStandIn::ShowCard(int stars, std::uint64_t flow,
                                }});
     request.buttons.push_back({NOT_NOW, [finish] { finish({ReviewError::NoError, true, true}); }});
     request.onDismiss = [finish] { finish({ReviewError::NoError, true, true}); };
+    // The chosen star count stands out; none before a choice.
+    request.primary = stars - 1;
     _cardShowing = NativeDialogsStandIn::Instance().Show(std::move(request));
     if (!_cardShowing && onComplete) onComplete({ReviewError::InternalError, false, false});
 }
