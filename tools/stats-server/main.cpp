@@ -13,7 +13,8 @@
 //                                 the consent page (HTML; its script writes the answers to
 //                                 the console as "analyticsFlag: true|false" and
 //                                 "advertisementFlag: true|false")
-// GET /players                    each player's latest coin total and a plot of the
+// GET /players                    each player's latest coin total, social logins
+//                                 (type=fb_login reports) and a plot of the
 //                                 progress reports over time (HTML); the reports are kept
 //                                 in SQLite (--db FILE; in memory by default)
 // GET /requests                   every recorded request as a JSON array (oldest first)

@@ -2,13 +2,14 @@
 // The progress reports the development server received, in SQLite: one row per
 // request (time in ms since the epoch, game id, advertising id, the other query
 // parameters as JSON). Every value goes in through bound parameters. Serves the
-// /players page: each player's latest coin total and a plot of the reports over
-// time. Thread-safe (one connection behind a mutex).
+// /players page: each player's latest coin total and social logins, and a plot of the
+// reports over time. Thread-safe (one connection behind a mutex).
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <string>
@@ -43,11 +44,29 @@ inline std::string HtmlEscape(const std::string& text) {
     return out;
 }
 
+// "2026-12-24 09:43:20 UTC" for a time in ms since the epoch.
+inline std::string UtcText(long long ms) {
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm utc{};
+    char text[32] = "?";
+    if (gmtime_r(&seconds, &utc)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    return text;
+}
+
 struct ProgressRow {
     long long time = 0;
     std::string gameId;
     std::string gaid;
     nlohmann::json parameters;
+};
+
+// One player (game id, advertising id) on the page.
+struct PlayerRow {
+    std::string gameId;
+    std::string gaid;
+    std::string coins;    // the latest report's score; empty when none carried one
+    long long logins = 0; // reports of the custom event type=fb_login
+    long long time = 0;   // of the player's latest report
 };
 
 class ProgressStore {
@@ -105,17 +124,30 @@ class ProgressStore {
             limit);
     }
 
-    // Each player's (game id, advertising id) latest report carrying a score, newest first.
-    std::vector<ProgressRow> LatestPerPlayer() {
-        return Rows(
-            "SELECT p.time, p.game_id, p.gaid, p.parameters FROM progress p JOIN (SELECT MAX(id) AS id "
-            "FROM progress WHERE json_extract(parameters, '$.score') IS NOT NULL GROUP BY game_id, gaid) l "
-            "ON p.id = l.id ORDER BY p.id DESC LIMIT ?",
-            PLOT_ROWS);
+    // Each player (game id, advertising id) with the score of their latest report that
+    // carries one and their social logins, the latest reporter first.
+    std::vector<PlayerRow> LatestPerPlayer() {
+        std::lock_guard lock(_mutex);
+        std::vector<PlayerRow> players;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(
+                _db,
+                "SELECT game_id, gaid, (SELECT json_extract(q.parameters, '$.score') FROM progress q WHERE "
+                "q.game_id = p.game_id AND q.gaid = p.gaid AND json_extract(q.parameters, '$.score') IS NOT "
+                "NULL ORDER BY q.id DESC LIMIT 1), SUM(json_extract(parameters, '$.type') IS 'fb_login'), "
+                "MAX(time) FROM progress p GROUP BY game_id, gaid ORDER BY MAX(id) DESC LIMIT ?",
+                -1, &stmt, nullptr) != SQLITE_OK)
+            return players;
+        sqlite3_bind_int(stmt, 1, PLOT_ROWS);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            players.push_back({Text(stmt, 0), Text(stmt, 1), Text(stmt, 2), sqlite3_column_int64(stmt, 3),
+                               sqlite3_column_int64(stmt, 4)});
+        sqlite3_finalize(stmt);
+        return players;
     }
 
-    // The page: a table of the players' latest totals and an SVG plot of the reported
-    // totals over time, one line per player.
+    // The page: a table of the players' latest totals and logins and an SVG plot of the
+    // reported totals over time, one line per player.
     std::string Page() {
         const auto players = LatestPerPlayer();
         const auto rows = Latest(PLOT_ROWS);
@@ -124,10 +156,11 @@ class ProgressStore {
             "<style>body{font-family:sans-serif;margin:24px}table{border-collapse:collapse}"
             "td,th{border:1px solid #bbb;padding:4px 10px}</style></head><body>\n"
             "<h1>Progress reports</h1>\n<table id=\"players\"><tr><th>Game</th><th>Advertising "
-            "id</th><th>Coins</th><th>Last report (UTC ms)</th></tr>\n";
+            "id</th><th>Coins</th><th>Social logins</th><th>Last report</th></tr>\n";
         for (const auto& p : players)
             html += "<tr><td>" + HtmlEscape(p.gameId) + "</td><td>" + HtmlEscape(p.gaid) + "</td><td>" +
-                    HtmlEscape(Score(p)) + "</td><td>" + std::to_string(p.time) + "</td></tr>\n";
+                    HtmlEscape(p.coins) + "</td><td>" + std::to_string(p.logins) + "</td><td>" +
+                    UtcText(p.time) + "</td></tr>\n";
         html += "</table>\n<p>" + std::to_string(rows.size()) + " reports (the latest " +
                 std::to_string(PLOT_ROWS) + " at most).</p>\n" + Plot(rows) + "</body></html>\n";
         return html;
