@@ -218,8 +218,10 @@ class Collider : public Component {
     int _index = -1;                 // in the world's collider list
     uint64_t _serial = NextSerial(); // creation order: stable keys for pairs
     uint64_t _syncedVersion = ~0ull;
-    ShapeDesc _shape;               // as built
-    std::vector<uint64_t> _ignored; // serials of partners in ignored pairs (some may be forgotten since)
+    ShapeDesc _shape;   // as built
+    int _pairSlot = -1; // in the world's matrix of ignored pairs, once in one
+    std::vector<uint64_t>
+        _ignored; // partners of pairs kept by key, not by slot (some may be forgotten since)
     static uint64_t NextSerial();
 };
 

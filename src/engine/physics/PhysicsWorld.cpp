@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/Log.h"
+#include "engine/physics/PairBits.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SweptCircles.h"
 #include "engine/scene/SceneObject.h"
@@ -175,7 +176,9 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     Collision scratch;
     // Overlap query state.
     Collider* querySensor = nullptr;
-    // Ignored pairs by PairKey (the colliders' own lists serve removal).
+    // Ignored pairs: of two colliders with slots in `pairBits`, else by PairKey in
+    // `ignoredPairs` (the colliders' own lists serve removal).
+    PairBits pairBits;
     PairSet ignoredPairs;
     // Bodies carried by the swept-circle solver, in the solver's order.
     std::vector<Rigidbody2D*> swept;
@@ -206,9 +209,11 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     static uint64_t PairKey(const Collider* a, const Collider* b) { return PairKey(a->_serial, b->_serial); }
 
     bool Ignored(const Collider* a, const Collider* b) const override {
+        if (a->_pairSlot >= 0 && b->_pairSlot >= 0 && pairBits.Test(a->_pairSlot, b->_pairSlot)) return true;
         if (a->_ignored.empty() || b->_ignored.empty()) return false;
         return ignoredPairs.contains(PairKey(a, b));
     }
+    const PairBits& Slots() const override { return pairBits; }
     bool IgnoredIds(uint64_t a, uint64_t b) const override { return ignoredPairs.contains(PairKey(a, b)); }
 
     // --- Box2D callbacks (during b2World::Step, or outside it when bodies change) ---
@@ -531,6 +536,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             const Collider* c = rb->_colliders[0];
             SweptBall& b = solver.balls.emplace_back();
             b.collider = rb->_colliders[0];
+            b.pairSlot = c->_pairSlot;
             b.pairId = c->_ignored.empty() ? 0 : c->_serial;
             b.position = rb->_currPos;
             b.velocity = rb->_velocity;
@@ -819,6 +825,7 @@ PhysicsWorld::~PhysicsWorld() {
         c->_attached = nullptr;
         c->_registered = false;
         c->_index = -1;
+        c->_pairSlot = -1;
     }
     _impl->world.SetContactListener(nullptr);
     if (g_world == this) g_world = nullptr;
@@ -969,6 +976,8 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     for (uint64_t partner : c->_ignored)
         w.ignoredPairs.erase(Impl::PairKey(c->_serial, partner));
     c->_ignored.clear();
+    w.pairBits.Release(c->_pairSlot);
+    c->_pairSlot = -1;
     Collider* last = w.colliders.back();
     w.colliders[c->_index] = last;
     last->_index = c->_index;
@@ -996,7 +1005,7 @@ void PhysicsWorld::Teleport(Rigidbody2D* rb) {
 }
 
 bool PhysicsWorld::IsIgnored(const Collider* a, const Collider* b) const {
-    return a && b && a->_registered && b->_registered && _impl->ignoredPairs.contains(Impl::PairKey(a, b));
+    return a && b && a->_registered && b->_registered && _impl->Ignored(a, b);
 }
 
 void PhysicsWorld::SetIgnored(Collider* a, Collider* b, bool ignore) {
@@ -1005,14 +1014,25 @@ void PhysicsWorld::SetIgnored(Collider* a, Collider* b, bool ignore) {
         LogWarning("Physics2D.IgnoreCollision: both colliders must be enabled on active objects");
         return;
     }
+    Impl& w = *_impl;
     const uint64_t key = Impl::PairKey(a, b);
-    // One probe of the table: both balls of a pair ask for it in the same step.
+    // Both balls of a pair ask for it in the same step: the second finds it set.
     if (ignore) {
-        if (!_impl->ignoredPairs.insert(key)) return;
-        a->_ignored.push_back(b->_serial);
-        b->_ignored.push_back(a->_serial);
-    } else if (!_impl->ignoredPairs.erase(key)) {
-        return;
+        if (a->_pairSlot < 0) a->_pairSlot = w.pairBits.Acquire();
+        if (b->_pairSlot < 0) b->_pairSlot = w.pairBits.Acquire();
+        if (a->_pairSlot >= 0 && b->_pairSlot >= 0) {
+            if (!w.pairBits.Set(a->_pairSlot, b->_pairSlot)) return;
+        } else {
+            if (!w.ignoredPairs.insert(key)) return;
+            a->_ignored.push_back(b->_serial);
+            b->_ignored.push_back(a->_serial);
+        }
+    } else {
+        // A pair kept by key while a slot was missing may have both slots since.
+        const bool bit =
+            a->_pairSlot >= 0 && b->_pairSlot >= 0 && w.pairBits.Clear(a->_pairSlot, b->_pairSlot);
+        const bool keyed = !a->_ignored.empty() && !b->_ignored.empty() && w.ignoredPairs.erase(key);
+        if (!bit && !keyed) return;
     }
     if (!a->_fixture || !b->_fixture) return;
     if (ignore) {

@@ -409,6 +409,7 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
     for (size_t i = 0; i < n; ++i)
         _ballItems[static_cast<size_t>(_cellFill[static_cast<size_t>(_ballCell[i])]++)] = static_cast<int>(i);
 
+    const PairBits& slots = filter.Slots();
     auto pair = [&](int i, int j) {
         SweptBall& a = balls[static_cast<size_t>(i)];
         SweptBall& b = balls[static_cast<size_t>(j)];
@@ -422,8 +423,10 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
         const float vn = Dot(a.velocity - b.velocity, normal);
         if (vn >= 0) return; // parting already
         const float massSum = a.inverseMass + b.inverseMass;
-        if (!(massSum > 0) || (a.pairId != 0 && b.pairId != 0 && filter.IgnoredIds(a.pairId, b.pairId)))
-            return;
+        if (!(massSum > 0)) return;
+        // Row a of the slots: the pass asks about one ball's neighbours in a row.
+        if (a.pairSlot >= 0 && b.pairSlot >= 0 && slots.Test(a.pairSlot, b.pairSlot)) return;
+        if (a.pairId != 0 && b.pairId != 0 && filter.IgnoredIds(a.pairId, b.pairId)) return;
         const float e = std::max(a.restitution, b.restitution);
         const float impulse = -(1 + e) * vn / massSum;
         hits.push_back({i, -1, j, b.position + normal * b.radius, normal, a.velocity, b.velocity});

@@ -14,6 +14,7 @@
 // a steady step allocates nothing. Deterministic: results depend only on the inputs
 // and their order.
 #include "engine/Math.h"
+#include "engine/physics/PairBits.h"
 
 #include <cstdint>
 #include <vector>
@@ -42,7 +43,9 @@ struct SweptBall {
     float inverseMass = 1;
     float restitution = 0;
     uint16_t category = 1, mask = 0xFFFF;
-    // The ball's key in ignored pairs (PairFilter::IgnoredIds), 0 when it is in none.
+    // The ball's slot in ignored pairs (PairFilter::Slots), or -1; and its key among
+    // the other ignored pairs (PairFilter::IgnoredIds), 0 when it is in none of them.
+    int pairSlot = -1;
     uint64_t pairId = 0;
 };
 
@@ -68,7 +71,9 @@ class SweptCircleSolver {
     // Whether contacts between two colliders were switched off (ignored pairs).
     struct PairFilter {
         virtual bool Ignored(const Collider* a, const Collider* b) const = 0;
-        // The same for two balls by their (non-zero) `pairId`s.
+        // The same for two balls: by their slots (both set) in Slots(), or else by
+        // their (non-zero) `pairId`s.
+        virtual const PairBits& Slots() const = 0;
         virtual bool IgnoredIds(uint64_t a, uint64_t b) const = 0;
 
       protected:
