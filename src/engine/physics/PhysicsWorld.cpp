@@ -761,9 +761,11 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     void Deliver(const Event& e, Collider* self, Collider* other, bool selfIsA) {
         if (!self || !other) return;                                    // destroyed
         if (e.enter() && (!self->_fixture || !other->_fixture)) return; // disabled meanwhile
+        const uint8_t hook = HookOf(e.kind);
+        if (!WantsHook(self, hook)) return;
         if (e.trigger()) {
             bool enter = e.enter();
-            ForReceivers(self, [&](Component* c) {
+            ForReceivers(self, hook, [&](Component* c) {
                 if (enter)
                     c->OnTrigger(*other);
                 else
@@ -782,7 +784,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         for (int i = 0; i < e.pointCount; ++i)
             col.contacts.push_back({e.points[i], n});
         bool enter = e.enter();
-        ForReceivers(self, [&](Component* c) {
+        ForReceivers(self, hook, [&](Component* c) {
             if (enter)
                 c->OnCollision(col);
             else
@@ -790,19 +792,42 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         });
     }
 
-    template <class F> static void ForReceivers(Collider* self, F&& f) {
+    static uint8_t HookOf(Event::Kind kind) {
+        switch (kind) {
+        case Event::collisionEnter:
+            return Component::collisionHook;
+        case Event::collisionExit:
+            return Component::collisionExitHook;
+        case Event::triggerEnter:
+            return Component::triggerHook;
+        case Event::triggerExit:
+            return Component::triggerExitHook;
+        }
+        return Component::allContactHooks;
+    }
+
+    // Whether a receiver of the collider's contacts overrides the hook: most contacts
+    // (a ball's exits, a ball's collider object) have none to call.
+    static bool WantsHook(const Collider* self, uint8_t hook) {
+        const SceneObject* own = self->gameObject();
+        const Rigidbody2D* rb = self->_attached;
+        return (own->contactHooks() & hook) || (rb && (rb->gameObject()->contactHooks() & hook));
+    }
+
+    template <class F> static void ForReceivers(Collider* self, uint8_t hook, F&& f) {
         SceneObject* own = self->gameObject();
         Rigidbody2D* rb = self->_attached;
         SceneObject* bodyObject = rb ? rb->gameObject() : nullptr;
-        CallAll(own, f);
-        if (bodyObject && bodyObject != own) CallAll(bodyObject, f);
+        CallAll(own, hook, f);
+        if (bodyObject && bodyObject != own) CallAll(bodyObject, hook, f);
     }
 
-    template <class F> static void CallAll(SceneObject* o, F& f) {
+    template <class F> static void CallAll(SceneObject* o, uint8_t hook, F& f) {
+        if (!(o->contactHooks() & hook)) return;
         const auto& comps = o->components();
         size_t n = comps.size();
         for (size_t i = 0; i < n && i < comps.size(); ++i)
-            if (Component* c = comps[i].get(); c->isActiveAndEnabled()) f(c);
+            if (Component* c = comps[i].get(); (c->contactHooks() & hook) && c->isActiveAndEnabled()) f(c);
     }
 };
 

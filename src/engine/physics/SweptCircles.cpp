@@ -408,28 +408,36 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
     _cellFill.assign(_ballCellStart.begin(), _ballCellStart.end() - 1);
     for (size_t i = 0; i < n; ++i)
         _ballItems[static_cast<size_t>(_cellFill[static_cast<size_t>(_ballCell[i])]++)] = static_cast<int>(i);
+    // What the pass reads, in cell order: the balls of neighbouring cells lie side by
+    // side in memory.
+    _packed.resize(n);
+    for (size_t s = 0; s < n; ++s) {
+        const int i = _ballItems[s];
+        const SweptBall& b = balls[static_cast<size_t>(i)];
+        _packed[s] = {b.position, b.velocity, b.radius, b.inverseMass, b.pairSlot, i, b.category, b.mask};
+    }
 
     const PairBits& slots = filter.Slots();
-    auto pair = [&](int i, int j) {
-        SweptBall& a = balls[static_cast<size_t>(i)];
-        SweptBall& b = balls[static_cast<size_t>(j)];
-        if (!Meets(a.category, a.mask, b.category, b.mask)) return;
+    auto pair = [&](PackedBall& a, PackedBall& b) {
         const Vector2 d = a.position - b.position;
         const float reach = a.radius + b.radius;
         const float dist2 = Dot(d, d);
         if (dist2 >= reach * reach || dist2 <= 1e-12f) return;
+        if (!Meets(a.category, a.mask, b.category, b.mask)) return;
         const float dist = std::sqrt(dist2);
         const Vector2 normal = d / dist; // from b towards a
         const float vn = Dot(a.velocity - b.velocity, normal);
         if (vn >= 0) return; // parting already
         const float massSum = a.inverseMass + b.inverseMass;
         if (!(massSum > 0)) return;
-        // Row a of the slots: the pass asks about one ball's neighbours in a row.
         if (a.pairSlot >= 0 && b.pairSlot >= 0 && slots.Test(a.pairSlot, b.pairSlot)) return;
-        if (a.pairId != 0 && b.pairId != 0 && filter.IgnoredIds(a.pairId, b.pairId)) return;
-        const float e = std::max(a.restitution, b.restitution);
+        const SweptBall& ba = balls[static_cast<size_t>(a.index)];
+        const SweptBall& bb = balls[static_cast<size_t>(b.index)];
+        if (ba.pairId != 0 && bb.pairId != 0 && filter.IgnoredIds(ba.pairId, bb.pairId)) return;
+        const float e = std::max(ba.restitution, bb.restitution);
         const float impulse = -(1 + e) * vn / massSum;
-        hits.push_back({i, -1, j, b.position + normal * b.radius, normal, a.velocity, b.velocity});
+        hits.push_back(
+            {a.index, -1, b.index, b.position + normal * b.radius, normal, a.velocity, b.velocity});
         a.velocity = a.velocity + normal * (impulse * a.inverseMass);
         b.velocity = b.velocity - normal * (impulse * b.inverseMass);
     };
@@ -442,21 +450,23 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
             const size_t c = static_cast<size_t>(y * columns + x);
             const int from = _ballCellStart[c], to = _ballCellStart[c + 1];
             if (from == to) continue;
+            // Half the neighbourhood, so that each pair of cells is visited once.
+            const int next[4] = {cellAt(x + 1, y), cellAt(x - 1, y + 1), cellAt(x, y + 1),
+                                 cellAt(x + 1, y + 1)};
             for (int s = from; s < to; ++s) {
-                const int i = _ballItems[static_cast<size_t>(s)];
+                PackedBall& a = _packed[static_cast<size_t>(s)];
                 for (int t = s + 1; t < to; ++t)
-                    pair(i, _ballItems[static_cast<size_t>(t)]);
-                // Half the neighbourhood, so that each pair of cells is visited once.
-                const int next[4] = {cellAt(x + 1, y), cellAt(x - 1, y + 1), cellAt(x, y + 1),
-                                     cellAt(x + 1, y + 1)};
+                    pair(a, _packed[static_cast<size_t>(t)]);
                 for (int nc : next) {
                     if (nc < 0) continue;
-                    for (int t = _ballCellStart[static_cast<size_t>(nc)];
-                         t < _ballCellStart[static_cast<size_t>(nc) + 1]; ++t)
-                        pair(i, _ballItems[static_cast<size_t>(t)]);
+                    const int end = _ballCellStart[static_cast<size_t>(nc) + 1];
+                    for (int t = _ballCellStart[static_cast<size_t>(nc)]; t < end; ++t)
+                        pair(a, _packed[static_cast<size_t>(t)]);
                 }
             }
         }
+    for (const PackedBall& p : _packed)
+        balls[static_cast<size_t>(p.index)].velocity = p.velocity;
 }
 
 } // namespace engine

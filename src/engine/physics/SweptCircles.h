@@ -121,8 +121,15 @@ class SweptCircleSolver {
     uint32_t _query = 0;
     std::vector<int> _candidates;
     std::vector<int> _touchedThisStep; // obstacles a ball touched in this step
-    // Ball grid.
+    // Ball grid, and the balls as the pair pass reads them, in cell order.
     std::vector<int> _ballCellStart, _ballItems, _ballCell;
+    struct PackedBall {
+        Vector2 position, velocity;
+        float radius, inverseMass;
+        int pairSlot, index;
+        uint16_t category, mask;
+    };
+    std::vector<PackedBall> _packed;
 };
 
 } // namespace engine

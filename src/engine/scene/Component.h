@@ -107,7 +107,8 @@ class Component {
     virtual void OnPhysicsStep() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    // Contact callbacks, dispatched after the physics step on both sides.
+    // Contact callbacks, dispatched after the physics step on both sides, to the
+    // components whose class overrides them (contactHooks()).
     virtual void OnCollision(const Collision&) {}
     virtual void OnCollisionExit(const Collision&) {}
     virtual void OnTrigger(Collider&) {}
@@ -115,6 +116,19 @@ class Component {
     virtual void OnAppPause(bool) {}
     virtual void OnAppFocus(bool) {}
     virtual void OnAppQuit() {}
+
+    // Which contact callbacks this component's class overrides, as ContactHook bits;
+    // ComponentT works it out from the class, anything else gets them all.
+    enum ContactHook : uint8_t {
+        collisionHook = 1,
+        collisionExitHook = 2,
+        triggerHook = 4,
+        triggerExitHook = 8,
+        allContactHooks = 15,
+    };
+    virtual uint8_t ContactHooks() const { return allContactHooks; }
+    // ContactHooks(), kept when the component joined its object.
+    uint8_t contactHooks() const { return _contactHooks; }
 
     // Copy of this component's configured fields (ComponentT supplies it).
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
@@ -133,7 +147,25 @@ class Component {
     std::vector<TaskHandle> _tasks;
     int _liveIndex = -1;
     int _typeIndex = -1; // detail::DynamicTypeIndex of the dynamic type, once known
+    uint8_t _contactHooks = allContactHooks;
 };
+
+namespace detail {
+// The ContactHook bits of the callbacks that D or a class between it and Component
+// overrides (a callback nobody overrides is still Component's own member).
+template <class D> constexpr uint8_t ContactHooksOf() {
+    uint8_t hooks = 0;
+    if (!std::is_same_v<decltype(&D::OnCollision), void (Component::*)(const Collision&)>)
+        hooks |= Component::collisionHook;
+    if (!std::is_same_v<decltype(&D::OnCollisionExit), void (Component::*)(const Collision&)>)
+        hooks |= Component::collisionExitHook;
+    if (!std::is_same_v<decltype(&D::OnTrigger), void (Component::*)(Collider&)>)
+        hooks |= Component::triggerHook;
+    if (!std::is_same_v<decltype(&D::OnTriggerExit), void (Component::*)(Collider&)>)
+        hooks |= Component::triggerExitHook;
+    return hooks;
+}
+} // namespace detail
 
 // CRTP helper: gives a component its copy for Clone from its copy constructor.
 template <class D, class Base = Component> class ComponentT : public Base {
@@ -141,6 +173,10 @@ template <class D, class Base = Component> class ComponentT : public Base {
     using Base::Base;
     std::unique_ptr<Component> CloneComponent() const override {
         return std::make_unique<D>(static_cast<const D&>(*this));
+    }
+    // A class derived from D without its own ComponentT may override more.
+    uint8_t ContactHooks() const override {
+        return typeid(*this) == typeid(D) ? detail::ContactHooksOf<D>() : uint8_t{Component::allContactHooks};
     }
 };
 

@@ -77,8 +77,7 @@ SceneObject* Scene::CloneTree(const SceneObject* src, SceneObject* parent, Clone
         if (c->isDestroyed()) continue;
         auto copy = c->CloneComponent();
         map.Add(c.get(), copy.get());
-        copy->_object = o;
-        o->_components.push_back(std::move(copy));
+        o->Adopt(std::move(copy));
     }
     for (auto* ch : src->_children)
         if (!ch->_destroyQueued) CloneTree(ch, o, map, made);

@@ -37,10 +37,16 @@ void SceneObject::SetActive(bool active) {
     RefreshActive();
 }
 
+void SceneObject::Adopt(std::unique_ptr<Component> c) {
+    c->_object = this;
+    c->_contactHooks = c->ContactHooks();
+    _contactHooks |= c->_contactHooks;
+    _components.push_back(std::move(c));
+}
+
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
-    raw->_object = this;
-    _components.push_back(std::move(c));
+    Adopt(std::move(c));
     if (_activeInHierarchy && !raw->isDestroyed()) {
         raw->_created = true;
         raw->OnCreate();

@@ -80,6 +80,9 @@ class SceneObject {
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    // The contact callbacks some component here overrides (Component::ContactHook
+    // bits; components removed since may still count).
+    uint8_t contactHooks() const { return _contactHooks; }
 
     // Counter bumped by every change of this object's transform or an ancestor's.
     uint64_t transformVersion() const { return _transformVersion; }
@@ -90,6 +93,8 @@ class SceneObject {
     friend class Component;
     SceneObject(Scene* scene, std::string name);
     void Attach(std::unique_ptr<Component> c);
+    // Makes this object the component's owner and appends it.
+    void Adopt(std::unique_ptr<Component> c);
     void RefreshActive();
     void ActivateComponents();
     void DeactivateComponents();
@@ -109,6 +114,7 @@ class SceneObject {
     std::vector<SceneObject*> _children;
     std::vector<std::unique_ptr<Component>> _components;
     uint64_t _transformVersion = 0;
+    uint8_t _contactHooks = 0;
 };
 
 template <class T> T* Component::GetComponent() const {

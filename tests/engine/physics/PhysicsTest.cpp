@@ -1,5 +1,6 @@
 #include "TestEngine.h"
 
+#include "engine/physics/PairBits.h"
 #include "engine/physics/Physics.h"
 
 #include <box2d/box2d.h>
@@ -474,4 +475,75 @@ TEST(PhysicsDeterminism, SameSceneSameResult) {
     };
     EXPECT_EQ(run(false), run(false));
     EXPECT_EQ(run(true), run(true));
+}
+
+// Ignored pairs are kept in slots of a bounded matrix; past its slots they are kept by
+// key and honoured alike (queries, the carriers' contacts), and both kinds are
+// forgotten when a collider of the pair is disabled.
+TEST_P(PhysicsTest, IgnoredPairsPastTheSlotsAreHonouredAndForgottenAlike) {
+    SceneObject* hub = Box("hub", {-100, 0}, {1, 1});
+    Collider* hubCollider = hub->GetComponent<Collider>();
+    std::vector<Collider*> others;
+    for (int i = 0; i < PairBits::MAX_SLOTS + 2; ++i) {
+        SceneObject* o = scene().CreateObject("filler");
+        o->transform.SetPosition(
+            Vector2{-100.0f - 3.0f * static_cast<float>(i % 100), 10.0f + 3.0f * (i / 100)});
+        others.push_back(o->AddComponent<BoxCollider2D>());
+        Physics2D::IgnoreCollision(hubCollider, others.back());
+    }
+    for (Collider* c : others)
+        ASSERT_TRUE(Physics2D::IsIgnored(c, hubCollider));
+    EXPECT_FALSE(Physics2D::IsIgnored(others.front(), others.back()));
+
+    // Two balls that get no slot bounce once, as in IgnoredPairPassesThroughFromTheNextStep.
+    Walls({0, 0}, 1);
+    SceneObject* a = Ball("a", {-0.5f, 0}, {3, 0});
+    SceneObject* b = Ball("b", {0.5f, 0}, {-3, 0});
+    Rec(a)->onHit = [&](Recorder&, const Collision& hit) {
+        if (hit.rigidbody == Body(b)) Physics2D::IgnoreCollision(BallCollider(a), hit.otherCollider);
+    };
+    h.Frames(120);
+    EXPECT_EQ(Count(Rec(a)->log, "hit b"), 1);
+    EXPECT_EQ(Count(Rec(b)->log, "hit a"), 1);
+    EXPECT_GE(Count(Rec(a)->log, "hit left"), 2) << "the balls stopped bouncing";
+
+    hubCollider->SetEnabled(false);
+    hubCollider->SetEnabled(true);
+    EXPECT_FALSE(Physics2D::IsIgnored(hubCollider, others.front()));
+    EXPECT_FALSE(Physics2D::IsIgnored(hubCollider, others.back()));
+    // The hub's slot is free again: a new pair of two fillers with slots is kept there.
+    Physics2D::IgnoreCollision(others.front(), hubCollider);
+    EXPECT_TRUE(Physics2D::IsIgnored(hubCollider, others.front()));
+    EXPECT_FALSE(Physics2D::IsIgnored(hubCollider, others[1]));
+}
+
+namespace {
+struct NoHooks : ComponentT<NoHooks> {};
+struct ExitsOnly : ComponentT<ExitsOnly> {
+    int exits = 0;
+    void OnCollisionExit(const Collision&) override { ++exits; }
+};
+// Derived from a component class without a ComponentT of its own.
+struct DerivedHits : NoHooks {
+    int hits = 0;
+    void OnCollision(const Collision&) override { ++hits; }
+};
+static_assert(detail::ContactHooksOf<NoHooks>() == 0);
+static_assert(detail::ContactHooksOf<ExitsOnly>() == Component::collisionExitHook);
+static_assert(detail::ContactHooksOf<Recorder>() == Component::allContactHooks);
+} // namespace
+
+// Contacts go to the components whose class overrides the callback, whichever it is,
+// also to a class derived from a component class that overrides nothing.
+TEST_P(PhysicsTest, ContactCallbacksReachTheComponentsThatOverrideThem) {
+    SceneObject* wall = Box("wall", {1, 0}, {0.2f, 4});
+    auto* exitsOnly = wall->AddComponent<ExitsOnly>();
+    SceneObject* ball = Ball("ball", {0, 0}, {3, 0});
+    auto* derived = ball->AddComponent<DerivedHits>();
+    auto* childExits = Child(ball)->AddComponent<ExitsOnly>();
+    h.Frames(30);
+    EXPECT_EQ(Count(Rec(ball)->log, "hit wall"), 1);
+    EXPECT_EQ(derived->hits, 1);
+    EXPECT_EQ(exitsOnly->exits, 1);
+    EXPECT_EQ(childExits->exits, 1);
 }
