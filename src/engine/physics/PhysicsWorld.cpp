@@ -314,6 +314,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
 
     void Attach(Collider* c) {
         Rigidbody2D* rb = NearestBody(c);
+        c->_receiverEpoch = ~0ull; // its body's object may be another one now
         Collider::ShapeDesc d = Describe(c, rb);
         b2Body* body;
         if (rb) {
@@ -808,10 +809,14 @@ struct PhysicsWorld::Impl final : b2ContactListener,
 
     // Whether a receiver of the collider's contacts overrides the hook: most contacts
     // (a ball's exits, a ball's collider object) have none to call.
-    static bool WantsHook(const Collider* self, uint8_t hook) {
-        const SceneObject* own = self->gameObject();
-        const Rigidbody2D* rb = self->_attached;
-        return (own->contactHooks() & hook) || (rb && (rb->gameObject()->contactHooks() & hook));
+    static bool WantsHook(Collider* self, uint8_t hook) {
+        if (self->_receiverEpoch != SceneObject::contactHooksEpoch()) {
+            const Rigidbody2D* rb = self->_attached;
+            self->_receiverHooks =
+                self->gameObject()->contactHooks() | (rb ? rb->gameObject()->contactHooks() : uint8_t{0});
+            self->_receiverEpoch = SceneObject::contactHooksEpoch();
+        }
+        return self->_receiverHooks & hook;
     }
 
     template <class F> static void ForReceivers(Collider* self, uint8_t hook, F&& f) {

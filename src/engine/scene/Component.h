@@ -66,7 +66,7 @@ class Component {
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
     // True from the deferred destruction on (and for a component whose object went).
-    bool isDestroyed() const { return !_token->alive; }
+    bool isDestroyed() const { return _destroyed; }
     const LifeTokenPtr& lifeToken() const { return _token; }
 
     // This component as a T, or nullptr: dynamic_cast's answer, cached per class pair.
@@ -142,7 +142,8 @@ class Component {
     bool _enabled = true;
     bool _created = false;
     bool _started = false;
-    bool _live = false; // OnEnable called and OnDisable not yet
+    bool _live = false;      // OnEnable called and OnDisable not yet
+    bool _destroyed = false; // mirrors !_token->alive (no trip to the token)
     LifeTokenPtr _token;
     std::vector<TaskHandle> _tasks;
     int _liveIndex = -1;

@@ -152,6 +152,7 @@ void Scene::DestroyComponentNow(Component* c) {
     }
     if (c->_created) c->OnDestroy();
     c->StopAllTasks();
+    c->_destroyed = true;
     c->_token->alive = false;
 }
 

@@ -40,7 +40,10 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::Adopt(std::unique_ptr<Component> c) {
     c->_object = this;
     c->_contactHooks = c->ContactHooks();
-    _contactHooks |= c->_contactHooks;
+    if ((_contactHooks | c->_contactHooks) != _contactHooks) {
+        _contactHooks |= c->_contactHooks;
+        ++s_contactHooksEpoch;
+    }
     _components.push_back(std::move(c));
 }
 

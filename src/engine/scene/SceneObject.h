@@ -83,6 +83,9 @@ class SceneObject {
     // The contact callbacks some component here overrides (Component::ContactHook
     // bits; components removed since may still count).
     uint8_t contactHooks() const { return _contactHooks; }
+    // Counts the times some object's contactHooks() grew: what was worked out from
+    // them holds while it stays the same.
+    static uint64_t contactHooksEpoch() { return s_contactHooksEpoch; }
 
     // Counter bumped by every change of this object's transform or an ancestor's.
     uint64_t transformVersion() const { return _transformVersion; }
@@ -115,6 +118,7 @@ class SceneObject {
     std::vector<std::unique_ptr<Component>> _components;
     uint64_t _transformVersion = 0;
     uint8_t _contactHooks = 0;
+    static inline uint64_t s_contactHooksEpoch = 0;
 };
 
 template <class T> T* Component::GetComponent() const {
