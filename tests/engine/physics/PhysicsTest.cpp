@@ -534,16 +534,27 @@ static_assert(detail::ContactHooksOf<Recorder>() == Component::allContactHooks);
 } // namespace
 
 // Contacts go to the components whose class overrides the callback, whichever it is,
-// also to a class derived from a component class that overrides nothing.
+// also to a class derived from a component class that overrides nothing, and to a
+// component added to an object whose contacts had nobody to call so far.
 TEST_P(PhysicsTest, ContactCallbacksReachTheComponentsThatOverrideThem) {
     SceneObject* wall = Box("wall", {1, 0}, {0.2f, 4});
     auto* exitsOnly = wall->AddComponent<ExitsOnly>();
-    SceneObject* ball = Ball("ball", {0, 0}, {3, 0});
+    SceneObject* plainWall = scene().CreateObject("plain");
+    plainWall->transform.SetPosition(Vector2{-1, 0});
+    auto* plainBox = plainWall->AddComponent<BoxCollider2D>();
+    plainBox->size = {0.2f, 4};
+    plainBox->Refresh();
+    SceneObject* ball = Ball("ball", {0, 0}, {-3, 0});
     auto* derived = ball->AddComponent<DerivedHits>();
     auto* childExits = Child(ball)->AddComponent<ExitsOnly>();
-    h.Frames(30);
+    h.Frames(30); // the plain wall, then half way to the other
+    EXPECT_EQ(Count(Rec(ball)->log, "hit plain"), 1);
+    auto* late = plainWall->AddComponent<DerivedHits>();
+    h.Frames(60); // the wall, then the plain wall again
     EXPECT_EQ(Count(Rec(ball)->log, "hit wall"), 1);
-    EXPECT_EQ(derived->hits, 1);
+    EXPECT_EQ(Count(Rec(ball)->log, "hit plain"), 2);
+    EXPECT_EQ(derived->hits, 3);
     EXPECT_EQ(exitsOnly->exits, 1);
-    EXPECT_EQ(childExits->exits, 1);
+    EXPECT_EQ(childExits->exits, 3);
+    EXPECT_EQ(late->hits, 1);
 }
