@@ -441,28 +441,27 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
         a.velocity = a.velocity + normal * (impulse * a.inverseMass);
         b.velocity = b.velocity - normal * (impulse * b.inverseMass);
     };
-    auto cellAt = [&](int x, int y) -> int {
-        if (x < 0 || y < 0 || x >= columns || y >= rows) return -1;
-        return y * columns + x;
-    };
+    // Half the neighbourhood, so that each pair of cells is visited once: the rest of
+    // the ball's cell and the cell to its right, then the three cells above. Cells lie
+    // in rows, so each of the two is one run of the packed balls.
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < columns; ++x) {
             const size_t c = static_cast<size_t>(y * columns + x);
             const int from = _ballCellStart[c], to = _ballCellStart[c + 1];
             if (from == to) continue;
-            // Half the neighbourhood, so that each pair of cells is visited once.
-            const int next[4] = {cellAt(x + 1, y), cellAt(x - 1, y + 1), cellAt(x, y + 1),
-                                 cellAt(x + 1, y + 1)};
+            const int sideEnd = _ballCellStart[x + 1 < columns ? c + 2 : c + 1];
+            int aboveFrom = 0, aboveEnd = 0;
+            if (y + 1 < rows) {
+                const size_t above = c + static_cast<size_t>(columns);
+                aboveFrom = _ballCellStart[x > 0 ? above - 1 : above];
+                aboveEnd = _ballCellStart[x + 1 < columns ? above + 2 : above + 1];
+            }
             for (int s = from; s < to; ++s) {
                 PackedBall& a = _packed[static_cast<size_t>(s)];
-                for (int t = s + 1; t < to; ++t)
+                for (int t = s + 1; t < sideEnd; ++t)
                     pair(a, _packed[static_cast<size_t>(t)]);
-                for (int nc : next) {
-                    if (nc < 0) continue;
-                    const int end = _ballCellStart[static_cast<size_t>(nc) + 1];
-                    for (int t = _ballCellStart[static_cast<size_t>(nc)]; t < end; ++t)
-                        pair(a, _packed[static_cast<size_t>(t)]);
-                }
+                for (int t = aboveFrom; t < aboveEnd; ++t)
+                    pair(a, _packed[static_cast<size_t>(t)]);
             }
         }
     for (const PackedBall& p : _packed)
