@@ -1066,6 +1066,8 @@ void PhysicsWorld::SetIgnored(Collider* a, Collider* b, bool ignore) {
     }
     if (!a->_fixture || !b->_fixture) return;
     if (ignore) {
+        // A body carried by the solver is disabled in Box2D: it has no contact there.
+        if ((a->_attached && a->_attached->_swept) || (b->_attached && b->_attached->_swept)) return;
         // Only this pair's contact (if Box2D has one) is filtered again, at the next
         // step: it ends with an exit. Refilter() would re-query both proxies against
         // everything around them.
