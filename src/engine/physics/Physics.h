@@ -219,9 +219,9 @@ class Collider : public Component {
     uint64_t _serial = NextSerial(); // creation order: stable keys for pairs
     uint64_t _syncedVersion = ~0ull;
     ShapeDesc _shape; // as built
-    // The contact hooks of the objects its contacts go to, as of an epoch of
-    // SceneObject::contactHooksEpoch() (~0: to be worked out).
-    uint8_t _receiverHooks = 0;
+    // The contact hooks of the objects its contacts go to and of its own object, as of
+    // an epoch of SceneObject::contactHooksEpoch() (~0: to be worked out).
+    uint8_t _receiverHooks = 0, _ownHooks = 0;
     uint64_t _receiverEpoch = ~0ull;
     int _pairSlot = -1; // in the world's matrix of ignored pairs, once in one
     // Partners of the pairs kept by key rather than by slot (some may be forgotten since).

@@ -812,18 +812,20 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     static bool WantsHook(Collider* self, uint8_t hook) {
         if (self->_receiverEpoch != SceneObject::contactHooksEpoch()) {
             const Rigidbody2D* rb = self->_attached;
-            self->_receiverHooks =
-                self->gameObject()->contactHooks() | (rb ? rb->gameObject()->contactHooks() : uint8_t{0});
+            self->_ownHooks = self->gameObject()->contactHooks();
+            self->_receiverHooks = self->_ownHooks | (rb ? rb->gameObject()->contactHooks() : uint8_t{0});
             self->_receiverEpoch = SceneObject::contactHooksEpoch();
         }
         return self->_receiverHooks & hook;
     }
 
+    // After WantsHook (which brought the collider's hooks up to date).
     template <class F> static void ForReceivers(Collider* self, uint8_t hook, F&& f) {
         SceneObject* own = self->gameObject();
         Rigidbody2D* rb = self->_attached;
         SceneObject* bodyObject = rb ? rb->gameObject() : nullptr;
-        CallAll(own, hook, f);
+        if (self->_ownHooks & hook) CallAll(own, hook, f);
+        // Read anew: the callbacks above may have added a component there.
         if (bodyObject && bodyObject != own) CallAll(bodyObject, hook, f);
     }
 
