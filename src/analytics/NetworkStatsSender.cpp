@@ -10,6 +10,7 @@
 #include "engine/time/Time.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -186,18 +187,18 @@ void NetworkStatsSender::Pump() {
 
 engine::Task NetworkStatsSender::Request(std::string address) {
     Log("Send Request ");
-    const auto pending = engine::HttpClient::GetPolled(std::move(address), {}, MAX_REPLY_BYTES);
+    // The game never waits for a report, so a headless run does not slow down to the
+    // wall clock while one is on the wire.
+    const auto pending =
+        engine::HttpClient::GetPolled(std::move(address), {}, MAX_REPLY_BYTES, /*pacesHeadless=*/false);
     Log("Send Request SENDED");
 
-    // The client ends every transfer within its time limit; should its answer still
-    // not come (the client shut down), the slot is given back a little later.
-    const float giveUp =
-        std::chrono::duration<float>(engine::HttpClient::DefaultTimeouts().total).count() + 5.0f;
-    float waited = 0;
-    while (!pending->done && waited < giveUp) {
+    // The client ends every transfer within its time limit (wall clock); should its
+    // answer still not come (the client shut down), the slot is given back a little later.
+    const auto giveUp = std::chrono::steady_clock::now() + engine::HttpClient::DefaultTimeouts().total +
+                        std::chrono::seconds(5);
+    while (!pending->done && std::chrono::steady_clock::now() < giveUp)
         co_await engine::NextFrame();
-        waited += engine::Time::unscaledDeltaTime();
-    }
     const engine::HttpResponse& response = pending->response;
     if (!pending->done) {
         LogAlways("= Request Error: no answer");

@@ -247,6 +247,9 @@ int RunZentrix(const std::vector<std::string>& args) {
         if (auto* sdl = dynamic_cast<engine::SdlPresenter*>(eng.presenter())) StoreWindowPlace(prefs, *sdl);
         eng.Quit();
         engine::StateReport::Remove(buttonsKey);
+        // Reports on the wire get a moment to arrive; a silent server costs at most that.
+        if (!engine::HttpClient::WaitIdle(std::chrono::seconds(2)))
+            engine::LogWarning("Leaving with network requests unfinished");
         engine::HttpClient::Shutdown();
     }
     ShutdownStandIns();

@@ -9,6 +9,7 @@
 #include "consent/VpnCheckerController.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Platform.h"
+#include "engine/runtime/OutsideWork.h"
 #include "engine/sdk/gaid/GaidPluginStandIn.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,8 @@ TEST_P(NetworkStatsSenderFaultTest, EndsWithTheErrorLineInBoundedTimeAndTheNextR
     const auto start = std::chrono::steady_clock::now();
     for (int i = 1; i <= 3; ++i)
         sender->SubmitScore(i, true);
+    EXPECT_EQ(sender->inFlightCount(), 1);
+    EXPECT_EQ(engine::OutsideWork::InFlight(), 0) << "a headless run keeps its speed while a report is out";
     ASSERT_TRUE(Until([&] { return Idle(); }, 15));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
     EXPECT_EQ(log.Count("= Request Error: "), 3);

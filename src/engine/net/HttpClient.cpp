@@ -176,7 +176,7 @@ class Pool {
     ~Pool() { Shutdown(); }
 
     void Submit(Job job) {
-        OutsideWork::Begin();
+        if (job.timeouts.pacesHeadless) OutsideWork::Begin();
         std::lock_guard lock(_mutex);
         _queue.push_back(std::move(job));
         if (_idle == 0 && static_cast<int>(_threads.size()) < MAX_WORKERS)
@@ -195,8 +195,8 @@ class Pool {
             std::lock_guard lock(_mutex);
             _stopping = true;
             _abort = true;
-            for (size_t i = 0; i < _queue.size(); ++i)
-                OutsideWork::End();
+            for (const Job& job : _queue)
+                if (job.timeouts.pacesHeadless) OutsideWork::End();
             _queue.clear();
             threads.swap(_threads);
         }
@@ -239,7 +239,7 @@ class Pool {
                 PostToMainThread([callback = std::move(job.callback), response = std::move(response)] {
                     callback(response);
                 });
-            OutsideWork::End();
+            if (job.timeouts.pacesHeadless) OutsideWork::End();
         }
     }
 
@@ -269,11 +269,12 @@ void HttpClient::Get(std::string url, HttpHeaders headers, Callback callback, Ht
     Workers().Submit(Job{std::move(url), std::move(headers), timeouts, std::move(callback)});
 }
 
-std::shared_ptr<const HttpPolledResponse> HttpClient::GetPolled(std::string url, HttpHeaders headers,
-                                                                std::size_t maxBodyBytes) {
+std::shared_ptr<const HttpPolledResponse>
+HttpClient::GetPolled(std::string url, HttpHeaders headers, std::size_t maxBodyBytes, bool pacesHeadless) {
     auto polled = std::make_shared<HttpPolledResponse>();
     HttpLimits limits = DefaultTimeouts();
     limits.maxBodyBytes = maxBodyBytes;
+    limits.pacesHeadless = pacesHeadless;
     Get(
         std::move(url), std::move(headers),
         [polled](const HttpResponse& response) {
@@ -302,6 +303,15 @@ HttpTimeouts HttpClient::DefaultTimeouts() {
 
 int HttpClient::PendingCount() {
     return Workers().Pending();
+}
+
+bool HttpClient::WaitIdle(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (PendingCount() > 0) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 void HttpClient::Shutdown() {

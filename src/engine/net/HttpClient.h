@@ -42,6 +42,12 @@ struct HttpLimits {
     std::chrono::milliseconds connect{5000};
     std::chrono::milliseconds total{15000};
     std::size_t maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
+    // While the transfer is in flight a headless engine runs its frames at the wall
+    // clock's pace (engine/runtime/OutsideWork.h), so that its answer and its time-out
+    // take as long in game time as they take. Off for a transfer whose answer the game
+    // does not wait for (a report sent and forgotten): headless frames then keep
+    // running as fast as they can.
+    bool pacesHeadless = true;
 };
 using HttpTimeouts = HttpLimits;
 
@@ -63,9 +69,10 @@ class HttpClient {
     static void Get(std::string url, HttpHeaders headers, Callback callback);
     static void Get(std::string url, HttpHeaders headers, Callback callback, HttpTimeouts timeouts);
     // Get with the default timeouts and an answer of at most `maxBodyBytes`; the result
-    // is filled in later, as HttpPolledResponse says. Main thread.
-    static std::shared_ptr<const HttpPolledResponse> GetPolled(std::string url, HttpHeaders headers,
-                                                               std::size_t maxBodyBytes);
+    // is filled in later, as HttpPolledResponse says. `pacesHeadless` as in HttpLimits.
+    // Main thread.
+    static std::shared_ptr<const HttpPolledResponse>
+    GetPolled(std::string url, HttpHeaders headers, std::size_t maxBodyBytes, bool pacesHeadless = true);
     // Blocking form for tools and tests; runs on the calling thread.
     static HttpResponse GetSync(const std::string& url, const HttpHeaders& headers = {});
     static HttpResponse GetSync(const std::string& url, const HttpHeaders& headers, HttpTimeouts timeouts);
@@ -76,6 +83,10 @@ class HttpClient {
 
     // Transfers queued or running.
     static int PendingCount();
+    // Waits up to `limit` until no transfer is queued or running (a report sent just
+    // before the program ends still reaches its server); true when none is left.
+    // Their callbacks are not run. Any thread but a worker's.
+    static bool WaitIdle(std::chrono::milliseconds limit);
     // Aborts running transfers, drops queued ones, joins the workers. Later Get calls
     // start new workers. Called by the engine at exit; safe to call more than once.
     static void Shutdown();

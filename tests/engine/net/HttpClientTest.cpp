@@ -314,6 +314,7 @@ TEST_F(HttpClientTest, ShutdownAbortsTransfersInFlightAndDropsTheirCallbacks) {
         silent.Url(), {}, [&](const HttpResponse&) { called = true; }, HttpTimeouts{60s, 600s});
     HttpClient::Get(
         silent.Url(), {}, [&](const HttpResponse&) { called = true; }, HttpTimeouts{60s, 600s});
+    EXPECT_FALSE(HttpClient::WaitIdle(50ms)) << "the wait before leaving is bounded";
     HttpClient::Shutdown(); // must return although the server never answers
     EXPECT_EQ(HttpClient::PendingCount(), 0);
     engine::DrainMainThreadQueue();
@@ -321,6 +322,7 @@ TEST_F(HttpClientTest, ShutdownAbortsTransfersInFlightAndDropsTheirCallbacks) {
 
     std::optional<HttpResponse> after;
     HttpClient::Get(server.Url("/status/200"), {}, [&](const HttpResponse& r) { after = r; });
+    EXPECT_TRUE(HttpClient::WaitIdle(10s)) << "a transfer that ends is waited for";
     ASSERT_TRUE(DrainUntil([&] { return after.has_value(); })) << "workers start again after a shutdown";
     EXPECT_EQ(after->status, 200);
 }
