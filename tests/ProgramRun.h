@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -167,6 +169,18 @@ inline ProgramResult RunZentrix(const std::vector<std::string>& args, const std:
 }
 
 // The `state` lines of a run's standard output, parsed.
+// Each `--set` in `bad` stops a headless start with exit 2 and a message naming its key.
+inline void ExpectSettingsRefused(const std::filesystem::path& dataDir,
+                                  std::initializer_list<const char*> bad) {
+    for (const char* set : bad) {
+        SCOPED_TRACE(set);
+        auto r = RunZentrix({"--headless", "--frames", "1", "--data-dir", dataDir.string(), "--set", set});
+        EXPECT_EQ(r.status, 2);
+        const std::string key = std::string(set).substr(0, std::string(set).find('='));
+        EXPECT_NE(r.err.find(key), std::string::npos) << r.err;
+    }
+}
+
 inline std::vector<nlohmann::json> StateLines(const std::string& out) {
     std::vector<nlohmann::json> states;
     std::istringstream lines(out);

@@ -115,13 +115,9 @@ bool ConfigureReview(const Settings& settings, std::string& error) {
 bool ConfigureSocial(const Settings& settings, std::string& error) {
     using namespace engine::sdk;
     SocialSdkStandInConfig social;
-    const std::string answer = settings.GetString("standins.social.answer", "token");
-    auto parsed = ParseSocialAnswer(answer);
-    if (!parsed) {
-        error = "settings: standins.social.answer is '" + answer + "', expected token, cancel or error";
+    if (!ReadName(settings, "standins.social.answer", "token", ParseSocialAnswer, "token, cancel or error",
+                  social.answer, error))
         return false;
-    }
-    social.answer = *parsed;
     // The settings' ranges ("$ranges" in data/settings.json) were checked on loading.
     social.initSeconds = settings.GetDouble("standins.social.initSeconds", social.initSeconds);
     social.loginSeconds = settings.GetDouble("standins.social.loginSeconds", social.loginSeconds);

@@ -143,15 +143,9 @@ TEST_F(AdsProgramTest, NoAdsEndsInterstitialsForGoodWhileVideosStillShow) {
 }
 
 TEST_F(AdsProgramTest, AdSettingsOutOfRangeAreRefusedWithExitTwo) {
-    for (const char* bad : {"standins.ads.fillRate=2", "standins.ads.latencySeconds=-1",
-                            "standins.ads.rewardOutcome=sometimes", "standins.ads.autoClose=maybe"}) {
-        SCOPED_TRACE(bad);
-        auto r = testing_support::RunZentrix(
-            {"--headless", "--frames", "1", "--data-dir", dir.path().string(), "--set", bad});
-        EXPECT_EQ(r.status, 2);
-        const std::string key = std::string(bad).substr(0, std::string(bad).find('='));
-        EXPECT_NE(r.err.find(key), std::string::npos) << r.err;
-    }
+    testing_support::ExpectSettingsRefused(
+        dir.path(), {"standins.ads.fillRate=2", "standins.ads.latencySeconds=-1",
+                     "standins.ads.rewardOutcome=sometimes", "standins.ads.autoClose=maybe"});
 }
 
 } // namespace

@@ -94,15 +94,9 @@ TEST(SocialLoginProgram, OneFbLoginReportPerLoginAndTheButtonStaysHiddenAfterARe
 
 TEST(SocialLoginProgram, UnusableSocialSettingsStopTheStartNamingTheKey) {
     testing_support::TempDir dir;
-    for (const char* bad : {"standins.social.answer=maybe", "standins.social.loginSeconds=-1",
-                            "standins.social.autoAnswer=sometimes"}) {
-        SCOPED_TRACE(bad);
-        auto r = testing_support::RunZentrix(
-            {"--headless", "--frames", "1", "--data-dir", dir.path().string(), "--set", bad});
-        EXPECT_EQ(r.status, 2);
-        const std::string key = std::string(bad).substr(0, std::string(bad).find('='));
-        EXPECT_NE(r.err.find(key), std::string::npos) << r.err;
-    }
+    testing_support::ExpectSettingsRefused(dir.path(),
+                                           {"standins.social.answer=maybe", "standins.social.loginSeconds=-1",
+                                            "standins.social.autoAnswer=sometimes"});
 }
 
 } // namespace

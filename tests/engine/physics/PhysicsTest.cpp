@@ -85,6 +85,23 @@ struct PhysicsTest : ::testing::TestWithParam<bool> {
         Box("bottom", c + Vector2{0, -half - t / 2}, {2 * half + 2 * t, t});
     }
 
+    // Two balls on one line in a closed box would meet again and again; ignoring the
+    // pair in the first contact callback (as the game does) makes it the only one.
+    // Runs two seconds and returns the balls (a, b).
+    std::pair<SceneObject*, SceneObject*> TwoBallsIgnoringEachOtherBounceOnce() {
+        Walls({0, 0}, 1);
+        SceneObject* a = Ball("a", {-0.5f, 0}, {3, 0});
+        SceneObject* b = Ball("b", {0.5f, 0}, {-3, 0});
+        Rec(a)->onHit = [this, a, b](Recorder&, const Collision& hit) {
+            if (hit.rigidbody == Body(b)) Physics2D::IgnoreCollision(BallCollider(a), hit.otherCollider);
+        };
+        h.Frames(120);
+        EXPECT_EQ(Count(Rec(a)->log, "hit b"), 1);
+        EXPECT_EQ(Count(Rec(b)->log, "hit a"), 1);
+        EXPECT_GE(Count(Rec(a)->log, "hit left"), 2) << "the balls stopped bouncing";
+        return {a, b};
+    }
+
     static Rigidbody2D* Body(SceneObject* o) { return o->GetComponent<Rigidbody2D>(); }
     static Recorder* Rec(SceneObject* o) { return o->GetComponent<Recorder>(); }
     static SceneObject* Child(SceneObject* ball) { return ball->children()[0]; }
@@ -284,20 +301,9 @@ TEST_P(PhysicsTest, IgnoredPairPassesThroughFromTheNextStep) {
     Physics2D::IgnoreCollision(BallCollider(c), wall->GetComponent<Collider>());
     EXPECT_TRUE(Physics2D::IsIgnored(wall->GetComponent<Collider>(), BallCollider(c)));
 
-    // Two balls on one line in a closed box would meet again and again; ignoring the
-    // pair in the first contact callback (as the game does) makes it the only one.
-    Walls({0, 0}, 1);
-    SceneObject* a = Ball("a", {-0.5f, 0}, {3, 0});
-    SceneObject* b = Ball("b", {0.5f, 0}, {-3, 0});
-    Rec(a)->onHit = [&](Recorder&, const Collision& hit) {
-        if (hit.rigidbody == Body(b)) Physics2D::IgnoreCollision(BallCollider(a), hit.otherCollider);
-    };
-    h.Frames(120);
+    auto [a, b] = TwoBallsIgnoringEachOtherBounceOnce();
     EXPECT_EQ(Count(Rec(wall)->log, "hit"), 0);
     EXPECT_GT(Body(c)->position().x, 1);
-    EXPECT_EQ(Count(Rec(a)->log, "hit b"), 1);
-    EXPECT_EQ(Count(Rec(b)->log, "hit a"), 1);
-    EXPECT_GE(Count(Rec(a)->log, "hit left"), 2) << "the balls stopped bouncing";
 
     Rec(a)->onHit = nullptr;
     Physics2D::IgnoreCollision(BallCollider(a), BallCollider(b), false);
@@ -495,17 +501,8 @@ TEST_P(PhysicsTest, IgnoredPairsPastTheSlotsAreHonouredAndForgottenAlike) {
         ASSERT_TRUE(Physics2D::IsIgnored(c, hubCollider));
     EXPECT_FALSE(Physics2D::IsIgnored(others.front(), others.back()));
 
-    // Two balls that get no slot bounce once, as in IgnoredPairPassesThroughFromTheNextStep.
-    Walls({0, 0}, 1);
-    SceneObject* a = Ball("a", {-0.5f, 0}, {3, 0});
-    SceneObject* b = Ball("b", {0.5f, 0}, {-3, 0});
-    Rec(a)->onHit = [&](Recorder&, const Collision& hit) {
-        if (hit.rigidbody == Body(b)) Physics2D::IgnoreCollision(BallCollider(a), hit.otherCollider);
-    };
-    h.Frames(120);
-    EXPECT_EQ(Count(Rec(a)->log, "hit b"), 1);
-    EXPECT_EQ(Count(Rec(b)->log, "hit a"), 1);
-    EXPECT_GE(Count(Rec(a)->log, "hit left"), 2) << "the balls stopped bouncing";
+    // Two balls that get no slot bounce once too.
+    TwoBallsIgnoringEachOtherBounceOnce();
 
     hubCollider->SetEnabled(false);
     hubCollider->SetEnabled(true);

@@ -1,6 +1,7 @@
 #include "engine/sdk/analytics/AnalyticsStandIn.h"
 
 #include "engine/Log.h"
+#include "engine/sdk/NameTable.h"
 #include "engine/sdk/analytics/BackendThread.h"
 
 #include <nlohmann/json.hpp>
@@ -12,7 +13,7 @@
 namespace engine::sdk {
 namespace {
 
-constexpr std::array<std::pair<DependencyStatus, const char*>, 8> STATUS_NAMES{{
+constexpr NameTable<DependencyStatus, 8> STATUS_NAMES{{
     {DependencyStatus::available, "available"},
     {DependencyStatus::unavailableDisabled, "unavailableDisabled"},
     {DependencyStatus::unavailableInvalid, "unavailableInvalid"},
@@ -29,15 +30,11 @@ constexpr std::size_t MAX_KEPT_EVENTS = 1000;
 } // namespace
 
 const char* DependencyStatusName(DependencyStatus status) {
-    for (auto& [s, name] : STATUS_NAMES)
-        if (s == status) return name;
-    return "unavailableOther";
+    return NameIn(STATUS_NAMES, status, "unavailableOther");
 }
 
 std::optional<DependencyStatus> ParseDependencyStatus(std::string_view name) {
-    for (auto& [s, n] : STATUS_NAMES)
-        if (name == n) return s;
-    return std::nullopt;
+    return ValueIn(STATUS_NAMES, name);
 }
 
 IAnalytics& Analytics() {

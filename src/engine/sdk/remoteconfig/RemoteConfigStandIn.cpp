@@ -7,6 +7,7 @@
 #include "engine/net/Network.h"
 #include "engine/runtime/StandInThread.h"
 #include "engine/runtime/StateReport.h"
+#include "engine/sdk/NameTable.h"
 #include "engine/sdk/analytics/BackendThread.h"
 
 #include <array>
@@ -17,7 +18,7 @@ namespace {
 
 constexpr const char* LOG_PREFIX = "RemoteConfig SDK: ";
 
-constexpr std::array<std::pair<FetchOutcome, const char*>, 4> OUTCOME_NAMES{{
+constexpr NameTable<FetchOutcome, 4> OUTCOME_NAMES{{
     {FetchOutcome::success, "success"},
     {FetchOutcome::failure, "failure"},
     {FetchOutcome::throttled, "throttled"},
@@ -49,15 +50,11 @@ std::string DefaultText(const RemoteDefault& value) {
 } // namespace
 
 const char* FetchOutcomeName(FetchOutcome outcome) {
-    for (auto& [o, name] : OUTCOME_NAMES)
-        if (o == outcome) return name;
-    return "success";
+    return NameIn(OUTCOME_NAMES, outcome, "success");
 }
 
 std::optional<FetchOutcome> ParseFetchOutcome(std::string_view name) {
-    for (auto& [o, n] : OUTCOME_NAMES)
-        if (name == n) return o;
-    return std::nullopt;
+    return ValueIn(OUTCOME_NAMES, name);
 }
 
 RemoteConfigStandIn& RemoteConfigStandIn::Instance() {

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/runtime/StandInThread.h"
+#include "engine/sdk/NameTable.h"
 #include "engine/sdk/dialogs/NativeDialogsStandIn.h"
 
 #include <array>
@@ -10,7 +11,7 @@
 namespace engine::sdk {
 namespace {
 
-constexpr std::array<std::pair<ReviewError, const char*>, 5> ERROR_NAMES{{
+constexpr NameTable<ReviewError, 5> ERROR_NAMES{{
     {ReviewError::NoError, "NoError"},
     {ReviewError::PlayStoreNotFound, "PlayStoreNotFound"},
     {ReviewError::NetworkError, "NetworkError"},
@@ -31,15 +32,11 @@ void OnMainThreadAfter(double seconds, std::function<void()> action) {
 } // namespace
 
 const char* ReviewErrorName(ReviewError error) {
-    for (auto& [e, name] : ERROR_NAMES)
-        if (e == error) return name;
-    return "InternalError";
+    return NameIn(ERROR_NAMES, error, "InternalError");
 }
 
 std::optional<ReviewError> ParseReviewError(std::string_view name) {
-    for (auto& [e, n] : ERROR_NAMES)
-        if (name == n) return e;
-    return std::nullopt;
+    return ValueIn(ERROR_NAMES, name);
 }
 
 IStoreReview& StoreReview() {

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/runtime/StandInThread.h"
+#include "engine/sdk/NameTable.h"
 #include "engine/sdk/dialogs/NativeDialogsStandIn.h"
 
 #include <array>
@@ -10,7 +11,7 @@
 namespace engine::sdk {
 namespace {
 
-constexpr std::array<std::pair<SocialAnswer, const char*>, 3> ANSWER_NAMES{{
+constexpr NameTable<SocialAnswer, 3> ANSWER_NAMES{{
     {SocialAnswer::token, "token"},
     {SocialAnswer::cancel, "cancel"},
     {SocialAnswer::error, "error"},
@@ -24,15 +25,11 @@ StandInThread& SdkThread() {
 } // namespace
 
 const char* SocialAnswerName(SocialAnswer answer) {
-    for (auto& [a, name] : ANSWER_NAMES)
-        if (a == answer) return name;
-    return "error";
+    return NameIn(ANSWER_NAMES, answer, "error");
 }
 
 std::optional<SocialAnswer> ParseSocialAnswer(std::string_view name) {
-    for (auto& [a, n] : ANSWER_NAMES)
-        if (name == n) return a;
-    return std::nullopt;
+    return ValueIn(ANSWER_NAMES, name);
 }
 
 ISocialSdk& SocialSdk() {
