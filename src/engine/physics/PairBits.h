@@ -25,6 +25,8 @@ class PairBits {
 
     // For two different slots.
     bool Test(int a, int b) const { return (_bits[Bit(a, b) >> 6] >> (Bit(a, b) & 63u)) & 1u; }
+    // Starts loading the pair's word (a test or change of it follows soon).
+    void Prefetch(int a, int b) const { __builtin_prefetch(&_bits[Bit(a, b) >> 6]); }
     // False when the pair was set already.
     bool Set(int a, int b);
     // False when the pair was not set.

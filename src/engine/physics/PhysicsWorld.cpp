@@ -831,10 +831,11 @@ struct PhysicsWorld::Impl final : b2ContactListener,
 
     template <class F> static void CallAll(SceneObject* o, uint8_t hook, F& f) {
         if (!(o->contactHooks() & hook)) return;
-        const auto& comps = o->components();
-        size_t n = comps.size();
-        for (size_t i = 0; i < n && i < comps.size(); ++i)
-            if (Component* c = comps[i].get(); (c->contactHooks() & hook) && c->isActiveAndEnabled()) f(c);
+        // Only those that receive contacts at all: the others are not read.
+        const auto& receivers = o->contactReceivers();
+        size_t n = receivers.size();
+        for (size_t i = 0; i < n && i < receivers.size(); ++i)
+            if (Component* c = receivers[i]; (c->contactHooks() & hook) && c->isActiveAndEnabled()) f(c);
     }
 };
 

@@ -409,22 +409,27 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
     for (size_t i = 0; i < n; ++i)
         _ballItems[static_cast<size_t>(_cellFill[static_cast<size_t>(_ballCell[i])]++)] = static_cast<int>(i);
     // What the pass reads, in cell order: the balls of neighbouring cells lie side by
-    // side in memory.
+    // side in memory. Positions and radii also as plain arrays, for the overlap filter.
     _packed.resize(n);
+    _packedX.resize(n);
+    _packedY.resize(n);
+    _packedR.resize(n);
     for (size_t s = 0; s < n; ++s) {
         const int i = _ballItems[s];
         const SweptBall& b = balls[static_cast<size_t>(i)];
         _packed[s] = {b.position, b.velocity, b.radius, b.inverseMass, b.pairSlot, i, b.category, b.mask};
+        _packedX[s] = b.position.x;
+        _packedY[s] = b.position.y;
+        _packedR[s] = b.radius;
     }
 
     const PairBits& slots = filter.Slots();
+    // Two balls that overlap (the filter below found them): they bounce unless they
+    // part already, do not meet by category, or ignore each other.
     auto pair = [&](PackedBall& a, PackedBall& b) {
         const Vector2 d = a.position - b.position;
-        const float reach = a.radius + b.radius;
-        const float dist2 = Dot(d, d);
-        if (dist2 >= reach * reach || dist2 <= 1e-12f) return;
         if (!Meets(a.category, a.mask, b.category, b.mask)) return;
-        const float dist = std::sqrt(dist2);
+        const float dist = std::sqrt(Dot(d, d));
         const Vector2 normal = d / dist; // from b towards a
         const float vn = Dot(a.velocity - b.velocity, normal);
         if (vn >= 0) return; // parting already
@@ -440,6 +445,35 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
             {a.index, -1, b.index, b.position + normal * b.radius, normal, a.velocity, b.velocity});
         a.velocity = a.velocity + normal * (impulse * a.inverseMass);
         b.velocity = b.velocity - normal * (impulse * b.inverseMass);
+    };
+    // The balls of the run [from, to) that overlap ball s, in order. A crowded field
+    // overlaps a third of its candidates: the test picks them without a branch, and
+    // only those go on to the pair's own checks (which read and change velocities, so
+    // they follow one another in the same order as before).
+    const float* px = _packedX.data();
+    const float* py = _packedY.data();
+    const float* pr = _packedR.data();
+    auto run = [&](int s, int from, int to) {
+        PackedBall& a = _packed[static_cast<size_t>(s)];
+        const float ax = px[s], ay = py[s], ar = pr[s];
+        for (int chunk = from; chunk < to; chunk += OVERLAP_CHUNK) {
+            const int end = std::min(to, chunk + OVERLAP_CHUNK);
+            int found = 0;
+            for (int t = chunk; t < end; ++t) {
+                const float dx = ax - px[t], dy = ay - py[t], reach = ar + pr[t];
+                const float dist2 = dx * dx + dy * dy;
+                _overlapping[found] = t;
+                found += static_cast<int>((dist2 < reach * reach) & (dist2 > 1e-12f));
+            }
+            // Their ignored-pair bits are spread over the whole matrix: all of them are
+            // fetched at once rather than one miss after another.
+            if (a.pairSlot >= 0)
+                for (int k = 0; k < found; ++k)
+                    if (const int slot = _packed[static_cast<size_t>(_overlapping[k])].pairSlot; slot >= 0)
+                        slots.Prefetch(a.pairSlot, slot);
+            for (int k = 0; k < found; ++k)
+                pair(a, _packed[static_cast<size_t>(_overlapping[k])]);
+        }
     };
     // Half the neighbourhood, so that each pair of cells is visited once: the rest of
     // the ball's cell and the cell to its right, then the three cells above. Cells lie
@@ -457,11 +491,8 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
                 aboveEnd = _ballCellStart[x + 1 < columns ? above + 2 : above + 1];
             }
             for (int s = from; s < to; ++s) {
-                PackedBall& a = _packed[static_cast<size_t>(s)];
-                for (int t = s + 1; t < sideEnd; ++t)
-                    pair(a, _packed[static_cast<size_t>(t)]);
-                for (int t = aboveFrom; t < aboveEnd; ++t)
-                    pair(a, _packed[static_cast<size_t>(t)]);
+                run(s, s + 1, sideEnd);
+                run(s, aboveFrom, aboveEnd);
             }
         }
     for (const PackedBall& p : _packed)

@@ -130,6 +130,9 @@ class SweptCircleSolver {
         uint16_t category, mask;
     };
     std::vector<PackedBall> _packed;
+    std::vector<float> _packedX, _packedY, _packedR;
+    static constexpr int OVERLAP_CHUNK = 64;
+    int _overlapping[OVERLAP_CHUNK];
 };
 
 } // namespace engine

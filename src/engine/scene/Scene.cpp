@@ -197,9 +197,11 @@ void Scene::FlushDestroyed() {
     }
     --_walkDepth;
     for (SceneObject* o : owners)
-        if (o->_token->alive)
+        if (o->_token->alive) {
+            std::erase_if(o->_contactReceivers, [](const Component* c) { return c->isDestroyed(); });
             std::erase_if(o->_components,
                           [](const std::unique_ptr<Component>& c) { return c->isDestroyed(); });
+        }
     if (_deadObjects > 0 && (_deadObjects >= DEAD_OBJECTS_BATCH || _deadObjects * 4 >= _objects.size())) {
         std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return !o->_token->alive; });
         _deadObjects = 0;

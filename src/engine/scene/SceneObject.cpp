@@ -44,6 +44,7 @@ void SceneObject::Adopt(std::unique_ptr<Component> c) {
         _contactHooks |= c->_contactHooks;
         ++s_contactHooksEpoch;
     }
+    if (c->_contactHooks) _contactReceivers.push_back(c.get());
     _components.push_back(std::move(c));
 }
 

@@ -83,6 +83,9 @@ class SceneObject {
     // The contact callbacks some component here overrides (Component::ContactHook
     // bits; components removed since may still count).
     uint8_t contactHooks() const { return _contactHooks; }
+    // The components here that override a contact callback, in component order
+    // (destroyed ones stay until the frame's destruction point, and read so).
+    const std::vector<Component*>& contactReceivers() const { return _contactReceivers; }
     // Counts the times some object's contactHooks() grew: what was worked out from
     // them holds while it stays the same.
     static uint64_t contactHooksEpoch() { return s_contactHooksEpoch; }
@@ -118,6 +121,7 @@ class SceneObject {
     std::vector<std::unique_ptr<Component>> _components;
     uint64_t _transformVersion = 0;
     uint8_t _contactHooks = 0;
+    std::vector<Component*> _contactReceivers;
     static inline uint64_t s_contactHooksEpoch = 0;
 };
 
