@@ -14,6 +14,10 @@ uint64_t Collider::NextSerial() {
     return ++next;
 }
 
+Collider::~Collider() {
+    if (auto* w = PhysicsWorld::Current()) w->ForgetCollider(this);
+}
+
 void Collider::OnEnable() {
     if (auto* w = PhysicsWorld::Current())
         w->AddCollider(this);

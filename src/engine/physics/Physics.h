@@ -193,6 +193,7 @@ class Collider : public Component {
 
   protected:
     Collider() = default;
+    ~Collider() override;
     Collider(const Collider& o)
         : Component(o), isTrigger(o.isTrigger), offset(o.offset), friction(o.friction),
           bounciness(o.bounciness), categoryBits(o.categoryBits), maskBits(o.maskBits) {}

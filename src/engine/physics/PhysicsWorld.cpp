@@ -72,11 +72,16 @@ bool Staying(const Collider* c) {
     return true;
 }
 
+// A contact waiting to be dispatched. Its colliders are plain pointers: a destroyed
+// collider reads as destroyed until its memory goes, and the world forgets the ones
+// that go (PhysicsWorld::ForgetCollider) before it reads pending contacts again.
+// Thousands of ball contacts a step would otherwise count on both colliders'
+// liveness tokens twice each.
 struct Event {
     enum Kind : uint8_t { collisionEnter, collisionExit, triggerEnter, triggerExit };
     Kind kind = collisionEnter;
     uint8_t pointCount = 0;
-    Ref<Collider> a, b;
+    Collider *a = nullptr, *b = nullptr;
     Vector2 normal; // from a towards b
     Vector2 points[b2_maxManifoldPoints];
     Vector2 velocityA, velocityB;
@@ -184,11 +189,22 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     std::vector<Rigidbody2D*> swept;
     SweptCircleSolver solver;
     std::vector<Overlap> sweptOverlaps, sweptFound; // trigger pairs of swept circles
+    // Solver contacts end in the next step, where their exits are delivered among the
+    // events at `exitsAt` (after Box2D's). Most have nobody to hear the exit (`quiet`,
+    // worked out as the enter was delivered): while no receiver could have appeared
+    // since (ReceiversStamp() unchanged), those are left out without being read.
     struct Touch {
-        Ref<Collider> a, b;
+        Collider *a, *b;
+        bool quiet;
     };
-    std::vector<Touch> lastTouches;        // solver contacts: their exits come a step later
+    std::vector<Touch> lastTouches, exiting;
+    uint64_t lastTouchesStamp = 0, exitingStamp = 0;
+    bool lastTouchesMarked = false, exitingMarked = false; // the stamps hold for the marks
+    size_t exitsAt = 0;
     size_t touchesFrom = 0, touchesTo = 0; // this step's solver contacts among the events
+    // Colliders whose memory went while contacts naming them were pending.
+    std::vector<const Collider*> gone;
+    uint64_t attachments = 0; // colliders attached so far (a receiver of theirs may change)
     struct PassedPair {
         uint64_t key;
         Collider *a, *b;
@@ -238,8 +254,8 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         Collider* cb = ColliderOf(fb);
         if (!ca || !cb) return;
         Event& e = events.emplace_back();
-        e.a = Ref<Collider>(ca);
-        e.b = Ref<Collider>(cb);
+        e.a = ca;
+        e.b = cb;
         if (fa->IsSensor() || fb->IsSensor()) {
             e.kind = begin ? Event::triggerEnter : Event::triggerExit;
             return;
@@ -315,6 +331,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     void Attach(Collider* c) {
         Rigidbody2D* rb = NearestBody(c);
         c->_receiverEpoch = ~0ull; // its body's object may be another one now
+        ++attachments;
         Collider::ShapeDesc d = Describe(c, rb);
         b2Body* body;
         if (rb) {
@@ -393,8 +410,8 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     void PushTrigger(Event::Kind kind, const Overlap& o) {
         Event& e = events.emplace_back();
         e.kind = kind;
-        e.a = o.a;
-        e.b = o.b;
+        e.a = o.a.Get();
+        e.b = o.b.Get();
     }
 
     // Mass is the configured one whatever the colliders; the centre of mass and the
@@ -552,13 +569,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     // The solver's contacts as events, after Box2D's: last step's exits, this step's
     // touches, then trigger enters and exits.
     void RecordSolverEvents() {
-        for (Touch& t : lastTouches) {
-            Event& e = events.emplace_back();
-            e.kind = Event::collisionExit;
-            e.a = std::move(t.a);
-            e.b = std::move(t.b);
-        }
-        lastTouches.clear();
+        exitsAt = events.size();
         touchesFrom = events.size();
         for (const SweptHit& h : solver.hits) {
             Collider* a = solver.balls[static_cast<size_t>(h.ball)].collider;
@@ -566,8 +577,8 @@ struct PhysicsWorld::Impl final : b2ContactListener,
                                           : solver.balls[static_cast<size_t>(h.otherBall)].collider;
             Event& e = events.emplace_back();
             e.kind = Event::collisionEnter;
-            e.a = Ref<Collider>(a);
-            e.b = Ref<Collider>(b);
+            e.a = a;
+            e.b = b;
             e.normal = -h.normal;
             e.pointCount = 1;
             e.points[0] = h.point;
@@ -745,23 +756,78 @@ struct PhysicsWorld::Impl final : b2ContactListener,
 
     // --- dispatch (after the step; callbacks may change anything) ---
 
+    // What a receiver of a collider's contacts depends on: the objects' hooks and the
+    // body the collider is attached to.
+    uint64_t ReceiversStamp() const { return SceneObject::contactHooksEpoch() + attachments; }
+
     void Dispatch() {
         batch.swap(events);
-        for (const Event& e : batch) {
-            Deliver(e, e.a.Get(), e.b.Get(), true);
-            Deliver(e, e.b.Get(), e.a.Get(), false);
-        }
-        // The solver's touches end in the next step: their references move on rather
-        // than being copied (each copy counts on both colliders' liveness tokens).
-        for (size_t i = touchesFrom; i < touchesTo; ++i)
-            lastTouches.push_back({std::move(batch[i].a), std::move(batch[i].b)});
+        exiting.swap(lastTouches);
+        lastTouches.clear();
+        exitingStamp = lastTouchesStamp;
+        exitingMarked = lastTouchesMarked;
+        const size_t from = touchesFrom, to = touchesTo;
         touchesFrom = touchesTo = 0;
+        lastTouchesStamp = ReceiversStamp();
+        lastTouchesMarked = true;
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (i == exitsAt) DeliverExits();
+            const Event& e = batch[i];
+            Deliver(e, e.a, e.b, true);
+            Deliver(e, e.b, e.a, false);
+            if (i >= from && i < to && e.a && e.b)
+                lastTouches.push_back({e.a, e.b,
+                                       !WantsHook(e.a, Component::collisionExitHook) &&
+                                           !WantsHook(e.b, Component::collisionExitHook)});
+            if (!gone.empty()) ForgetGone(i + 1);
+        }
+        if (exitsAt >= batch.size()) DeliverExits();
+        exitsAt = 0;
+        // A receiver that appeared during the dispatch may want exits marked quiet.
+        if (ReceiversStamp() != lastTouchesStamp) lastTouchesMarked = false;
         batch.clear();
     }
 
+    void DeliverExits() {
+        const bool skipQuiet = exitingMarked && exitingStamp == ReceiversStamp();
+        for (size_t i = 0; i < exiting.size(); ++i) {
+            const Touch t = exiting[i];
+            if ((skipQuiet && t.quiet) || !t.a) continue;
+            Event e;
+            e.kind = Event::collisionExit;
+            e.a = t.a;
+            e.b = t.b;
+            Deliver(e, t.a, t.b, true);
+            Deliver(e, t.b, t.a, false);
+            if (!gone.empty()) ForgetGone(0);
+        }
+        exiting.clear();
+    }
+
+    // Pending contacts lose the colliders whose memory went (in `gone`); events from
+    // `batchFrom` on, while a dispatch runs. Nothing has been made at their addresses
+    // since that could be among the contacts: new colliders have none until a step.
+    void ForgetGone(size_t batchFrom) {
+        std::sort(gone.begin(), gone.end());
+        auto isGone = [&](const Collider* c) { return c && std::binary_search(gone.begin(), gone.end(), c); };
+        for (auto* list : {&events, &batch})
+            for (size_t i = list == &batch ? batchFrom : 0; i < list->size(); ++i) {
+                Event& e = (*list)[i];
+                if (isGone(e.a) || isGone(e.b)) e.a = e.b = nullptr;
+            }
+        std::erase_if(lastTouches, [&](const Touch& t) { return isGone(t.a) || isGone(t.b); });
+        for (Touch& t : exiting) // while their exits are delivered, in place
+            if (isGone(t.a) || isGone(t.b)) t.a = t.b = nullptr;
+        gone.clear();
+    }
+
+    void Forget(const Collider* c) {
+        if (!events.empty() || !batch.empty() || !lastTouches.empty() || !exiting.empty()) gone.push_back(c);
+    }
+
     void Deliver(const Event& e, Collider* self, Collider* other, bool selfIsA) {
-        if (!self || !other) return;                                    // destroyed
-        if (e.enter() && (!self->_fixture || !other->_fixture)) return; // disabled meanwhile
+        if (!self || !other || self->isDestroyed() || other->isDestroyed()) return; // destroyed
+        if (e.enter() && (!self->_fixture || !other->_fixture)) return;             // disabled meanwhile
         const uint8_t hook = HookOf(e.kind);
         if (!WantsHook(self, hook)) return;
         if (e.trigger()) {
@@ -896,6 +962,7 @@ void PhysicsWorld::Step(float dt) {
     _stepping = true;
     const auto started = std::chrono::steady_clock::now();
     Impl& w = *_impl;
+    if (!w.gone.empty()) w.ForgetGone(0);
     int n = w.PreStep(dt, maxSubSteps);
     _lastSubSteps = n;
     // The solver sees static and kinematic bodies where they are at the start of the
@@ -1017,6 +1084,10 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     w.colliders.pop_back();
     c->_index = -1;
     c->_registered = false;
+}
+
+void PhysicsWorld::ForgetCollider(const Collider* c) {
+    _impl->Forget(c);
 }
 
 void PhysicsWorld::RebuildCollider(Collider* c) {

@@ -63,6 +63,8 @@ class PhysicsWorld {
     void AddCollider(Collider* c);
     void RemoveCollider(Collider* c);
     void RebuildCollider(Collider* c);
+    // The collider's memory goes: pending contacts no longer name it.
+    void ForgetCollider(const Collider* c);
     void ApplyConfig(Rigidbody2D* rb);
     void SetSimulated(Rigidbody2D* rb); // follows rb->simulated()
     void Teleport(Rigidbody2D* rb);

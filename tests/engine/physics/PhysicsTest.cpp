@@ -555,3 +555,65 @@ TEST_P(PhysicsTest, ContactCallbacksReachTheComponentsThatOverrideThem) {
     EXPECT_EQ(childExits->exits, 3);
     EXPECT_EQ(late->hits, 1);
 }
+
+// Most touches end with nobody to hear the exit; whoever listens when the touch ends
+// hears it all the same: a listener added after the touch began, on either side. A
+// touch whose other side is destroyed before it ends (in the touch's own callback,
+// so before the next step) ends without an exit, and the destroyed collider's memory,
+// gone by then, is not read.
+TEST_P(PhysicsTest, AnExitReachesWhoeverListensWhenTheTouchEnds) {
+    struct HitsOnly : ComponentT<HitsOnly> {
+        int hits = 0;
+        std::function<void()> then;
+        void OnCollision(const Collision&) override {
+            ++hits;
+            if (then) then();
+        }
+    };
+    enum class After { addWallListener, addBallListener, destroyWall, destroyBall };
+    struct Case {
+        After after;
+        int wallExits, ballExits;
+    };
+    const Case cases[] = {{After::addWallListener, 1, 0},
+                          {After::addBallListener, 0, 1},
+                          {After::destroyWall, 0, 0},
+                          {After::destroyBall, 0, 0}};
+    for (const Case& c : cases) {
+        scene().Clear();
+        SceneObject *wall, *ball;
+        HitsOnly* hits;
+        ExitsOnly *wallExits = nullptr, *ballExits = nullptr;
+        {
+            auto hold = scene().HoldActivation();
+            wall = scene().CreateObject("wall");
+            wall->transform.SetPosition(Vector2{1, 0});
+            wall->AddComponent<BoxCollider2D>()->size = {0.2f, 4};
+            if (c.after == After::destroyBall) wallExits = wall->AddComponent<ExitsOnly>();
+            ball = scene().CreateObject("ball");
+            auto* rb = ball->AddComponent<Rigidbody2D>();
+            rb->sweptCircle = Swept();
+            rb->SetVelocity({3, 0});
+            hits = ball->AddComponent<HitsOnly>();
+            if (c.after == After::destroyWall) ballExits = ball->AddComponent<ExitsOnly>();
+            auto* circle = scene().CreateObject("ballCollider", ball)->AddComponent<CircleCollider2D>();
+            circle->radius = 0.1f;
+            circle->bounciness = 1;
+        }
+        if (c.after == After::destroyWall) hits->then = [&] { scene().Destroy(wall); };
+        if (c.after == After::destroyBall) hits->then = [&] { scene().Destroy(ball); };
+        int frames = 0;
+        while (hits->hits == 0 && frames++ < 60)
+            h.Frames(1);
+        ASSERT_EQ(hits->hits, 1);
+        if (c.after == After::addWallListener) wallExits = wall->AddComponent<ExitsOnly>();
+        if (c.after == After::addBallListener) ballExits = ball->AddComponent<ExitsOnly>();
+        h.Frames(30);
+        if (wallExits) {
+            EXPECT_EQ(wallExits->exits, c.wallExits) << static_cast<int>(c.after);
+        }
+        if (ballExits) {
+            EXPECT_EQ(ballExits->exits, c.ballExits) << static_cast<int>(c.after);
+        }
+    }
+}
