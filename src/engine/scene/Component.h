@@ -130,6 +130,18 @@ class Component {
     // ContactHooks(), kept when the component joined its object.
     uint8_t contactHooks() const { return _contactHooks; }
 
+    // The same for the callbacks of every frame and physics step: the scene walks only
+    // the components whose class overrides them.
+    enum FrameHook : uint8_t {
+        frameHook = 1,
+        lateFrameHook = 2,
+        physicsStepHook = 4,
+        allFrameHooks = 7,
+    };
+    static constexpr int FRAME_HOOK_COUNT = 3;
+    virtual uint8_t FrameHooks() const { return allFrameHooks; }
+    uint8_t frameHooks() const { return _frameHooks; }
+
     // Copy of this component's configured fields (ComponentT supplies it).
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
     // Called on the copy after a whole tree was cloned.
@@ -147,8 +159,10 @@ class Component {
     LifeTokenPtr _token;
     std::vector<TaskHandle> _tasks;
     int _liveIndex = -1;
+    int _hookIndex[FRAME_HOOK_COUNT] = {-1, -1, -1}; // in the scene's list of each frame hook
     int _typeIndex = -1; // detail::DynamicTypeIndex of the dynamic type, once known
     uint8_t _contactHooks = allContactHooks;
+    uint8_t _frameHooks = allFrameHooks;
 };
 
 namespace detail {
@@ -166,6 +180,14 @@ template <class D> constexpr uint8_t ContactHooksOf() {
         hooks |= Component::triggerExitHook;
     return hooks;
 }
+template <class D> constexpr uint8_t FrameHooksOf() {
+    uint8_t hooks = 0;
+    if (!std::is_same_v<decltype(&D::OnFrame), void (Component::*)()>) hooks |= Component::frameHook;
+    if (!std::is_same_v<decltype(&D::OnLateFrame), void (Component::*)()>) hooks |= Component::lateFrameHook;
+    if (!std::is_same_v<decltype(&D::OnPhysicsStep), void (Component::*)()>)
+        hooks |= Component::physicsStepHook;
+    return hooks;
+}
 } // namespace detail
 
 // CRTP helper: gives a component its copy for Clone from its copy constructor.
@@ -178,6 +200,9 @@ template <class D, class Base = Component> class ComponentT : public Base {
     // A class derived from D without its own ComponentT may override more.
     uint8_t ContactHooks() const override {
         return typeid(*this) == typeid(D) ? detail::ContactHooksOf<D>() : uint8_t{Component::allContactHooks};
+    }
+    uint8_t FrameHooks() const override {
+        return typeid(*this) == typeid(D) ? detail::FrameHooksOf<D>() : uint8_t{Component::allFrameHooks};
     }
 };
 

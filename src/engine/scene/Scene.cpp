@@ -287,12 +287,36 @@ void Scene::ProcessSceneLoads() {
 void Scene::AddLive(Component* c) {
     c->_liveIndex = static_cast<int>(_live.size());
     _live.push_back(c);
+    for (int h = 0; h < Component::FRAME_HOOK_COUNT; ++h)
+        if (c->_frameHooks & (1 << h)) {
+            c->_hookIndex[h] = static_cast<int>(_hookLive[h].size());
+            _hookLive[h].push_back(c);
+        }
 }
 
+namespace {
+void Unlist(std::vector<Component*>& list, Component* c, int& index) {
+    if (index >= 0 && index < static_cast<int>(list.size()) && list[static_cast<size_t>(index)] == c)
+        list[static_cast<size_t>(index)] = nullptr;
+    index = -1;
+}
+// Drops the empty places, keeping the order; `index` is where an entry is kept.
+template <class Index> void Compact(std::vector<Component*>& list, Index&& index) {
+    size_t w = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        list[w] = list[i];
+        index(list[w]) = static_cast<int>(w);
+        ++w;
+    }
+    list.resize(w);
+}
+} // namespace
+
 void Scene::RemoveLive(Component* c) {
-    if (c->_liveIndex >= 0 && c->_liveIndex < static_cast<int>(_live.size()) && _live[c->_liveIndex] == c)
-        _live[c->_liveIndex] = nullptr;
-    c->_liveIndex = -1;
+    Unlist(_live, c, c->_liveIndex);
+    for (int h = 0; h < Component::FRAME_HOOK_COUNT; ++h)
+        Unlist(_hookLive[h], c, c->_hookIndex[h]);
     _liveDirty = true;
     if (_walkDepth == 0) CompactLive();
 }
@@ -300,14 +324,9 @@ void Scene::RemoveLive(Component* c) {
 void Scene::CompactLive() {
     if (!_liveDirty || _walkDepth > 0) return;
     _liveDirty = false;
-    size_t w = 0;
-    for (size_t i = 0; i < _live.size(); ++i) {
-        if (!_live[i]) continue;
-        _live[w] = _live[i];
-        _live[w]->_liveIndex = static_cast<int>(w);
-        ++w;
-    }
-    _live.resize(w);
+    Compact(_live, [](Component* c) -> int& { return c->_liveIndex; });
+    for (int h = 0; h < Component::FRAME_HOOK_COUNT; ++h)
+        Compact(_hookLive[h], [h](Component* c) -> int& { return c->_hookIndex[h]; });
 }
 
 void Scene::QueueStart(Component* c) {
@@ -315,10 +334,16 @@ void Scene::QueueStart(Component* c) {
 }
 
 template <class F> void Scene::WalkLive(F&& f) {
+    WalkList(_live, f);
+}
+
+// Each list keeps the live components in the order they became live, like _live, so a
+// hook's callbacks run in the same order as over all of them.
+template <class F> void Scene::WalkList(const std::vector<Component*>& list, F&& f) {
     ++_walkDepth;
-    size_t n = _live.size();
+    size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = _live[i];
+        Component* c = list[i];
         if (c && c->_live && c->_started) f(c);
     }
     --_walkDepth;
@@ -342,13 +367,13 @@ void Scene::RunStart() {
 }
 
 void Scene::RunFrame() {
-    WalkLive([](Component* c) { c->OnFrame(); });
+    WalkList(_hookLive[0], [](Component* c) { c->OnFrame(); });
 }
 void Scene::RunLateFrame() {
-    WalkLive([](Component* c) { c->OnLateFrame(); });
+    WalkList(_hookLive[1], [](Component* c) { c->OnLateFrame(); });
 }
 void Scene::RunPhysicsStep() {
-    WalkLive([](Component* c) { c->OnPhysicsStep(); });
+    WalkList(_hookLive[2], [](Component* c) { c->OnPhysicsStep(); });
 }
 void Scene::BroadcastAppPause(bool paused) {
     WalkLive([paused](Component* c) { c->OnAppPause(paused); });
@@ -373,6 +398,8 @@ void Scene::Clear() {
     _objects.clear();
     _deadObjects = 0;
     _live.clear();
+    for (auto& list : _hookLive)
+        list.clear();
     _pendingStart.clear();
 }
 

@@ -137,11 +137,15 @@ class Scene {
     void CompactLive();
     void ReleaseHold();
     template <class F> void WalkLive(F&& f);
+    template <class F> void WalkList(const std::vector<Component*>& list, F&& f);
 
     static constexpr size_t DEAD_OBJECTS_BATCH = 256;
     std::vector<std::unique_ptr<SceneObject>> _objects;
     size_t _deadObjects = 0; // destroyed objects still in _objects
     std::vector<Component*> _live;
+    // The live components whose class overrides OnFrame, OnLateFrame, OnPhysicsStep
+    // (Component::FrameHook bits 0, 1, 2).
+    std::vector<Component*> _hookLive[Component::FRAME_HOOK_COUNT];
     std::vector<Ref<Component>> _pendingStart;
     std::vector<Ref<SceneObject>> _destroyQueue;
     std::vector<Ref<Component>> _componentDestroyQueue;

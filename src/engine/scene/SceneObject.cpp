@@ -40,6 +40,7 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::Adopt(std::unique_ptr<Component> c) {
     c->_object = this;
     c->_contactHooks = c->ContactHooks();
+    c->_frameHooks = c->FrameHooks();
     if ((_contactHooks | c->_contactHooks) != _contactHooks) {
         _contactHooks |= c->_contactHooks;
         ++s_contactHooksEpoch;

@@ -563,10 +563,10 @@ TEST_P(PhysicsTest, ContactCallbacksReachTheComponentsThatOverrideThem) {
 // gone by then, is not read.
 TEST_P(PhysicsTest, AnExitReachesWhoeverListensWhenTheTouchEnds) {
     struct HitsOnly : ComponentT<HitsOnly> {
-        int hits = 0;
+        int* hits = nullptr; // outlives the component, which may be destroyed
         std::function<void()> then;
         void OnCollision(const Collision&) override {
-            ++hits;
+            ++*hits;
             if (then) then();
         }
     };
@@ -582,7 +582,8 @@ TEST_P(PhysicsTest, AnExitReachesWhoeverListensWhenTheTouchEnds) {
     for (const Case& c : cases) {
         scene().Clear();
         SceneObject *wall, *ball;
-        HitsOnly* hits;
+        HitsOnly* hitsOnly;
+        int hits = 0;
         ExitsOnly *wallExits = nullptr, *ballExits = nullptr;
         {
             auto hold = scene().HoldActivation();
@@ -594,18 +595,19 @@ TEST_P(PhysicsTest, AnExitReachesWhoeverListensWhenTheTouchEnds) {
             auto* rb = ball->AddComponent<Rigidbody2D>();
             rb->sweptCircle = Swept();
             rb->SetVelocity({3, 0});
-            hits = ball->AddComponent<HitsOnly>();
+            hitsOnly = ball->AddComponent<HitsOnly>();
+            hitsOnly->hits = &hits;
             if (c.after == After::destroyWall) ballExits = ball->AddComponent<ExitsOnly>();
             auto* circle = scene().CreateObject("ballCollider", ball)->AddComponent<CircleCollider2D>();
             circle->radius = 0.1f;
             circle->bounciness = 1;
         }
-        if (c.after == After::destroyWall) hits->then = [&] { scene().Destroy(wall); };
-        if (c.after == After::destroyBall) hits->then = [&] { scene().Destroy(ball); };
+        if (c.after == After::destroyWall) hitsOnly->then = [&] { scene().Destroy(wall); };
+        if (c.after == After::destroyBall) hitsOnly->then = [&] { scene().Destroy(ball); };
         int frames = 0;
-        while (hits->hits == 0 && frames++ < 60)
+        while (hits == 0 && frames++ < 60)
             h.Frames(1);
-        ASSERT_EQ(hits->hits, 1);
+        ASSERT_EQ(hits, 1);
         if (c.after == After::addWallListener) wallExits = wall->AddComponent<ExitsOnly>();
         if (c.after == After::addBallListener) ballExits = ball->AddComponent<ExitsOnly>();
         h.Frames(30);
