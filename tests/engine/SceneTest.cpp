@@ -80,6 +80,47 @@ TEST(FrameOrder, HooksAndTaskPhasesRunInContractOrder) {
     EXPECT_EQ(trace, expected);
 }
 
+namespace {
+struct FrameOnly : ComponentT<FrameOnly> {
+    std::string tag;
+    void OnFrame() override { Trace(tag + ".frame"); }
+};
+struct LateOnly : ComponentT<LateOnly> {
+    std::string tag;
+    void OnLateFrame() override { Trace(tag + ".late"); }
+};
+// Derived without a ComponentT of its own: it may override anything.
+struct DerivedPhysics : LateOnly {
+    void OnPhysicsStep() override { Trace(tag + ".physics"); }
+};
+static_assert(detail::FrameHooksOf<FrameOnly>() == Component::frameHook);
+static_assert(detail::FrameHooksOf<Tracer>() == Component::allFrameHooks);
+} // namespace
+
+// Each phase reaches the components whose class overrides its callback, in the order
+// they became live, whatever else is live between them; one disabled and enabled
+// again comes last.
+TEST(FrameOrder, EachPhaseReachesItsComponentsInTheOrderTheyBecameLive) {
+    HeadlessEngine h;
+    std::vector<std::string> trace;
+    auto* o = h.scene().CreateObject("o");
+    auto* a = o->AddComponent<FrameOnly>();
+    a->tag = "a";
+    o->AddComponent<LateOnly>()->tag = "b";
+    auto* c = o->AddComponent<DerivedPhysics>();
+    c->tag = "c";
+    h.scene().CreateObject("p")->AddComponent<FrameOnly>()->tag = "d";
+    h.Frames(1);
+    a->SetEnabled(false);
+    a->SetEnabled(true);
+    g_trace = &trace;
+    h.Frames(1);
+    g_trace = nullptr;
+    const std::vector<std::string> expected = {"c.physics@1", "d.frame@1", "a.frame@1", "b.late@1",
+                                               "c.late@1"};
+    EXPECT_EQ(trace, expected);
+}
+
 TEST(FrameOrder, ActivationHoldRunsCreateAfterConfiguration) {
     HeadlessEngine h;
     struct Reader : ComponentT<Reader> {
