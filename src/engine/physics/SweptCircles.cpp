@@ -12,6 +12,9 @@ constexpr int MAX_BALL_GRID_SIDE = 256;
 constexpr float MIN_CELL = 0.2f;
 // Passes that push a ball out of what it overlaps at the start of a step.
 constexpr int DEPENETRATION_PASSES = 4;
+// Relative margin of the quick parting test of two balls: float rounding of the exact
+// test is a few parts in ten million.
+constexpr float PARTING_MARGIN = 1e-5f;
 
 float Dot(Vector2 a, Vector2 b) {
     return a.x * b.x + a.y * b.y;
@@ -429,6 +432,11 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
     auto pair = [&](PackedBall& a, PackedBall& b) {
         const Vector2 d = a.position - b.position;
         if (!Meets(a.category, a.mask, b.category, b.mask)) return;
+        // Clearly parting (the sign of the approach speed below, with a margin far
+        // beyond float rounding): no root or division for half the overlaps.
+        const Vector2 rel = a.velocity - b.velocity;
+        const float along = rel.x * d.x, across = rel.y * d.y;
+        if (along + across > PARTING_MARGIN * (std::fabs(along) + std::fabs(across))) return;
         const float dist = std::sqrt(Dot(d, d));
         const Vector2 normal = d / dist; // from b towards a
         const float vn = Dot(a.velocity - b.velocity, normal);
