@@ -292,3 +292,66 @@ TEST(Transform, WorldPoseComposesParents) {
     c->transform.SetParent(nullptr);
     EXPECT_NEAR(c->transform.position().x, 0, 1e-5);
 }
+
+// What the physics relies on to see a moved collider: an object's transform version
+// changes when it, an ancestor or a parent link on the way up changes (a move of the
+// root is seen two levels down; a move back is a change too), and stays while nothing
+// on the way up changed, whatever moved elsewhere.
+TEST(Transform, VersionChangesWithTheObjectOrAnythingAboveIt) {
+    HeadlessEngine h;
+    auto* root = h.scene().CreateObject("root");
+    auto* mid = h.scene().CreateObject("mid", root);
+    auto* leaf = h.scene().CreateObject("leaf", mid);
+    auto* other = h.scene().CreateObject("other");
+    auto* otherChild = h.scene().CreateObject("otherChild", other);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool leafChanges;
+    };
+    const Case cases[] = {
+        {"leaf moved",
+         [&] {
+             leaf->transform.SetLocalPosition({1, 0, 0});
+         },
+         true},
+        {"root moved",
+         [&] {
+             root->transform.SetPosition({0, 2, 0});
+         },
+         true},
+        {"root moved back",
+         [&] {
+             root->transform.SetPosition({0, 0, 0});
+         },
+         true},
+        {"mid turned", [&] { mid->transform.SetRotation(30); }, true},
+        {"mid rescaled",
+         [&] {
+             mid->transform.SetLocalScale({2, 2, 1});
+         },
+         true},
+        {"leaf moved under another parent", [&] { leaf->transform.SetParent(&otherChild->transform); }, true},
+        {"old parent moved",
+         [&] {
+             mid->transform.SetPosition({5, 5, 0});
+         },
+         false},
+        {"new grandparent moved",
+         [&] {
+             other->transform.SetPosition({1, 1, 0});
+         },
+         true},
+        {"a sibling tree moved",
+         [&] {
+             root->transform.SetPosition({3, 3, 0});
+         },
+         false},
+        {"nothing", [] {}, false},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = leaf->transformVersion();
+        c.change();
+        EXPECT_EQ(leaf->transformVersion() != before, c.leafChanges) << c.what;
+    }
+}

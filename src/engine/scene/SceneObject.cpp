@@ -111,9 +111,7 @@ void SceneObject::DeactivateComponents() {
 }
 
 void SceneObject::TouchTransform() {
-    ++_transformVersion;
-    for (auto* ch : _children)
-        ch->TouchTransform();
+    _transformStamp = ++s_transformClock;
 }
 
 } // namespace engine

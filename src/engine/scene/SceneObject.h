@@ -90,8 +90,16 @@ class SceneObject {
     // them holds while it stays the same.
     static uint64_t contactHooksEpoch() { return s_contactHooksEpoch; }
 
-    // Counter bumped by every change of this object's transform or an ancestor's.
-    uint64_t transformVersion() const { return _transformVersion; }
+    // Changes with every change of this object's transform or an ancestor's (or of
+    // their parents): the newest stamp along the parent chain. A change stamps only
+    // the object changed, with a number higher than any given before, so moving an
+    // object costs the same whatever its subtree.
+    uint64_t transformVersion() const {
+        uint64_t v = _transformStamp;
+        for (const SceneObject* p = _parent; p; p = p->_parent)
+            v = p->_transformStamp > v ? p->_transformStamp : v;
+        return v;
+    }
 
   private:
     friend class Scene;
@@ -119,7 +127,8 @@ class SceneObject {
     SceneObject* _parent = nullptr;
     std::vector<SceneObject*> _children;
     std::vector<std::unique_ptr<Component>> _components;
-    uint64_t _transformVersion = 0;
+    uint64_t _transformStamp = 0;
+    static inline uint64_t s_transformClock = 0;
     uint8_t _contactHooks = 0;
     std::vector<Component*> _contactReceivers;
     static inline uint64_t s_contactHooksEpoch = 0;
