@@ -60,6 +60,8 @@ struct Field {
 };
 
 constexpr float EPS = 1e-4f;
+// A ray direction's component below this counts as parallel to the axis.
+constexpr float PARALLEL = 1e-8f;
 constexpr int MAX_BOUNCES = 10;
 constexpr float BOUNCE_WEIGHT = 0.85f;
 constexpr float AIM_LIMIT = 84;
@@ -130,7 +132,7 @@ bool RayBox(Vector2 p, Vector2 d, const Box& b, float& t, Vector2& n) {
     const float pc[2] = {p.x, p.y}, dc[2] = {d.x, d.y};
     const float lo[2] = {b.min.x, b.min.y}, hi[2] = {b.max.x, b.max.y};
     for (int a = 0; a < 2; ++a) {
-        if (std::fabs(dc[a]) < 1e-8f) {
+        if (std::fabs(dc[a]) < PARALLEL) {
             if (pc[a] < lo[a] || pc[a] > hi[a]) return false;
             continue;
         }
@@ -150,6 +152,13 @@ bool RayBox(Vector2 p, Vector2 d, const Box& b, float& t, Vector2& n) {
     t = tmin;
     n = nmin;
     return true;
+}
+
+// A box wholly behind the ray on an axis it moves along: RayBox would find no entry
+// (half the field is behind a ray, and the bot traces 171 rays a turn).
+bool Behind(Vector2 p, Vector2 d, const Box& b) {
+    return (d.x >= PARALLEL && b.max.x <= p.x) || (d.x <= -PARALLEL && b.min.x >= p.x) ||
+           (d.y >= PARALLEL && b.max.y <= p.y) || (d.y <= -PARALLEL && b.min.y >= p.y);
 }
 
 bool RayCircle(Vector2 p, Vector2 d, Vector2 c, float r, float maxT) {
@@ -197,6 +206,7 @@ float ScoreShot(const Field& f, float degrees) {
             if (t > EPS && t < best) best = t, end = true;
         }
         for (size_t i = 0; i < f.bricks.size(); ++i) {
+            if (Behind(p, d, f.bricks[i])) continue;
             float t;
             Vector2 n;
             if (RayBox(p, d, f.bricks[i], t, n) && t < best) {
@@ -253,9 +263,10 @@ void Release(Vector2 p) {
     engine::Input::Push({engine::InputEvent::Type::pointerUp, p});
 }
 
-// A press and release on the active button named `name`, through the input path.
-bool ClickButton(const char* name) {
-    auto* b = engine::ui::EventSystem::FindActiveButton(name);
+using Offered = std::vector<engine::ui::EventSystem::OfferedButton>;
+
+// A press and release on the button, through the input path.
+bool Click(engine::ui::Button* b) {
     if (!b) return false;
     const Vector2 c = b->screenCenter();
     Press(c);
@@ -263,10 +274,16 @@ bool ClickButton(const char* name) {
     return true;
 }
 
+// A press and release on the active button named `name`.
+bool ClickButton(const char* name) {
+    return Click(engine::ui::EventSystem::FindActiveButton(name));
+}
+
 // A native dialog on screen (a rate prompt, a message) is answered with its first button.
-bool ClickDialog() {
-    for (const std::string& name : engine::ui::EventSystem::VisibleButtonNames())
-        if (name.rfind("Dialog/", 0) == 0) return ClickButton(name.c_str());
+bool ClickDialog(const Offered& offered) {
+    for (const auto& o : offered)
+        if (o.object->name().rfind("Dialog/", 0) == 0)
+            return Click(engine::ui::EventSystem::FindOffered(offered, o.object->name()));
     return false;
 }
 
@@ -275,12 +292,7 @@ bool ClickDialog() {
 bool CloseStoppingScreen() {
     if (engine::Time::timeScale() > 0) return false;
     for (const char* name : {"TutorialCloseButton", "PauseCloseButton"})
-        if (auto* b = engine::ui::EventSystem::FindActiveButton(name)) {
-            const Vector2 c = b->screenCenter();
-            Press(c);
-            Release(c);
-            return true;
-        }
+        if (ClickButton(name)) return true;
     // A tutorial without its close button on screen (yet): close it directly.
     if (auto* gui = GUIScripts::GUIManager::instance; gui && gui->tutorialGUI && gui->tutorialGUI->isOpen()) {
         gui->tutorialGUI->Deactivate();
@@ -394,7 +406,11 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out, AutoplayTi
         // Buttons are looked for a few times a second, not every frame: walking the
         // canvases costs more than the bot's own thinking.
         const bool scanButtons = engine::Time::frameCount() % BUTTON_SCAN_FRAMES == 0;
-        if ((scanButtons && (ClickDialog() || ClickButton("Ad/Close"))) || CloseStoppingScreen()) {
+        // One walk of the canvases serves every look of this frame.
+        const Offered offered = scanButtons ? engine::ui::EventSystem::OfferedButtons() : Offered{};
+        if ((scanButtons &&
+             (ClickDialog(offered) || Click(engine::ui::EventSystem::FindOffered(offered, "Ad/Close")))) ||
+            CloseStoppingScreen()) {
             step();
             continue;
         }
@@ -455,12 +471,7 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out, AutoplayTi
                 gm->StartGame();
                 continue;
             }
-            if (auto* ff =
-                    scanButtons ? engine::ui::EventSystem::FindActiveButton("FastForwardButton") : nullptr) {
-                const Vector2 c = ff->screenCenter();
-                Press(c);
-                Release(c);
-            }
+            if (scanButtons) Click(engine::ui::EventSystem::FindOffered(offered, "FastForwardButton"));
             step();
             continue;
         }

@@ -164,25 +164,32 @@ Button* EventSystem::ButtonAt(Vector2 screenPoint) {
     return HitTest(screenPoint).button;
 }
 
-Button* EventSystem::FindActiveButton(std::string_view name) {
-    auto nodes = WalkCanvases();
-    for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) {
-        if (n->object->name() != name) continue;
-        for (auto* b : n->object->GetComponents<Button>())
-            if (IsOfferedButton(*b, *n)) return b;
-    }
+std::vector<EventSystem::OfferedButton> EventSystem::OfferedButtons() {
+    std::vector<OfferedButton> offered;
+    for (const CanvasNode& n : WalkCanvases())
+        for (auto* b : n.object->GetComponents<Button>())
+            if (IsOfferedButton(*b, n)) {
+                offered.push_back({n.object, b});
+                break;
+            }
+    return offered;
+}
+
+Button* EventSystem::FindOffered(const std::vector<OfferedButton>& offered, std::string_view name) {
+    for (auto o = offered.rbegin(); o != offered.rend(); ++o)
+        if (o->object->name() == name) return o->button;
     return nullptr;
+}
+
+Button* EventSystem::FindActiveButton(std::string_view name) {
+    return FindOffered(OfferedButtons(), name);
 }
 
 std::vector<std::string> EventSystem::VisibleButtonNames() {
     std::vector<std::string> names;
-    for (const CanvasNode& n : WalkCanvases()) {
-        bool offered = false;
-        for (auto* b : n.object->GetComponents<Button>())
-            offered = offered || IsOfferedButton(*b, n);
-        if (offered && std::find(names.begin(), names.end(), n.object->name()) == names.end())
-            names.push_back(n.object->name());
-    }
+    for (const OfferedButton& o : OfferedButtons())
+        if (std::find(names.begin(), names.end(), o.object->name()) == names.end())
+            names.push_back(o.object->name());
     return names;
 }
 

@@ -54,6 +54,15 @@ class EventSystem : public ComponentT<EventSystem> {
     static Button* FindActiveButton(std::string_view name);
     // Names of the visible, interactable buttons, back to front, each once.
     static std::vector<std::string> VisibleButtonNames();
+    // Such buttons all at once (one walk of the canvases): for each object that has
+    // one, back to front, its first; FindOffered picks from them what
+    // FindActiveButton would.
+    struct OfferedButton {
+        const SceneObject* object;
+        Button* button;
+    };
+    static std::vector<OfferedButton> OfferedButtons();
+    static Button* FindOffered(const std::vector<OfferedButton>& offered, std::string_view name);
 
     void OnEnable() override;
     void OnDisable() override;
