@@ -62,7 +62,8 @@ void Ball::OnCollision(const engine::Collision& collision) {
     if (!other) return;
     if (TagManager::GetTag(other) == Tag::BALL) {
         // Two balls bounce off each other at most once.
-        engine::Physics2D::IgnoreCollision(coll.Get(), collision.otherCollider);
+        // The pair that touched: this ball's collider and the other's.
+        engine::Physics2D::IgnoreCollision(collision.collider, collision.otherCollider);
         _restoreSpeed = true;
         boundOnlyHits = 0;
         return;
@@ -145,7 +146,7 @@ void Ball::SetBallSpriteFromShop() {
             scene->Destroy(child);
             break;
         }
-    engine::SceneObject* copy = scene->Clone(skin.item.Get(), at, 0, gameObject());
+    engine::SceneObject* copy = scene->Clone(skin.item, at, 0, gameObject());
     copy->transform.SetLocalScale({skin.originalScale.x, skin.originalScale.y, 0});
     copy->SetName(skin.item->name());
     currentBallSpriteName = skin.item->name();

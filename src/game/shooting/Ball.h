@@ -27,10 +27,11 @@ namespace Zentrix::Scripts {
 
 class Ball : public engine::ComponentT<Ball> {
   public:
-    // The skin the shop has selected: the object each ball wears a copy of, and the
-    // local scale the copy gets.
+    // The skin the shop has selected: the object each ball wears a copy of (valid for
+    // the frame it was asked in; every ball asks every frame, so no life token is
+    // counted on), and the local scale the copy gets.
     struct Skin {
-        engine::Ref<engine::SceneObject> item;
+        engine::SceneObject* item = nullptr;
         engine::Vector2 originalScale{1, 1};
     };
     // Installed by the shop; while it is empty (or returns no item) balls keep the
