@@ -432,6 +432,9 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
     auto pair = [&](PackedBall& a, PackedBall& b) {
         const Vector2 d = a.position - b.position;
         if (!Meets(a.category, a.mask, b.category, b.mask)) return;
+        // Every check below only returns: the cheap ones go first (the pair's bit was
+        // fetched with the others of the run).
+        if (a.pairSlot >= 0 && b.pairSlot >= 0 && slots.Test(a.pairSlot, b.pairSlot)) return;
         // Clearly parting (the sign of the approach speed below, with a margin far
         // beyond float rounding): no root or division for half the overlaps.
         const Vector2 rel = a.velocity - b.velocity;
@@ -443,7 +446,6 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
         if (vn >= 0) return; // parting already
         const float massSum = a.inverseMass + b.inverseMass;
         if (!(massSum > 0)) return;
-        if (a.pairSlot >= 0 && b.pairSlot >= 0 && slots.Test(a.pairSlot, b.pairSlot)) return;
         const SweptBall& ba = balls[static_cast<size_t>(a.index)];
         const SweptBall& bb = balls[static_cast<size_t>(b.index)];
         if (ba.pairId != 0 && bb.pairId != 0 && filter.IgnoredIds(ba.pairId, bb.pairId)) return;
