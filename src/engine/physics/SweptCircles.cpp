@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -12,6 +13,8 @@ constexpr int MAX_BALL_GRID_SIDE = 256;
 constexpr float MIN_CELL = 0.2f;
 // Passes that push a ball out of what it overlaps at the start of a step.
 constexpr int DEPENETRATION_PASSES = 4;
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int __attribute__((vector_size(16)));
 // Relative margin of the quick parting test of two balls: float rounding of the exact
 // test is a few parts in ten million.
 constexpr float PARTING_MARGIN = 1e-5f;
@@ -469,7 +472,24 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
         for (int chunk = from; chunk < to; chunk += OVERLAP_CHUNK) {
             const int end = std::min(to, chunk + OVERLAP_CHUNK);
             int found = 0;
-            for (int t = chunk; t < end; ++t) {
+            int t = chunk;
+            // Four candidates at a time (the same float operations as one at a time).
+            const Float4 ax4 = {ax, ax, ax, ax}, ay4 = {ay, ay, ay, ay}, ar4 = {ar, ar, ar, ar};
+            const Float4 tiny = {1e-12f, 1e-12f, 1e-12f, 1e-12f};
+            for (; t + 4 <= end; t += 4) {
+                Float4 x, y, r;
+                std::memcpy(&x, px + t, sizeof x);
+                std::memcpy(&y, py + t, sizeof y);
+                std::memcpy(&r, pr + t, sizeof r);
+                const Float4 dx = ax4 - x, dy = ay4 - y, reach = ar4 + r;
+                const Float4 dist2 = dx * dx + dy * dy;
+                const Int4 hit = (dist2 < reach * reach) & (dist2 > tiny);
+                for (int k = 0; k < 4; ++k) {
+                    _overlapping[found] = t + k;
+                    found -= hit[k]; // -1 where it overlaps
+                }
+            }
+            for (; t < end; ++t) {
                 const float dx = ax - px[t], dy = ay - py[t], reach = ar + pr[t];
                 const float dist2 = dx * dx + dy * dy;
                 _overlapping[found] = t;
