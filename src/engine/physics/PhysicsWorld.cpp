@@ -789,10 +789,11 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     }
 
     void DeliverExits() {
-        const bool skipQuiet = exitingMarked && exitingStamp == ReceiversStamp();
         for (size_t i = 0; i < exiting.size(); ++i) {
             const Touch t = exiting[i];
-            if ((skipQuiet && t.quiet) || !t.a) continue;
+            if (!t.a) continue;
+            // Read anew: an exit's callback may have added a receiver for the next ones.
+            if (t.quiet && exitingMarked && exitingStamp == ReceiversStamp()) continue;
             Event e;
             e.kind = Event::collisionExit;
             e.a = t.a;

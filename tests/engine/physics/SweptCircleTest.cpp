@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 using namespace engine;
 using testing_support::HeadlessEngine;
@@ -192,3 +194,48 @@ TEST_F(SweptCircleTest, ABallHandsOverToBox2DWhereItIs) {
 }
 
 } // namespace
+
+// Exits of touches that end in the same step go out in turn: a listener that an
+// earlier exit's callback adds hears the later ones, though nobody listened to them
+// when they began.
+TEST_F(SweptCircleTest, AListenerAddedByAnExitHearsTheLaterExitsOfTheStep) {
+    struct ExitThen : ComponentT<ExitThen> {
+        std::function<void()> then;
+        void OnCollisionExit(const Collision&) override {
+            if (then) std::exchange(then, nullptr)();
+        }
+    };
+    struct Exits : ComponentT<Exits> {
+        int exits = 0;
+        void OnCollisionExit(const Collision&) override { ++exits; }
+    };
+    auto wall = [&](Vector2 pos) {
+        auto hold = scene().HoldActivation();
+        SceneObject* o = scene().CreateObject("wall");
+        o->transform.SetPosition(pos);
+        o->AddComponent<BoxCollider2D>()->size = {0.2f, 2};
+        return o;
+    };
+    auto ball = [&](Vector2 pos) {
+        auto hold = scene().HoldActivation();
+        SceneObject* o = scene().CreateObject("ball");
+        o->transform.SetPosition(pos);
+        auto* rb = o->AddComponent<Rigidbody2D>();
+        rb->sweptCircle = true;
+        rb->fixedRotation = true;
+        rb->SetVelocity({3, 0});
+        auto* circle = scene().CreateObject("collider", o)->AddComponent<CircleCollider2D>();
+        circle->radius = RADIUS;
+        circle->bounciness = 1;
+        return o;
+    };
+    wall({1, 0});
+    SceneObject* laterWall = wall({1, 5});
+    SceneObject* first = ball({0, 0}); // first in the solver: its touch ends first
+    ball({0, 5});
+    Exits* late = nullptr;
+    first->AddComponent<ExitThen>()->then = [&] { late = laterWall->AddComponent<Exits>(); };
+    h.Frames(40);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->exits, 1);
+}
