@@ -40,7 +40,7 @@ struct SweptCircleTest : ::testing::Test {
         box->size = size;
         box->isTrigger = trigger;
         if (kinematic) o->AddComponent<Rigidbody2D>()->bodyType = BodyType::kinematicBody;
-        o->AddComponent<Touches>();
+        if (recordTouches) o->AddComponent<Touches>();
         return o;
     }
     // A ball as the game builds it: the body on the object, the collider on a child.
@@ -53,7 +53,7 @@ struct SweptCircleTest : ::testing::Test {
         rb->fixedRotation = true;
         rb->mass = 0.5f;
         rb->SetVelocity(velocity);
-        o->AddComponent<Touches>();
+        if (recordTouches) o->AddComponent<Touches>();
         auto* circle = scene().CreateObject("collider", o)->AddComponent<CircleCollider2D>();
         circle->radius = RADIUS;
         circle->bounciness = 1;
@@ -64,6 +64,8 @@ struct SweptCircleTest : ::testing::Test {
     static Touches* Rec(Component* c) { return c->gameObject()->GetComponent<Touches>(); }
     static Touches* Rec(SceneObject* o) { return o->GetComponent<Touches>(); }
     static constexpr float RADIUS = 0.11f;
+    // Box and Ball give their objects a Touches recorder (which hears every contact).
+    bool recordTouches = true;
 };
 
 // Fields of bricks (still, moving and turned) inside walls, balls from slow to far
@@ -209,30 +211,11 @@ TEST_F(SweptCircleTest, AListenerAddedByAnExitHearsTheLaterExitsOfTheStep) {
         int exits = 0;
         void OnCollisionExit(const Collision&) override { ++exits; }
     };
-    auto wall = [&](Vector2 pos) {
-        auto hold = scene().HoldActivation();
-        SceneObject* o = scene().CreateObject("wall");
-        o->transform.SetPosition(pos);
-        o->AddComponent<BoxCollider2D>()->size = {0.2f, 2};
-        return o;
-    };
-    auto ball = [&](Vector2 pos) {
-        auto hold = scene().HoldActivation();
-        SceneObject* o = scene().CreateObject("ball");
-        o->transform.SetPosition(pos);
-        auto* rb = o->AddComponent<Rigidbody2D>();
-        rb->sweptCircle = true;
-        rb->fixedRotation = true;
-        rb->SetVelocity({3, 0});
-        auto* circle = scene().CreateObject("collider", o)->AddComponent<CircleCollider2D>();
-        circle->radius = RADIUS;
-        circle->bounciness = 1;
-        return o;
-    };
-    wall({1, 0});
-    SceneObject* laterWall = wall({1, 5});
-    SceneObject* first = ball({0, 0}); // first in the solver: its touch ends first
-    ball({0, 5});
+    recordTouches = false; // nobody hears the touches but what the test adds
+    Box({1, 0}, {0.2f, 2});
+    SceneObject* laterWall = Box({1, 5}, {0.2f, 2});
+    SceneObject* first = Ball({0, 0}, {3, 0})->gameObject(); // first in the solver: its touch ends first
+    Ball({0, 5}, {3, 0});
     Exits* late = nullptr;
     first->AddComponent<ExitThen>()->then = [&] { late = laterWall->AddComponent<Exits>(); };
     h.Frames(40);
