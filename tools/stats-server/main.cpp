@@ -507,18 +507,25 @@ int main(int argc, char** argv) {
         return 3;
     }
 
-    std::atomic<bool> signalled{false};
-    std::thread waiter([&server, &state, &signalled, signals] {
+    std::atomic<bool> signalled{false}, listened{false};
+    std::thread waiter([&server, &state, &signalled, &listened, signals] {
         int received = 0;
         sigwait(&signals, &received);
         signalled = true;
         state.Stop();
-        server.stop();
+        // stop() acts only on a running server: a signal that comes between the line
+        // below and the accept loop (a caller that stops the server as soon as it
+        // listens) would be lost and the server would run on. Asked until it ends.
+        while (!listened) {
+            server.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     });
 
     std::printf("listening on %d\n", port);
     std::fflush(stdout);
     server.listen_after_bind();
+    listened = true;
 
     // listen_after_bind also returns when the socket fails; wake the waiter then.
     if (!signalled) pthread_kill(waiter.native_handle(), SIGTERM);
