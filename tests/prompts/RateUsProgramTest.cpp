@@ -26,7 +26,9 @@ TEST(RateUsProgram, OneRequestPerInstallationAcrossRestarts) {
         "--autoplay", "1",          "--log",
         logFile,      "--set",      "standins.remoteConfig.source=" + (dir / "remote.json").string()};
     for (int run = 0; run < 2; ++run) {
-        auto r = testing_support::RunZentrix(args, "", 120s);
+        // A whole bot game: about 5 s plain, up to two minutes under the sanitizers on
+        // a slow host.
+        auto r = testing_support::RunZentrix(args, "", 300s);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string log = testing_support::ReadText(logFile);
         EXPECT_EQ(log.find("###inapprew SHOW...") != std::string::npos, run == 0) << run;
