@@ -54,7 +54,7 @@ struct PhysicsTest : ::testing::TestWithParam<bool> {
         box->size = size;
         box->isTrigger = trigger;
         if (body) o->AddComponent<Rigidbody2D>()->bodyType = *body;
-        o->AddComponent<Recorder>();
+        if (recorders) o->AddComponent<Recorder>();
         return o;
     }
 
@@ -66,13 +66,13 @@ struct PhysicsTest : ::testing::TestWithParam<bool> {
         auto* rb = o->AddComponent<Rigidbody2D>();
         rb->SetVelocity(velocity);
         rb->sweptCircle = Swept();
-        o->AddComponent<Recorder>();
+        if (recorders) o->AddComponent<Recorder>();
         SceneObject* child = scene().CreateObject(name + "Collider", o);
         auto* circle = child->AddComponent<CircleCollider2D>();
         circle->radius = radius;
         circle->bounciness = 1;
         circle->friction = 0;
-        child->AddComponent<Recorder>();
+        if (recorders) child->AddComponent<Recorder>();
         return o;
     }
 
@@ -101,6 +101,9 @@ struct PhysicsTest : ::testing::TestWithParam<bool> {
         EXPECT_GE(Count(Rec(a)->log, "hit left"), 2) << "the balls stopped bouncing";
         return {a, b};
     }
+
+    // Box and Ball give their objects a Recorder (which hears every contact).
+    bool recorders = true;
 
     static Rigidbody2D* Body(SceneObject* o) { return o->GetComponent<Rigidbody2D>(); }
     static Recorder* Rec(SceneObject* o) { return o->GetComponent<Recorder>(); }
@@ -581,27 +584,15 @@ TEST_P(PhysicsTest, AnExitReachesWhoeverListensWhenTheTouchEnds) {
                           {After::destroyBall, 0, 0}};
     for (const Case& c : cases) {
         scene().Clear();
-        SceneObject *wall, *ball;
-        HitsOnly* hitsOnly;
+        recorders = false; // nobody hears the touch but what the case adds
+        SceneObject* wall = Box("wall", {1, 0}, {0.2f, 4});
+        SceneObject* ball = Ball("ball", {0, 0}, {3, 0});
         int hits = 0;
+        auto* hitsOnly = ball->AddComponent<HitsOnly>();
+        hitsOnly->hits = &hits;
         ExitsOnly *wallExits = nullptr, *ballExits = nullptr;
-        {
-            auto hold = scene().HoldActivation();
-            wall = scene().CreateObject("wall");
-            wall->transform.SetPosition(Vector2{1, 0});
-            wall->AddComponent<BoxCollider2D>()->size = {0.2f, 4};
-            if (c.after == After::destroyBall) wallExits = wall->AddComponent<ExitsOnly>();
-            ball = scene().CreateObject("ball");
-            auto* rb = ball->AddComponent<Rigidbody2D>();
-            rb->sweptCircle = Swept();
-            rb->SetVelocity({3, 0});
-            hitsOnly = ball->AddComponent<HitsOnly>();
-            hitsOnly->hits = &hits;
-            if (c.after == After::destroyWall) ballExits = ball->AddComponent<ExitsOnly>();
-            auto* circle = scene().CreateObject("ballCollider", ball)->AddComponent<CircleCollider2D>();
-            circle->radius = 0.1f;
-            circle->bounciness = 1;
-        }
+        if (c.after == After::destroyBall) wallExits = wall->AddComponent<ExitsOnly>();
+        if (c.after == After::destroyWall) ballExits = ball->AddComponent<ExitsOnly>();
         if (c.after == After::destroyWall) hitsOnly->then = [&] { scene().Destroy(wall); };
         if (c.after == After::destroyBall) hitsOnly->then = [&] { scene().Destroy(ball); };
         int frames = 0;
