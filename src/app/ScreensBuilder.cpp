@@ -21,6 +21,7 @@
 #include "ui/effects/MoveOffScreen.h"
 #include "ui/effects/Pulsate.h"
 #include "ui/effects/SpawnFromSide.h"
+#include "ui/fitting/BannerClearance.h"
 #include "ui/fitting/SafeZoneMover.h"
 #include "ui/screens/AimHintFader.h"
 #include "ui/screens/CoinText.h"
@@ -320,7 +321,9 @@ Screen MakeScreen(engine::Scene& s, const std::string& name, int sortOrder, Colo
         screen.backdrop = engine::ui::UiFactory::CreateBackdrop(screen.root, "Backdrop", backdrop);
     RectTransform* safe = engine::ui::UiFactory::CreateStretched(screen.root, "SafeArea");
     safe->gameObject()->AddComponent<SafeZoneMover>();
+    // The screen's elements stay above the banner at the bottom of the screen.
     screen.content = engine::ui::UiFactory::CreateStretched(safe->gameObject(), "Content")->gameObject();
+    screen.content->AddComponent<BannerClearance>();
     return screen;
 }
 

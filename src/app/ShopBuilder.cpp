@@ -13,6 +13,7 @@
 #include "game/progress/Skin.h"
 #include "game/shooting/BallSprite.h"
 #include "ui/GUIManager.h"
+#include "ui/fitting/BannerClearance.h"
 #include "ui/fitting/SafeZoneMover.h"
 #include "ui/shop/CoinPack.h"
 #include "ui/shop/NoAdsButton.h"
@@ -417,14 +418,18 @@ ShopObjects BuildShop(engine::Scene& s, const ShopConfig& c, GUIScripts::GUIMana
     coins->alignment = Text::HorizontalAlign::left;
     shopGUI->coinsText = coins;
 
+    // The grid and the footer stay above the banner at the bottom of the screen.
+    RectTransform* aboveBanner = UiFactory::CreateStretched(safe->gameObject(), "AboveBanner");
+    aboveBanner->gameObject()->AddComponent<BannerClearance>();
+
     constexpr float HEADER_SPACE = 190 + 20, FOOTER_SPACE = 150 + 2 * 50;
-    RectTransform* grid = UiFactory::CreateStretched(safe->gameObject(), "Grid");
+    RectTransform* grid = UiFactory::CreateStretched(aboveBanner->gameObject(), "Grid");
     grid->sizeDelta = {-80, -(HEADER_SPACE + FOOTER_SPACE)};
     grid->anchoredPosition = {0, (FOOTER_SPACE - HEADER_SPACE) * 0.5f};
     auto* layout = grid->gameObject()->AddComponent<GUIScripts::ShopGridLayout>();
     layout->cellSize = cell;
 
-    RectTransform* footer = UiFactory::CreateRect(safe->gameObject(), "Footer", {0, 150}, {0, 50});
+    RectTransform* footer = UiFactory::CreateRect(aboveBanner->gameObject(), "Footer", {0, 150}, {0, 50});
     footer->SetAnchors({0, 0}, {1, 0});
     footer->pivot = {0.5f, 0};
     Button* pack = FooterButton(footer->gameObject(), "CoinPackButton", {470, 150}, c.coinPackTop,
