@@ -321,9 +321,10 @@ Screen MakeScreen(engine::Scene& s, const std::string& name, int sortOrder, Colo
         screen.backdrop = engine::ui::UiFactory::CreateBackdrop(screen.root, "Backdrop", backdrop);
     RectTransform* safe = engine::ui::UiFactory::CreateStretched(screen.root, "SafeArea");
     safe->gameObject()->AddComponent<SafeZoneMover>();
-    // The screen's elements stay above the banner at the bottom of the screen.
     screen.content = engine::ui::UiFactory::CreateStretched(safe->gameObject(), "Content")->gameObject();
-    screen.content->AddComponent<BannerClearance>();
+    // Lifted over the banner when its lowest button or label would reach it (measured
+    // once the screens are built, BuildScreens).
+    screen.content->AddComponent<BannerClearance>()->mode = BannerClearance::Mode::lift;
     return screen;
 }
 
@@ -736,6 +737,13 @@ void BuildScreens(engine::Scene& s) {
         chance->_panel = chancePanel;
         chance->isLog = true;
     }
+
+    // Every screen's buttons and labels stay above the banner at the bottom of the
+    // screen: a screen whose lowest one would reach it moves up (measured on the
+    // 1080 x 1920 design, around whose centre the elements are laid out).
+    for (auto* clearance : s.FindAll<BannerClearance>())
+        if (clearance->mode == BannerClearance::Mode::lift)
+            clearance->lowest = BannerClearance::Lowest(*clearance->gameObject(), {1080, 1920});
 
     GUIScripts::ScreensReport::Register();
 }

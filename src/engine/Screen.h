@@ -1,9 +1,10 @@
 #pragma once
 // Facts about the screen the game is drawn on, in pixels. Set by the engine from the
 // window (or the headless configuration); read by the camera, the UI and layouts.
-// The game is portrait: on a display wider than 9:16 (a landscape window, a desktop in
-// full screen) its screen is a 9:16 column in the middle of the display, and only the
-// presenters and the pointer's way in deal with the display around it.
+// A game may keep a shape (SetMaxAspect; Zentrix is portrait, 9:16): on a wider display
+// (a landscape window, a desktop in full screen) its screen is a column of that shape in
+// the middle of the display, and only the presenters and the pointer's way in deal with
+// the display around it.
 #include "engine/Math.h"
 
 #include <algorithm>
@@ -22,8 +23,12 @@ enum class ScreenOrientation {
 
 class Screen {
   public:
-    // Width over height of the widest screen the game uses (the column's shape).
+    // Width over height of a portrait phone screen.
     static constexpr float PORTRAIT_ASPECT = 9.0f / 16.0f;
+    // The widest shape (width / height) the screen may have on the displays set from
+    // now on; 0 (the default): the screen is the whole display.
+    static void SetMaxAspect(float aspect) { _maxAspect = aspect > 0 ? aspect : 0; }
+    static float maxAspect() { return _maxAspect; }
 
     static int width() { return _width; }
     static int height() { return _height; }
@@ -67,13 +72,14 @@ class Screen {
     static Vector2 DisplayToScreen(Vector2 p) { return {p.x - _column.x, p.y - _column.y}; }
     static Vector2 ScreenToDisplay(Vector2 p) { return {p.x + _column.x, p.y + _column.y}; }
 
-    // The column a display of this size gives the game: the display itself up to 9:16,
-    // else PORTRAIT_ASPECT × height wide, centred (origin top left, y down).
+    // The column a display of this size gives the game: the display itself up to
+    // maxAspect(), else maxAspect() × height wide (rounded), centred (origin top left,
+    // y down).
     static Rect ColumnOf(int displayWidth, int displayHeight) {
         const float w = static_cast<float>(displayWidth > 0 ? displayWidth : 1);
         const float h = static_cast<float>(displayHeight > 0 ? displayHeight : 1);
-        if (w <= h * PORTRAIT_ASPECT) return {0, 0, w, h};
-        const float cw = static_cast<float>(static_cast<int>(h * PORTRAIT_ASPECT + 0.5f));
+        if (!(_maxAspect > 0) || w <= h * _maxAspect) return {0, 0, w, h};
+        const float cw = std::max(1.0f, static_cast<float>(static_cast<int>(h * _maxAspect + 0.5f)));
         return {static_cast<float>(static_cast<int>((w - cw) * 0.5f)), 0, cw, h};
     }
     // Sets the display (size, dpi, safe area from its bottom left; zero size: all of
@@ -133,6 +139,7 @@ class Screen {
     static inline int _displayHeight = 1920;
     static inline Rect _column{0, 0, 1080, 1920};
     static inline Rect _displaySafeArea{0, 0, 1080, 1920};
+    static inline float _maxAspect = 0;
 };
 
 } // namespace engine

@@ -42,6 +42,7 @@ Engine::Engine(EngineConfig config) : _config(config) {
     Time::Reset();
     Time::SetFixedDeltaTime(_config.fixedStep);
     Input::Reset();
+    Screen::SetMaxAspect(_config.screenMaxAspect);
     Screen::SetDisplay(_config.screenWidth, _config.screenHeight, _config.dpi, _config.safeArea);
     _tasks = std::make_unique<TaskScheduler>();
     TaskScheduler::SetCurrent(_tasks.get());

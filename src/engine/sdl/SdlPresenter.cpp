@@ -235,6 +235,7 @@ const RenderStats& SdlPresenter::lastFrameStats() const {
 
 std::unique_ptr<Presenter> CreateWindowPresenter(Engine& engine, int width, int height, std::string& error) {
     const EngineConfig& cfg = engine.config();
+    Screen::SetMaxAspect(cfg.screenMaxAspect);
     Screen::SetDisplay(cfg.screenWidth, cfg.screenHeight, cfg.dpi, cfg.safeArea);
     auto p = std::make_unique<SdlPresenter>(width, height, error);
     if (!p->isOpen()) return nullptr;
