@@ -370,7 +370,8 @@ engine::Collider* BuildCharacter(engine::Scene& s, const GameSceneConfig& c) {
 
     SceneObject* mainBall = s.CreateObject("MainBall", character);
     mainBall->AddComponent<MainBall>();
-    engine::Collider* ballCollider = BallTemplate(s, mainBall, c)->GetComponentInChildren<engine::Collider>(true);
+    engine::Collider* ballCollider =
+        BallTemplate(s, mainBall, c)->GetComponentInChildren<engine::Collider>(true);
 
     // Beside the launcher ring, clear of it, at the launch height.
     SceneObject* counter = s.CreateObject("AvailableBallsText", character);
@@ -408,8 +409,7 @@ void BuildAimGuide(engine::Scene& s, const GameSceneConfig& c, engine::Collider*
     Color rebound = c.arrowColor;
     rebound.a = 0.45f;
     guide->line = sprite("GuideLine", engine::Shape::box, {1, guide->thickness}, line);
-    guide->ghost =
-        sprite("GhostBall", engine::Shape::ring, {2 * c.ballRadius, 2 * c.ballRadius}, ghost);
+    guide->ghost = sprite("GhostBall", engine::Shape::ring, {2 * c.ballRadius, 2 * c.ballRadius}, ghost);
     guide->rebound = sprite("GuideRebound", engine::Shape::box, {1, guide->thickness}, rebound);
 }
 

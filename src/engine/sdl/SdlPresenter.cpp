@@ -43,8 +43,8 @@ SdlPresenter::SdlPresenter(int width, int height, std::string& error) {
     float sw = static_cast<float>(Screen::displayWidth()), sh = static_cast<float>(Screen::displayHeight());
     _safeFraction = {sa.x / sw, sa.y / sh, sa.width / sw, sa.height / sh};
     UpdateScreen();
-    LogInfo("Window " + std::to_string(Screen::displayWidth()) + "x" + std::to_string(Screen::displayHeight()) + " (" +
-            rendererName() + ")");
+    LogInfo("Window " + std::to_string(Screen::displayWidth()) + "x" +
+            std::to_string(Screen::displayHeight()) + " (" + rendererName() + ")");
     _ownsAudio = Audio::Open();
 }
 
@@ -69,7 +69,7 @@ void SdlPresenter::UpdateScreen() {
     float fw = static_cast<float>(w), fh = static_cast<float>(h);
     Screen::SetDisplay(w, h, Screen::dpi(),
                        Rect{_safeFraction.x * fw, _safeFraction.y * fh, _safeFraction.width * fw,
-                     _safeFraction.height * fh});
+                            _safeFraction.height * fh});
 }
 
 bool SdlPresenter::isFullscreen() const {

@@ -56,10 +56,18 @@ inline float ExtraOffScreen(const engine::SceneObject* element, engine::Vector2 
     const engine::Vector2 shift = pivot - canvasSize * 0.5f; // from the canvas centre
     float extra = 0;
     switch (side) {
-    case 0: extra = -shift.y; break; // top: a parent below the centre
-    case 1: extra = shift.y; break;  // bottom: a parent above it
-    case 2: extra = shift.x; break;  // left: a parent right of it
-    default: extra = -shift.x; break; // right: a parent left of it
+    case 0:
+        extra = -shift.y;
+        break; // top: a parent below the centre
+    case 1:
+        extra = shift.y;
+        break; // bottom: a parent above it
+    case 2:
+        extra = shift.x;
+        break; // left: a parent right of it
+    default:
+        extra = -shift.x;
+        break; // right: a parent left of it
     }
     return extra > 0 ? extra : 0;
 }

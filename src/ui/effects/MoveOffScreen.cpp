@@ -1,8 +1,8 @@
 #include "ui/effects/MoveOffScreen.h"
 
 #include "engine/time/Time.h"
-#include "ui/effects/EffectSupport.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/effects/EffectSupport.h"
 
 namespace Zentrix::Scripts::GUIEffects {
 
