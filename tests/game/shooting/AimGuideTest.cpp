@@ -186,8 +186,10 @@ TEST_F(AimGuideTest, BallCounterMovesInsideWhenTheLaunchPointIsAgainstTheRightWa
     const float innerLeft = GameBounds::instance->leftBoundSize().max().x;
     for (float x : {0.0f, 2.0f, 2.59f, -2.59f}) {
         SCOPED_TRACE(x);
-        Character::instance->transform().SetPosition({x, LaunchPoint().y, 0});
+        // The launch point moves; the figure with its counter follows it.
+        Pointer::instance->transform().SetPosition({x, LaunchPoint().y, 0});
         h->Frames(2);
+        ASSERT_FLOAT_EQ(Character::instance->transform().position().x, x);
         const float cx = counter->transform().position().x;
         const float half = counter->halfWidth();
         EXPECT_GT(half, 0.2f);
