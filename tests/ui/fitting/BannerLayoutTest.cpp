@@ -238,5 +238,29 @@ TEST(BannerClearance, LowestFindsTheLowestButtonOrLabelNotPictures) {
     EXPECT_FLOAT_EQ(BannerClearance::Lowest(*root, {1080, 1920}), -480);
 }
 
+// A screen whose lowest button would reach the banner moves up until it clears it by
+// the margin; one that clears it stays where it was built.
+TEST(BannerClearance, LiftsAScreenJustClearOfTheBanner) {
+    testing_support::HeadlessEngine h; // 1080 x 1920: the canvas is the screen
+    auto* canvas = engine::ui::UiFactory::CreateCanvas(h.scene(), "C", 0);
+    auto make = [&](const char* name, float buttonY) {
+        auto* content = engine::ui::UiFactory::CreateStretched(canvas->gameObject(), name);
+        auto* button = engine::ui::UiFactory::CreateButton(content->gameObject(), "Button", {200, 100},
+                                                           engine::Color::White(), "", 40, {0, buttonY});
+        auto* clearance = content->gameObject()->AddComponent<BannerClearance>();
+        clearance->mode = BannerClearance::Mode::lift;
+        clearance->lowest = BannerClearance::Lowest(*content->gameObject(), {1080, 1920});
+        return std::pair{content, button->GetComponent<engine::ui::RectTransform>()};
+    };
+    auto [low, lowButton] = make("Low", -900);    // bottom edge 10 above the screen's bottom
+    auto [high, highButton] = make("High", -300); // far above the banner
+    h.Frames(2);
+    const float bannerTop = static_cast<float>(engine::Screen::height()) - IAdnetworksManager::BannerHeight();
+    const engine::Rect r = lowButton->screenRect();
+    EXPECT_NEAR(r.y + r.height, bannerTop - 16, 0.01f) << "lifted to the margin above the banner";
+    EXPECT_FLOAT_EQ(high->anchoredPosition.y, 0);
+    EXPECT_FLOAT_EQ(highButton->screenRect().y + highButton->screenRect().height, 1920 - (960 - 300 - 50));
+}
+
 } // namespace
 } // namespace screens_test
