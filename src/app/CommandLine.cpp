@@ -28,6 +28,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
         };
         if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a == "--headless") {
             out.headless = true;
         } else if (a == "--data-dir") {
@@ -157,6 +159,7 @@ Options:
                         stopped); one JSON
                         line per game: score, turns, maxBalls, frames, cpuMsPerFrame
   --screenshot FILE     write the last frame as a PNG when the run ends
+  --version             print the version and quit
   --help                show this text
 
 Script commands (one a line, '#' starts a comment):
