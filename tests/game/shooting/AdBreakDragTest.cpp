@@ -137,10 +137,13 @@ TEST_F(AdBreakDragTest, AReleaseBehindTheCountdownFiresNothingAndAPressAsTheBrea
     h->Frames(2);
     EXPECT_EQ(BallsContainer::instance->childCount(), 0);
     EXPECT_FALSE(ShootHandler::instance->isShooting);
+    // Pressed on the first frame the ad is gone (the countdown's panel may still be
+    // going), and moved while the game comes back.
     ASSERT_TRUE(PassThroughAd());
+    Pointer(engine::InputEvent::Type::pointerDown, AimPoint(-5));
+    h->Frames(1);
     ASSERT_TRUE(Until([&] { return !popup().State(); }, 2));
-    // Pressed on the frame the game is back.
-    Pointer(engine::InputEvent::Type::pointerDown, AimPoint(-25));
+    Pointer(engine::InputEvent::Type::pointerMove, AimPoint(-25));
     h->Frames(2);
     EXPECT_TRUE(ArrowShown());
     Pointer(engine::InputEvent::Type::pointerUp, AimPoint(-25));
