@@ -67,8 +67,9 @@ TEST_F(RewardAndPurchaseLooksTest, EveryRewardedVideoButtonCarriesTheVideoMarkAn
     ASSERT_TRUE(presenter.Render(h->scene(), 0));
     auto* undo = engine::ui::EventSystem::FindActiveButton("UndoButton");
     const engine::Rect chip = undo->GetComponent<engine::ui::RectTransform>()->screenRect();
-    const engine::Rect mark =
-        h->scene().FindAny("VideoMark")->GetComponent<engine::ui::RectTransform>()->screenRect();
+    engine::SceneObject* markObject = h->scene().FindAny("VideoMark");
+    ASSERT_NE(markObject, nullptr);
+    const engine::Rect mark = markObject->GetComponent<engine::ui::RectTransform>()->screenRect();
     EXPECT_GT(mark.x + mark.width * 0.5f, chip.x + chip.width * 0.5f) << "on the right half";
     EXPECT_GT(mark.y + mark.height * 0.5f, chip.y + chip.height * 0.5f) << "on the lower half";
     int light = 0;
