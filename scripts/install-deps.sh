@@ -10,6 +10,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth
+  # The window-place test: a window manager with title bars, a way to press F11 in
+  # the window and to read the stored place.
+  openbox xdotool x11-utils sqlite3
   clang-format
 )
 

@@ -13,6 +13,8 @@
 //                                 the consent page (HTML; its script writes the answers to
 //                                 the console as "analyticsFlag: true|false" and
 //                                 "advertisementFlag: true|false")
+// GET .../gdpr_consent_games_2/privacy.html
+//                                 the privacy policy the consent page links to
 // GET /players                    each player's latest coin total, social logins
 //                                 (type=fb_login reports) and a plot of the
 //                                 progress reports over time (HTML); the reports are kept
@@ -464,6 +466,10 @@ int main(int argc, char** argv) {
                    recorder.Record(
                        req, "consent",
                        Answer(state, "consent", res, stats_server::CONSENT_PAGE, "text/html; charset=utf-8"));
+               });
+    server.Get(R"(.*/gdpr_consent_games_2/privacy\.html)",
+               [](const httplib::Request&, httplib::Response& res) {
+                   res.set_content(stats_server::PRIVACY_PAGE, "text/html; charset=utf-8");
                });
     server.Get("/requests", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(recorder.All().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
