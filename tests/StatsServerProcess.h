@@ -59,6 +59,7 @@ class StatsServer {
         return status;
     }
     int port() const { return _port; }
+    pid_t pid() const { return _pid; }
     std::string Url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(_port) + path;
     }
@@ -69,7 +70,8 @@ class StatsServer {
         engine::HttpLimits limits;
         limits.maxBodyBytes = 64u << 20;
         for (long long from = 0;;) {
-            auto page = engine::HttpClient::GetSync(Url("/requests?from=" + std::to_string(from)), {}, limits);
+            auto page =
+                engine::HttpClient::GetSync(Url("/requests?from=" + std::to_string(from)), {}, limits);
             auto entries = nlohmann::json::parse(page.body, nullptr, false);
             if (!entries.is_array() || entries.empty()) return all;
             from = entries.back().value("seq", from) + 1;

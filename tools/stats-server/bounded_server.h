@@ -53,7 +53,9 @@ class LimitedStream final : public httplib::Stream {
     bool buffered() const { return _pos < _len; }
 
     bool is_readable() const override { return _pos < _len || WaitFor(POLLIN, Remaining()) > 0; }
-    bool is_writable() const override { return _refusal == Refusal::none && WaitFor(POLLOUT, _limits.writeTimeout) > 0; }
+    bool is_writable() const override {
+        return _refusal == Refusal::none && WaitFor(POLLOUT, _limits.writeTimeout) > 0;
+    }
 
     ssize_t read(char* ptr, size_t size) override {
         if (_refusal != Refusal::none) return -1;
@@ -193,6 +195,11 @@ class BoundedServer : public httplib::Server {
         });
     }
     const ConnectionLimits& limits() const { return _limits; }
+    // httplib listens with a backlog of 5: clients past it wait a second for their
+    // connection's retry. Called after the bind.
+    void WidenBacklog(int backlog) {
+        if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, backlog);
+    }
 
   private:
     struct Connection {
@@ -217,7 +224,8 @@ class BoundedServer : public httplib::Server {
     void Refuse(httplib::Response& res, int status) const {
         res.status = status;
         res.set_header("Connection", "close");
-        res.set_content(status == 413 ? "the body is larger than " + std::to_string(_limits.maxBodyBytes) + " bytes\n"
+        res.set_content(status == 413
+                            ? "the body is larger than " + std::to_string(_limits.maxBodyBytes) + " bytes\n"
                         : status == 411 ? "a body needs a Content-Length\n"
                                         : "bad Content-Length\n",
                         "text/plain");
@@ -245,8 +253,8 @@ class BoundedServer : public httplib::Server {
                 break;
             case Refusal::headTooLarge:
                 stream.WriteRaw(Answer(431, "Request Header Fields Too Large",
-                                       "the request head is larger than " + std::to_string(_limits.maxHeadBytes) +
-                                           " bytes\n"));
+                                       "the request head is larger than " +
+                                           std::to_string(_limits.maxHeadBytes) + " bytes\n"));
                 break;
             case Refusal::timedOut:
                 stream.WriteRaw(Answer(408, "Request Timeout",
@@ -254,9 +262,9 @@ class BoundedServer : public httplib::Server {
                                            std::to_string(_limits.requestTimeout.count()) + " ms\n"));
                 break;
             case Refusal::bodyTooLarge:
-                stream.WriteRaw(Answer(413, "Payload Too Large",
-                                       "the body is larger than " + std::to_string(_limits.maxBodyBytes) +
-                                           " bytes\n"));
+                stream.WriteRaw(
+                    Answer(413, "Payload Too Large",
+                           "the body is larger than " + std::to_string(_limits.maxBodyBytes) + " bytes\n"));
                 break;
             }
             if (!ret || closed || connection.closeAfter || stream.refusal() != Refusal::none) break;
@@ -272,8 +280,8 @@ class BoundedServer : public httplib::Server {
         if (stream.buffered()) return true;
         const auto end = std::chrono::steady_clock::now() + _limits.keepAliveTimeout;
         while (svr_sock_ != INVALID_SOCKET) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
             pollfd p{stream.socket(), POLLIN, 0};
             const int r = poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 100)));

@@ -67,32 +67,34 @@ inline std::string UtcText(long long ms, const char* format = "%Y-%m-%d %H:%M:%S
     return text;
 }
 
-// Round tick steps (1, 2 or 5 times a power of ten) from 0 to at least `max`, about
-// `count` of them.
-inline std::vector<long long> ValueTicks(long long max, int count = 5) {
-    if (max < 1) max = 1;
-    const double raw = static_cast<double>(max) / count;
+// Round ticks (a step of 1, 2 or 5 times a power of ten) from at most `lo` (and 0) to at
+// least `hi`, about `count` steps; in doubles, so the ends of the 64-bit range fit.
+inline std::vector<double> ValueTicks(double lo, double hi, int count = 5) {
+    lo = std::min(lo, 0.0);
+    hi = std::max(hi, lo + 1);
+    const double raw = (hi - lo) / count;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    long long step = static_cast<long long>(power);
-    for (double f : {1.0, 2.0, 5.0, 10.0})
+    double step = 10 * power;
+    for (double f : {1.0, 2.0, 5.0})
         if (f * power >= raw) {
-            step = std::max<long long>(1, static_cast<long long>(f * power));
+            step = std::max(1.0, f * power);
             break;
         }
-    std::vector<long long> ticks;
-    for (long long v = 0;; v += step) {
+    std::vector<double> ticks;
+    for (double v = std::floor(lo / step) * step; ticks.size() < 3 * static_cast<size_t>(count) + 3;
+         v += step) {
         ticks.push_back(v);
-        if (v >= max) break;
+        if (v >= hi) break;
     }
     return ticks;
 }
 
 // Tick times (ms) at a round step of seconds, minutes, hours or days inside [t0, t1].
 inline std::vector<long long> TimeTicks(long long t0, long long t1, int count = 6) {
-    static const long long steps[] = {1000,       2000,        5000,        10000,       15000,   30000,
-                                      60000,      120000,      300000,      600000,      900000,  1800000,
-                                      3600000,    7200000,     10800000,    21600000,    43200000, 86400000,
-                                      172800000,  604800000,   2592000000LL};
+    static const long long steps[] = {1000,      2000,      5000,        10000,    15000,    30000,
+                                      60000,     120000,    300000,      600000,   900000,   1800000,
+                                      3600000,   7200000,   10800000,    21600000, 43200000, 86400000,
+                                      172800000, 604800000, 2592000000LL};
     const long long span = std::max<long long>(1, t1 - t0);
     long long step = steps[sizeof steps / sizeof *steps - 1];
     for (long long s : steps)
@@ -111,10 +113,18 @@ struct PlotSeries {
     std::vector<ScorePoint> points; // oldest first
 };
 
+// A tick value as an integer text.
+inline std::string Integer(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.0f", v);
+    return text;
+}
+
 // An SVG plot of coin totals over time, one line a player, with ticks on both axes.
 inline std::string Plot(const std::vector<PlotSeries>& series) {
     constexpr int W = 900, H = 380, L = 70, R = 20, T = 20, B = 50;
-    long long t0 = 0, t1 = 0, maxScore = 1;
+    long long t0 = 0, t1 = 0;
+    double minScore = 0, maxScore = 1;
     bool any = false;
     for (const auto& s : series)
         for (const auto& p : s.points) {
@@ -122,39 +132,42 @@ inline std::string Plot(const std::vector<PlotSeries>& series) {
             any = true;
             t0 = std::min(t0, p.time);
             t1 = std::max(t1, p.time);
-            maxScore = std::max(maxScore, p.score);
+            maxScore = std::max(maxScore, static_cast<double>(p.score));
+            minScore = std::min(minScore, static_cast<double>(p.score));
         }
     if (t1 == t0) t1 = t0 + 1000;
-    const std::vector<long long> vTicks = ValueTicks(maxScore);
-    const double top = static_cast<double>(vTicks.back());
+    const std::vector<double> vTicks = ValueTicks(minScore, maxScore);
+    const double bottom = vTicks.front(), top = std::max(vTicks.back(), maxScore);
     const double span = static_cast<double>(t1 - t0);
     auto x = [&](long long t) { return L + (W - L - R) * (static_cast<double>(t - t0) / span); };
-    auto y = [&](long long v) { return (H - B) - (H - B - T) * (static_cast<double>(v) / top); };
+    auto y = [&](double v) { return (H - B) - (H - B - T) * ((v - bottom) / (top - bottom)); };
     auto num = [](double v) {
         char text[32];
         std::snprintf(text, sizeof text, "%.1f", v);
         return std::string(text);
     };
     std::string svg = "<svg id=\"plot\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(W) +
-                      "\" height=\"" + std::to_string(H) + "\" style=\"background:#fafafa\" font-size=\"11\">\n";
+                      "\" height=\"" + std::to_string(H) +
+                      "\" style=\"background:#fafafa\" font-size=\"11\">\n";
     svg += "<line x1=\"" + std::to_string(L) + "\" y1=\"" + std::to_string(H - B) + "\" x2=\"" +
            std::to_string(W - R) + "\" y2=\"" + std::to_string(H - B) + "\" stroke=\"#333\"/>";
-    svg += "<line x1=\"" + std::to_string(L) + "\" y1=\"" + std::to_string(T) + "\" x2=\"" + std::to_string(L) +
-           "\" y2=\"" + std::to_string(H - B) + "\" stroke=\"#333\"/>\n";
+    svg += "<line x1=\"" + std::to_string(L) + "\" y1=\"" + std::to_string(T) + "\" x2=\"" +
+           std::to_string(L) + "\" y2=\"" + std::to_string(H - B) + "\" stroke=\"#333\"/>\n";
     svg += "<g class=\"y-ticks\">";
-    for (long long v : vTicks)
-        svg += "<line x1=\"" + std::to_string(L - 5) + "\" y1=\"" + num(y(v)) + "\" x2=\"" + std::to_string(W - R) +
-               "\" y2=\"" + num(y(v)) + "\" stroke=\"#ddd\"/><text x=\"" + std::to_string(L - 8) + "\" y=\"" +
-               num(y(v) + 4) + "\" text-anchor=\"end\">" + std::to_string(v) + "</text>";
+    for (double v : vTicks)
+        svg += "<line x1=\"" + std::to_string(L - 5) + "\" y1=\"" + num(y(v)) + "\" x2=\"" +
+               std::to_string(W - R) + "\" y2=\"" + num(y(v)) + "\" stroke=\"#ddd\"/><text x=\"" +
+               std::to_string(L - 8) + "\" y=\"" + num(y(v) + 4) + "\" text-anchor=\"end\">" +
+               std::to_string(v) + "</text>";
     svg += "</g>\n<g class=\"x-ticks\">";
     const bool days = t1 - t0 >= 86400000;
     for (long long t : any ? TimeTicks(t0, t1) : std::vector<long long>{})
         svg += "<line x1=\"" + num(x(t)) + "\" y1=\"" + std::to_string(H - B) + "\" x2=\"" + num(x(t)) +
-               "\" y2=\"" + std::to_string(H - B + 5) + "\" stroke=\"#333\"/><text x=\"" + num(x(t)) + "\" y=\"" +
-               std::to_string(H - B + 18) + "\" text-anchor=\"middle\">" +
+               "\" y2=\"" + std::to_string(H - B + 5) + "\" stroke=\"#333\"/><text x=\"" + num(x(t)) +
+               "\" y=\"" + std::to_string(H - B + 18) + "\" text-anchor=\"middle\">" +
                UtcText(t, days ? "%m-%d %H:%M" : "%H:%M:%S") + "</text>";
-    svg += "</g>\n<text x=\"" + std::to_string(L) + "\" y=\"12\">coins</text><text x=\"" + std::to_string(W - R) +
-           "\" y=\"" + std::to_string(H - 8) + "\" text-anchor=\"end\">time (UTC" +
+    svg += "</g>\n<text x=\"" + std::to_string(L) + "\" y=\"12\">coins</text><text x=\"" +
+           std::to_string(W - R) + "\" y=\"" + std::to_string(H - 8) + "\" text-anchor=\"end\">time (UTC" +
            (any ? ", " + UtcText(t0, "%Y-%m-%d %H:%M:%S") + " to " + UtcText(t1, "%Y-%m-%d %H:%M:%S") : "") +
            ")</text>\n";
     static const char* colours[] = {"#d62728", "#1f77b4", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b"};
@@ -168,8 +181,8 @@ inline std::string Plot(const std::vector<PlotSeries>& series) {
         svg += "<polyline fill=\"none\" stroke=\"" + std::string(colour) + "\" points=\"" + pts + "\"/>";
         if (s.points.size() <= 50)
             for (const auto& p : s.points)
-                svg += "<circle cx=\"" + num(x(p.time)) + "\" cy=\"" + num(y(p.score)) + "\" r=\"2.5\" fill=\"" +
-                       colour + "\"/>";
+                svg += "<circle cx=\"" + num(x(p.time)) + "\" cy=\"" + num(y(p.score)) +
+                       "\" r=\"2.5\" fill=\"" + colour + "\"/>";
         if (index <= 12)
             svg += "<text x=\"" + std::to_string(L + 10) + "\" y=\"" + std::to_string(T + 4 + 13 * index) +
                    "\" fill=\"" + colour + "\">" + HtmlEscape(s.label) + "</text>";
@@ -187,14 +200,15 @@ inline std::string PlayerLink(const std::string& gameId, const std::string& gaid
 }
 
 // The players page `page` (from 1) of `pages`, `total` players in all.
-inline std::string PlayersPage(const std::vector<PlayerSummary>& players, const std::vector<PlotSeries>& series,
-                               long long page, long long pages, int perPage, long long total) {
+inline std::string PlayersPage(const std::vector<PlayerSummary>& players,
+                               const std::vector<PlotSeries>& series, long long page, long long pages,
+                               int perPage, long long total) {
     std::string html = std::string("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Progress "
                                    "reports</title>") +
                        PAGE_STYLE + "</head><body>\n<h1>Progress reports</h1>\n";
     auto link = [&](long long p, const char* text) {
-        return "<a href=\"/players?page=" + std::to_string(p) + "&amp;per=" + std::to_string(perPage) + "\">" +
-               text + "</a>";
+        return "<a href=\"/players?page=" + std::to_string(p) + "&amp;per=" + std::to_string(perPage) +
+               "\">" + text + "</a>";
     };
     std::string nav = "<nav>";
     if (page > 1) nav += link(1, "first") + link(page - 1, "previous");
@@ -206,11 +220,12 @@ inline std::string PlayersPage(const std::vector<PlayerSummary>& players, const 
     html += "<table id=\"players\"><tr><th>Game</th><th>Advertising id</th><th>Coins</th><th>Social "
             "logins</th><th>Last report</th><th>Reports</th></tr>\n";
     for (const auto& p : players)
-        html += "<tr><td>" + HtmlEscape(p.gameId) + "</td><td><a href=\"" + PlayerLink(p.gameId, p.gaid) + "\">" +
-                HtmlEscape(p.gaid) + "</a></td><td>" + (p.coins ? std::to_string(*p.coins) : "") + "</td><td>" +
-                std::to_string(p.logins) + "</td><td>" + UtcText(p.lastTime) + "</td><td>" +
+        html += "<tr><td>" + HtmlEscape(p.gameId) + "</td><td><a href=\"" + PlayerLink(p.gameId, p.gaid) +
+                "\">" + HtmlEscape(p.gaid) + "</a></td><td>" + (p.coins ? std::to_string(*p.coins) : "") +
+                "</td><td>" + std::to_string(p.logins) + "</td><td>" + UtcText(p.lastTime) + "</td><td>" +
                 std::to_string(p.reports) + "</td></tr>\n";
-    html += "</table>\n" + nav + "<h2>Coins of this page's players</h2>\n" + Plot(series) + "</body></html>\n";
+    html +=
+        "</table>\n" + nav + "<h2>Coins of this page's players</h2>\n" + Plot(series) + "</body></html>\n";
     return html;
 }
 
@@ -218,12 +233,16 @@ inline std::string PlayersPage(const std::vector<PlayerSummary>& players, const 
 inline std::string PlayerPage(const PlayerSummary& p, const std::vector<HistoryRow>& rows, long long page,
                               long long pages, int perPage, const PlotSeries& series) {
     std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Player " +
-                       HtmlEscape(p.gaid) + "</title>" + PAGE_STYLE + "</head><body>\n<p><a href=\"/players\">all "
-                       "players</a></p>\n<h1>Player " + HtmlEscape(p.gaid) + "</h1>\n<p>Game " +
-                       HtmlEscape(p.gameId) + ". Coins: " + (p.coins ? std::to_string(*p.coins) : "none") +
-                       ". Social logins: " + std::to_string(p.logins) + ". Reports: " + std::to_string(p.reports) +
-                       ". Last report: " + UtcText(p.lastTime) + ".</p>\n" + Plot({series});
-    const std::string base = PlayerLink(p.gameId, p.gaid) + "&amp;per=" + std::to_string(perPage) + "&amp;page=";
+                       HtmlEscape(p.gaid) + "</title>" + PAGE_STYLE +
+                       "</head><body>\n<p><a href=\"/players\">all "
+                       "players</a></p>\n<h1>Player " +
+                       HtmlEscape(p.gaid) + "</h1>\n<p>Game " + HtmlEscape(p.gameId) +
+                       ". Coins: " + (p.coins ? std::to_string(*p.coins) : "none") +
+                       ". Social logins: " + std::to_string(p.logins) +
+                       ". Reports: " + std::to_string(p.reports) + ". Last report: " + UtcText(p.lastTime) +
+                       ".</p>\n" + Plot({series});
+    const std::string base =
+        PlayerLink(p.gameId, p.gaid) + "&amp;per=" + std::to_string(perPage) + "&amp;page=";
     std::string nav = "<nav>";
     if (page > 1) nav += "<a href=\"" + base + std::to_string(page - 1) + "\">newer</a>";
     nav += "<span id=\"page\">page " + std::to_string(page) + " of " + std::to_string(pages) + "</span> ";

@@ -74,8 +74,6 @@
 
 #include <atomic>
 #include <charconv>
-#include <memory>
-#include <random>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -83,8 +81,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <pthread.h>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -303,8 +303,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             double seconds = 0;
             if (!next(value)) return false;
             if (!ParseSeconds(value, seconds) || seconds < 0.1) {
-                std::cerr << "zentrix-stats-server: --request-timeout expects 0.1 to 3600 seconds, got \"" << value
-                          << "\"\n";
+                std::cerr << "zentrix-stats-server: --request-timeout expects 0.1 to 3600 seconds, got \""
+                          << value << "\"\n";
                 return false;
             }
             o.limits.requestTimeout = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
@@ -517,8 +517,8 @@ std::optional<stats_server::Report> ReportOf(const httplib::Request& req, std::s
             if (name == "score" || name == "amount") {
                 auto number = DecimalInteger(value);
                 if (!number) {
-                    error = name + " must be a decimal integer of at most 64 bits, got \"" + value.substr(0, 40) +
-                            "\"";
+                    error = name + " must be a decimal integer of at most 64 bits, got \"" +
+                            value.substr(0, 40) + "\"";
                     return std::nullopt;
                 }
                 if (name == "score") report.score = number;
@@ -579,7 +579,8 @@ int main(int argc, char** argv) {
         // The address may hold a password: only its kind is named.
         const bool postgres = options.dbFile.rfind("postgres", 0) == 0;
         std::cerr << "zentrix-stats-server: cannot open the database "
-                  << (postgres ? std::string("(PostgreSQL)") : options.dbFile) << ": " << store->error() << "\n";
+                  << (postgres ? std::string("(PostgreSQL)") : options.dbFile) << ": " << store->error()
+                  << "\n";
         return 2;
     }
     // Declared after the store and before the server: the server's threads end first,
@@ -644,7 +645,8 @@ int main(int argc, char** argv) {
         const long long pages = std::max<long long>(1, (player->reports + per - 1) / per);
         const long long page = CountParam(req, "page", 1, pages, 1);
         const auto rows = store->History(gameId, gaid, (page - 1) * per, per);
-        stats_server::PlotSeries series{player->gameId + " " + player->gaid, store->Scores(gameId, gaid, 1000)};
+        stats_server::PlotSeries series{player->gameId + " " + player->gaid,
+                                        store->Scores(gameId, gaid, 1000)};
         res.set_content(stats_server::PlayerPage(*player, rows, page, pages, per, series),
                         "text/html; charset=utf-8");
     });
@@ -663,8 +665,9 @@ int main(int argc, char** argv) {
                        Answer(state, "consent", res, stats_server::CONSENT_PAGE, "text/html; charset=utf-8"));
                });
     server.Get("/requests", [&](const httplib::Request& req, httplib::Response& res) {
-        const auto page = recorder.ring().Page(CountParam(req, "from", 0, std::numeric_limits<long long>::max(), 0),
-                                               static_cast<size_t>(CountParam(req, "limit", 1, 10000, 1000)));
+        const auto page =
+            recorder.ring().Page(CountParam(req, "from", 0, std::numeric_limits<long long>::max(), 0),
+                                 static_cast<size_t>(CountParam(req, "limit", 1, 10000, 1000)));
         if (page.next >= 0) res.set_header("X-Next-From", std::to_string(page.next));
         res.set_header("X-Dropped", std::to_string(page.dropped));
         res.set_content(page.json, "application/json");
@@ -706,6 +709,7 @@ int main(int argc, char** argv) {
                   << " (is something else there?)\n";
         return 3;
     }
+    server.WidenBacklog(1024);
 
     std::atomic<bool> signalled{false}, listened{false};
     std::thread waiter([&server, &state, &signalled, &listened, signals] {

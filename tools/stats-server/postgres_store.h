@@ -108,8 +108,9 @@ class PostgresStore final : public Store {
         Query("SELECT time, s FROM (SELECT id, time, parameters::json->>'score' AS s FROM progress "
               "WHERE game_id = $1 AND gaid = $2 ORDER BY id DESC LIMIT $3) q "
               "WHERE s ~ '^-?[0-9]{1,18}$' ORDER BY id",
-              {gameId, gaid, std::to_string(limit)},
-              [&](PGresult* r, int row) { out.push_back({Int(r, row, 0), Int(r, row, 1)}); });
+              {gameId, gaid, std::to_string(limit)}, [&](PGresult* r, int row) {
+                  out.push_back({Int(r, row, 0), Int(r, row, 1)});
+              });
         return out;
     }
 
@@ -122,6 +123,9 @@ class PostgresStore final : public Store {
                 _error.pop_back();
             return false;
         }
+        // "already exists, skipping" and the like are not for the server's terminal.
+        PQsetNoticeProcessor(
+            conn, [](void*, const char*) {}, nullptr);
         return true;
     }
 
@@ -150,26 +154,29 @@ class PostgresStore final : public Store {
             if (std::binary_search(inserted.begin(), inserted.end(), r->requestId)) stored.push_back(r);
         const std::vector<PlayerDelta> deltas = Deltas(stored);
         if (!deltas.empty()) {
-            sql = "INSERT INTO players (game_id, gaid, coins, coins_time, logins, reports, last_time) VALUES ";
+            sql =
+                "INSERT INTO players (game_id, gaid, coins, coins_time, logins, reports, last_time) VALUES ";
             values.clear();
             for (size_t i = 0; i < deltas.size(); ++i) {
                 const PlayerDelta& d = deltas[i];
                 const size_t b = i * 7;
-                sql += (i ? ",(" : "(") + Param(b + 1) + "," + Param(b + 2) + "," + Param(b + 3) + "::bigint," +
-                       Param(b + 4) + "::bigint," + Param(b + 5) + "::bigint," + Param(b + 6) + "::bigint," +
-                       Param(b + 7) + "::bigint)";
-                values.insert(values.end(), {d.gameId, d.gaid, d.coins ? std::to_string(*d.coins) : NULL_TEXT,
-                                             d.coins ? std::to_string(d.coinsTime) : NULL_TEXT,
-                                             std::to_string(d.logins), std::to_string(d.reports),
-                                             std::to_string(d.lastTime)});
+                sql += (i ? ",(" : "(") + Param(b + 1) + "," + Param(b + 2) + "," + Param(b + 3) +
+                       "::bigint," + Param(b + 4) + "::bigint," + Param(b + 5) + "::bigint," + Param(b + 6) +
+                       "::bigint," + Param(b + 7) + "::bigint)";
+                values.insert(values.end(),
+                              {d.gameId, d.gaid, d.coins ? std::to_string(*d.coins) : NULL_TEXT,
+                               d.coins ? std::to_string(d.coinsTime) : NULL_TEXT, std::to_string(d.logins),
+                               std::to_string(d.reports), std::to_string(d.lastTime)});
             }
-            sql += " ON CONFLICT (game_id, gaid) DO UPDATE SET "
-                   "coins = CASE WHEN excluded.coins IS NOT NULL AND (players.coins_time IS NULL OR "
-                   "excluded.coins_time >= players.coins_time) THEN excluded.coins ELSE players.coins END, "
-                   "coins_time = CASE WHEN excluded.coins IS NOT NULL AND (players.coins_time IS NULL OR "
-                   "excluded.coins_time >= players.coins_time) THEN excluded.coins_time ELSE players.coins_time "
-                   "END, logins = players.logins + excluded.logins, reports = players.reports + excluded.reports, "
-                   "last_time = GREATEST(players.last_time, excluded.last_time)";
+            sql +=
+                " ON CONFLICT (game_id, gaid) DO UPDATE SET "
+                "coins = CASE WHEN excluded.coins IS NOT NULL AND (players.coins_time IS NULL OR "
+                "excluded.coins_time >= players.coins_time) THEN excluded.coins ELSE players.coins END, "
+                "coins_time = CASE WHEN excluded.coins IS NOT NULL AND (players.coins_time IS NULL OR "
+                "excluded.coins_time >= players.coins_time) THEN excluded.coins_time ELSE players.coins_time "
+                "END, logins = players.logins + excluded.logins, reports = players.reports + "
+                "excluded.reports, "
+                "last_time = GREATEST(players.last_time, excluded.last_time)";
             if (!Exec(_writer, sql, values, error, state, nullptr)) return false;
         }
         return Run(_writer, "COMMIT", error, &state);
@@ -181,13 +188,13 @@ class PostgresStore final : public Store {
     static std::string Param(size_t n) { return "$" + std::to_string(n); }
 
     template <class F>
-    bool Exec(PGconn* conn, const std::string& sql, const std::vector<std::string>& params, std::string& error,
-              std::string& state, F&& row) {
+    bool Exec(PGconn* conn, const std::string& sql, const std::vector<std::string>& params,
+              std::string& error, std::string& state, F&& row) {
         std::vector<const char*> values;
         for (const auto& p : params)
             values.push_back(&p == &NULL_TEXT || p == NULL_TEXT ? nullptr : p.c_str());
-        PGresult* res = PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                                     nullptr, nullptr, 0);
+        PGresult* res = PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                     values.data(), nullptr, nullptr, 0);
         const ExecStatusType status = PQresultStatus(res);
         const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
         if (!ok) {

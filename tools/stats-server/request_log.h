@@ -43,7 +43,9 @@ class RequestLog {
         page.first = _entries.empty() ? _next : _entries.front().seq;
         page.dropped = page.first - _cleared;
         if (page.dropped < 0) page.dropped = 0;
-        size_t start = from <= page.first ? 0 : static_cast<size_t>(std::min<long long>(from - page.first, static_cast<long long>(_entries.size())));
+        size_t start = from <= page.first ? 0
+                                          : static_cast<size_t>(std::min<long long>(
+                                                from - page.first, static_cast<long long>(_entries.size())));
         page.json = "[";
         size_t i = start;
         for (; i < _entries.size() && i - start < limit; ++i) {

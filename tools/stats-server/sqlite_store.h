@@ -68,9 +68,9 @@ class SqliteStore final : public Store {
     bool Write(const std::vector<Report>& batch, std::string& error) override {
         std::lock_guard lock(_writeMutex);
         if (!Exec(_writer, "BEGIN IMMEDIATE")) return Failed(error);
-        sqlite3_stmt* insert = Prepare(_writer,
-                                       "INSERT OR IGNORE INTO progress (time, game_id, gaid, parameters, "
-                                       "request_id) VALUES (?, ?, ?, ?, ?)");
+        sqlite3_stmt* insert =
+            Prepare(_writer, "INSERT OR IGNORE INTO progress (time, game_id, gaid, parameters, "
+                             "request_id) VALUES (?, ?, ?, ?, ?)");
         sqlite3_stmt* upsert = Prepare(
             _writer,
             "INSERT INTO players (game_id, gaid, coins, coins_time, logins, reports, last_time) "
@@ -78,7 +78,8 @@ class SqliteStore final : public Store {
             "coins = CASE WHEN excluded.coins IS NOT NULL AND (players.coins_time IS NULL OR "
             "excluded.coins_time >= players.coins_time) THEN excluded.coins ELSE players.coins END, "
             "coins_time = CASE WHEN excluded.coins IS NOT NULL AND (players.coins_time IS NULL OR "
-            "excluded.coins_time >= players.coins_time) THEN excluded.coins_time ELSE players.coins_time END, "
+            "excluded.coins_time >= players.coins_time) THEN excluded.coins_time ELSE players.coins_time "
+            "END, "
             "logins = players.logins + excluded.logins, reports = players.reports + excluded.reports, "
             "last_time = MAX(players.last_time, excluded.last_time)");
         bool ok = insert && upsert;
@@ -125,7 +126,8 @@ class SqliteStore final : public Store {
     long long PlayerCount() override {
         std::lock_guard lock(_readMutex);
         long long n = 0;
-        Query(_reader, "SELECT count(*) FROM players", {}, [&](sqlite3_stmt* s) { n = sqlite3_column_int64(s, 0); });
+        Query(_reader, "SELECT count(*) FROM players", {},
+              [&](sqlite3_stmt* s) { n = sqlite3_column_int64(s, 0); });
         return n;
     }
 
@@ -141,7 +143,8 @@ class SqliteStore final : public Store {
         std::lock_guard lock(_readMutex);
         std::optional<PlayerSummary> out;
         Query(_reader,
-              "SELECT game_id, gaid, coins, logins, reports, last_time FROM players WHERE game_id = ? AND gaid = ?",
+              "SELECT game_id, gaid, coins, logins, reports, last_time FROM players WHERE game_id = ? AND "
+              "gaid = ?",
               {gameId, gaid}, [&](sqlite3_stmt* s) { out = Summary(s); });
         return out;
     }
@@ -153,8 +156,9 @@ class SqliteStore final : public Store {
         Query(_reader,
               "SELECT time, request_id, parameters FROM progress WHERE game_id = ? AND gaid = ? "
               "ORDER BY id DESC LIMIT ? OFFSET ?",
-              {gameId, gaid, std::to_string(limit), std::to_string(offset)},
-              [&](sqlite3_stmt* s) { out.push_back({sqlite3_column_int64(s, 0), Text(s, 1), Text(s, 2)}); });
+              {gameId, gaid, std::to_string(limit), std::to_string(offset)}, [&](sqlite3_stmt* s) {
+                  out.push_back({sqlite3_column_int64(s, 0), Text(s, 1), Text(s, 2)});
+              });
         return out;
     }
 
@@ -166,8 +170,9 @@ class SqliteStore final : public Store {
               "SELECT time, s FROM (SELECT id, time, json_extract(parameters, '$.score') AS s FROM progress "
               "WHERE game_id = ? AND gaid = ? ORDER BY id DESC LIMIT ?) "
               "WHERE s IS NOT NULL AND CAST(CAST(s AS INTEGER) AS TEXT) = s ORDER BY id",
-              {gameId, gaid, std::to_string(limit)},
-              [&](sqlite3_stmt* s) { out.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1)}); });
+              {gameId, gaid, std::to_string(limit)}, [&](sqlite3_stmt* s) {
+                  out.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1)});
+              });
         return out;
     }
 
@@ -203,14 +208,15 @@ class SqliteStore final : public Store {
               [&](sqlite3_stmt*) { hadRequestId = true; });
         if (ok && !hadRequestId) ok = Exec(_writer, "ALTER TABLE progress ADD COLUMN request_id TEXT");
         if (ok && !hadPlayers)
-            ok = Exec(_writer,
-                      "INSERT INTO players (game_id, gaid, coins, coins_time, logins, reports, last_time) "
-                      "SELECT game_id, gaid, NULL, NULL, SUM(json_extract(parameters, '$.type') IS 'fb_login'), "
-                      "COUNT(*), MAX(time) FROM progress GROUP BY game_id, gaid;"
-                      "UPDATE players SET (coins, coins_time) = (SELECT CAST(s AS INTEGER), time FROM "
-                      "(SELECT id, time, json_extract(parameters, '$.score') AS s FROM progress q WHERE "
-                      "q.game_id = players.game_id AND q.gaid = players.gaid) WHERE s IS NOT NULL AND "
-                      "CAST(CAST(s AS INTEGER) AS TEXT) = s ORDER BY id DESC LIMIT 1);");
+            ok = Exec(
+                _writer,
+                "INSERT INTO players (game_id, gaid, coins, coins_time, logins, reports, last_time) "
+                "SELECT game_id, gaid, NULL, NULL, SUM(json_extract(parameters, '$.type') IS 'fb_login'), "
+                "COUNT(*), MAX(time) FROM progress GROUP BY game_id, gaid;"
+                "UPDATE players SET (coins, coins_time) = (SELECT CAST(s AS INTEGER), time FROM "
+                "(SELECT id, time, json_extract(parameters, '$.score') AS s FROM progress q WHERE "
+                "q.game_id = players.game_id AND q.gaid = players.gaid) WHERE s IS NOT NULL AND "
+                "CAST(CAST(s AS INTEGER) AS TEXT) = s ORDER BY id DESC LIMIT 1);");
         if (ok) ok = Exec(_writer, STATS_SQLITE_INDEXES);
         if (ok) return Exec(_writer, "COMMIT");
         const std::string why = _error;

@@ -103,8 +103,8 @@ class Store {
     virtual std::vector<PlayerSummary> Players(long long offset, int limit) = 0;
     virtual std::optional<PlayerSummary> Player(const std::string& gameId, const std::string& gaid) = 0;
     // A player's reports, the latest first.
-    virtual std::vector<HistoryRow> History(const std::string& gameId, const std::string& gaid, long long offset,
-                                            int limit) = 0;
+    virtual std::vector<HistoryRow> History(const std::string& gameId, const std::string& gaid,
+                                            long long offset, int limit) = 0;
     // A player's latest `limit` scores, oldest first.
     virtual std::vector<ScorePoint> Scores(const std::string& gameId, const std::string& gaid, int limit) = 0;
 };
@@ -128,7 +128,8 @@ class ReportWriter {
 
     // Queues `report` and waits until its batch is written; false (and `error`) when it
     // was not, or not within `wait`.
-    bool Submit(Report report, std::string& error, std::chrono::milliseconds wait = std::chrono::seconds(10)) {
+    bool Submit(Report report, std::string& error,
+                std::chrono::milliseconds wait = std::chrono::seconds(10)) {
         std::unique_lock lock(_mutex);
         if (_stopping) {
             error = "the server is stopping";
