@@ -260,6 +260,7 @@ void Load(const std::string& name, const std::vector<int>& ports, const std::str
             for (int port : ports) {
                 to.push_back(std::make_unique<httplib::Client>("127.0.0.1", port));
                 to.back()->set_keep_alive(true);
+                to.back()->set_tcp_nodelay(true);
                 to.back()->set_read_timeout(30, 0);
             }
             std::vector<double> mine, checks;
@@ -293,6 +294,7 @@ void Load(const std::string& name, const std::vector<int>& ports, const std::str
     std::thread reader([&] {
         httplib::Client client("127.0.0.1", ports[0]);
         client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);
         std::vector<double> mine;
         while (!done) {
             auto t = Clock::now();
@@ -374,6 +376,7 @@ void Scale(const std::string& name, const std::string& db, const Options& o, con
     Server server(db, log);
     httplib::Client client("127.0.0.1", server.port());
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
     client.set_read_timeout(60, 0);
     const int pages = (o.seedPlayers + 49) / 50;
     Latencies first, middle, last, reports, readerPages;
@@ -390,6 +393,7 @@ void Scale(const std::string& name, const std::string& db, const Options& o, con
     std::thread reader([&] {
         httplib::Client c("127.0.0.1", server.port());
         c.set_keep_alive(true);
+        c.set_tcp_nodelay(true);
         c.set_read_timeout(60, 0);
         int page = 1;
         while (!done) {
@@ -405,6 +409,7 @@ void Scale(const std::string& name, const std::string& db, const Options& o, con
         writers.emplace_back([&, w] {
             httplib::Client c("127.0.0.1", server.port());
             c.set_keep_alive(true);
+            c.set_tcp_nodelay(true);
             std::vector<double> mine;
             for (int n = 0; n < 1000; ++n) {
                 const std::string path = "/games/progress?game_id=g&gaid=p" +

@@ -177,6 +177,9 @@ class BoundedServer : public httplib::Server {
         const int threads = std::max(2, limits.threads);
         new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
         set_payload_max_length(limits.maxBodyBytes);
+        // An answer's head and body go out in separate writes: without this, Nagle's
+        // algorithm holds the body until the client's delayed ack (40 ms on Linux).
+        set_tcp_nodelay(true);
         // What the answers' Keep-Alive header says; the loop below keeps to it.
         set_keep_alive_max_count(limits.keepAliveMax);
         set_keep_alive_timeout(static_cast<time_t>((limits.keepAliveTimeout.count() + 999) / 1000));

@@ -13,8 +13,11 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace stats_server {
@@ -50,13 +53,31 @@ class SqliteStore final : public Store {
             _memory = true;
         }
         if (!Open(name, flags, _writer)) return;
-        if (!_memory && !Exec(_writer, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;")) return;
+        // The writer never checkpoints (a checkpoint syncs the file, which would stall the
+        // batch that happens to trigger it); a thread of its own does, without blocking it.
+        if (!_memory &&
+            !Exec(_writer,
+                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"))
+            return;
         if (!Migrate()) return;
         if (!Open(name, flags, _reader)) return;
+        if (!_memory) {
+            if (!Open(name, flags, _checkpointer)) return;
+            _checkpoints = std::thread([this] { Checkpoints(); });
+        }
         // In the shared memory database a reader would lock the tables against the writer.
         if (_memory) Exec(_reader, "PRAGMA read_uncommitted=1;");
     }
     ~SqliteStore() override {
+        if (_checkpoints.joinable()) {
+            {
+                std::lock_guard lock(_stopMutex);
+                _stopping = true;
+            }
+            _stop.notify_all();
+            _checkpoints.join();
+        }
+        sqlite3_close(_checkpointer);
         sqlite3_close(_reader);
         sqlite3_close(_writer);
     }
@@ -177,6 +198,14 @@ class SqliteStore final : public Store {
     }
 
   private:
+    void Checkpoints() {
+        std::unique_lock lock(_stopMutex);
+        while (!_stop.wait_for(lock, std::chrono::milliseconds(500), [this] { return _stopping; })) {
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(_checkpointer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
     bool Open(const std::string& name, int flags, sqlite3*& db) {
         if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
             _error = db ? sqlite3_errmsg(db) : "cannot open";
@@ -267,6 +296,11 @@ class SqliteStore final : public Store {
     std::mutex _writeMutex, _readMutex;
     sqlite3* _writer = nullptr;
     sqlite3* _reader = nullptr;
+    sqlite3* _checkpointer = nullptr;
+    std::thread _checkpoints;
+    std::mutex _stopMutex;
+    std::condition_variable _stop;
+    bool _stopping = false;
     bool _memory = false;
     std::string _error;
 };
