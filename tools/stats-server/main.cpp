@@ -627,7 +627,7 @@ int main(int argc, char** argv) {
         const auto players = store->Players((page - 1) * per, per);
         std::vector<stats_server::PlotSeries> series;
         for (const auto& p : players)
-            series.push_back({p.gameId + " " + p.gaid, store->Scores(p.gameId, p.gaid, 200)});
+            series.push_back({p.gameId + " " + p.gaid, store->Scores(p.gameId, p.gaid, 100)});
         res.set_content(stats_server::PlayersPage(players, series, page, pages, per, total),
                         "text/html; charset=utf-8");
     });
