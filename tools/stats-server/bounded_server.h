@@ -29,7 +29,7 @@ struct ConnectionLimits {
     std::chrono::milliseconds keepAliveTimeout{5000};
     std::chrono::milliseconds writeTimeout{5000};
     size_t keepAliveMax = 1000;
-    int threads = 64;
+    int threads = 128;
 };
 
 // Why a connection was cut short; the answer written before it closes.

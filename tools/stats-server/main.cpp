@@ -46,7 +46,7 @@
 // (16384; 431 past it), a body only with a Content-Length of at most --max-body-bytes
 // (65536; 411 without a length, 413 past it); the head and body must arrive within
 // --request-timeout seconds (3) of the request's first byte (408 after). --threads
-// (64) connections are served at once.
+// (128) connections are served at once.
 //
 // Fault switches, for the answers named by --faults-on (a comma list of access,
 // consent, progress; "access" by default):
