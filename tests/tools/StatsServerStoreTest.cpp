@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <regex>
@@ -272,6 +273,29 @@ TEST(StatsServerStoreTest, AStoreOfAnOlderServerGetsItsPlayersFromItsReports) {
     EXPECT_EQ(Report(server, "a", "score=6", "n1"), 200);
     EXPECT_EQ(TableRows(Get(server, "/players?per=1")), std::vector<std::string>{"a 6 1 4"});
     EXPECT_EQ(Get(server, "/players/player?game_id=g&gaid=a").find("nan"), std::string::npos);
+}
+
+// "ok" means stored: while the test holds the database's write lock the report waits
+// unanswered, and it is answered, and stored once, when the lock goes.
+TEST(StatsServerStoreTest, AReportIsAnsweredOnlyOnceItIsStored) {
+    testing_support::TempDir dir;
+    const std::string db = (dir / "progress.db").string();
+    StatsServer server({"--db", db});
+    ASSERT_GT(server.port(), 0);
+    ASSERT_EQ(Report(server, "p1", "score=1", "r1"), 200);
+    sqlite3* lock = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &lock), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(lock, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::atomic<long> status{-1};
+    std::thread report([&] { status = Report(server, "p1", "score=2", "r2"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(status, -1) << "answered while the store could not have written it";
+    sqlite3_exec(lock, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(lock);
+    report.join();
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(SqliteRows(db, "SELECT request_id FROM progress ORDER BY id"),
+              (std::vector<std::string>{"c:r1", "c:r2"}));
 }
 
 } // namespace
