@@ -42,6 +42,11 @@ inline constexpr const char* STATS_SQLITE_INDEXES =
 class SqliteStore final : public Store {
   public:
     explicit SqliteStore(const std::string& path) {
+        // Without memory statistics SQLite takes no process-wide lock for each allocation,
+        // which the page reader and the report writer would otherwise contend for. (Only
+        // before SQLite starts; later it refuses and nothing changes.)
+        static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+        (void)configured;
         static std::atomic<int> memoryDatabases{0};
         std::string name = path;
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
