@@ -157,8 +157,8 @@ inline std::string Plot(const std::vector<PlotSeries>& series) {
     for (double v : vTicks)
         svg += "<line x1=\"" + std::to_string(L - 5) + "\" y1=\"" + num(y(v)) + "\" x2=\"" +
                std::to_string(W - R) + "\" y2=\"" + num(y(v)) + "\" stroke=\"#ddd\"/><text x=\"" +
-               std::to_string(L - 8) + "\" y=\"" + num(y(v) + 4) + "\" text-anchor=\"end\">" +
-               Integer(v) + "</text>";
+               std::to_string(L - 8) + "\" y=\"" + num(y(v) + 4) + "\" text-anchor=\"end\">" + Integer(v) +
+               "</text>";
     svg += "</g>\n<g class=\"x-ticks\">";
     const bool days = t1 - t0 >= 86400000;
     for (long long t : any ? TimeTicks(t0, t1) : std::vector<long long>{})
