@@ -107,7 +107,7 @@ class PostgresStore final : public Store {
         std::vector<ScorePoint> out;
         Query("SELECT time, s FROM (SELECT id, time, parameters::json->>'score' AS s FROM progress "
               "WHERE game_id = $1 AND gaid = $2 ORDER BY id DESC LIMIT $3) q "
-              "WHERE s ~ '^-?[0-9]{1,18}$' ORDER BY id",
+              "WHERE s ~ '^-?[0-9]{1,19}$' ORDER BY id",
               {gameId, gaid, std::to_string(limit)}, [&](PGresult* r, int row) {
                   out.push_back({Int(r, row, 0), Int(r, row, 1)});
               });
