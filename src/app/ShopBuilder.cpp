@@ -9,7 +9,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Ui.h"
+#include "game/progress/ShopBallsContainer.h"
 #include "game/progress/ShopHandler.h"
+#include "game/progress/ShopItem.h"
 #include "game/progress/Skin.h"
 #include "game/shooting/BallSprite.h"
 #include "ui/GUIManager.h"
@@ -17,11 +19,9 @@
 #include "ui/fitting/SafeZoneMover.h"
 #include "ui/shop/CoinPack.h"
 #include "ui/shop/NoAdsButton.h"
-#include "ui/shop/ShopBallsContainer.h"
 #include "ui/shop/ShopCamera.h"
 #include "ui/shop/ShopGUI.h"
 #include "ui/shop/ShopGridLayout.h"
-#include "ui/shop/ShopItem.h"
 
 #include <cctype>
 #include <cstdio>

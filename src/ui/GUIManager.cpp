@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/scene/SceneObject.h"
+#include "game/progress/ShopEvents.h"
 #include "game/progress/ShopHandler.h"
 #include "game/session/GameManager.h"
 #include "game/session/PlayEvents.h"
@@ -20,6 +21,21 @@ void GUIManager::OnCreate() {
         if (instance != this) return;
         if (MainMenuGUI::instance) MainMenuGUI::instance->gameObject()->SetActive(false);
         ToggleInGameGUI(true);
+    });
+    _playEvents.Add(PlayEvents::onGameStarted, [this] {
+        if (instance == this && tutorialGUI) tutorialGUI->ShowIfNeverAppeared();
+    });
+    _playEvents.Add(PlayEvents::onOneMoreChanceOffered, [this] {
+        if (instance == this) HideGameOverGUI();
+    });
+    _playEvents.Add(PlayEvents::onGameLost, [this] {
+        if (instance == this) ShowGameOverGUI();
+    });
+    _playEvents.Add(ShopEvents::onShopOpened, [this] {
+        if (instance == this) ScreenTransition::Show(shopGUI.Get());
+    });
+    _playEvents.Add(ShopEvents::onShopClosed, [this] {
+        if (instance == this) ScreenTransition::Hide(shopGUI.Get());
     });
 }
 

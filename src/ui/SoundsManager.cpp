@@ -131,6 +131,8 @@ void SoundsManager::OnCreate() {
     _playEvents.Add(PlayEvents::onLaserFired, play(&SoundsManager::PlayLaserAudio));
     _playEvents.Add(PlayEvents::onBounce, play(&SoundsManager::PlayBounceAudio));
     _playEvents.Add(PlayEvents::onRowCreated, play(&SoundsManager::PlayNewRowAudio));
+    _playEvents.Add(PlayEvents::onBrickHit, play(&SoundsManager::PlayBrickHitAudio));
+    _playEvents.Add(PlayEvents::onGameOver, play(&SoundsManager::PlayGameOverAudio));
 }
 
 void SoundsManager::OnDestroy() {

@@ -7,21 +7,15 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/progress/ScoreHandler.h"
+#include "game/progress/ShopBallsContainer.h"
+#include "game/progress/ShopEvents.h"
+#include "game/progress/ShopItem.h"
 #include "game/progress/Skin.h"
 #include "game/shooting/Ball.h"
-#include "ui/GUIManager.h"
-#include "ui/screens/ScreenTransition.h"
-#include "ui/shop/ShopBallsContainer.h"
-#include "ui/shop/ShopCamera.h"
-#include "ui/shop/ShopItem.h"
 
 #include <algorithm>
 
 namespace Zentrix::Scripts {
-
-using GUIScripts::GUIManager;
-using GUIScripts::ScreenTransition;
-using GUIScripts::ShopCamera;
 
 namespace {
 
@@ -33,10 +27,6 @@ Ball::Skin SelectedSkin() {
             skin.originalScale = item->originalScale;
         }
     return skin;
-}
-
-engine::SceneObject* ShopScreen() {
-    return GUIManager::instance ? GUIManager::instance->shopGUI.Get() : nullptr;
 }
 
 } // namespace
@@ -134,13 +124,11 @@ void ShopHandler::ReApplySkin() {
 }
 
 void ShopHandler::Activate() {
-    ScreenTransition::Show(ShopScreen());
-    if (ShopCamera::instance) ShopCamera::instance->SetOpen(true);
+    ShopEvents::onShopOpened.Invoke();
 }
 
 void ShopHandler::Deactivate() {
-    if (ShopCamera::instance) ShopCamera::instance->SetOpen(false);
-    ScreenTransition::Hide(ShopScreen());
+    ShopEvents::onShopClosed.Invoke();
 }
 
 void ShopHandler::AddCoins(std::int32_t amount) {

@@ -45,9 +45,10 @@ class ShopHandler : public SceneInstance<ShopHandler> {
     // The stored bought list split at ',' (the trailing comma yields a final "").
     static std::vector<std::string> GetBoughtItemsNames();
 
-    // Shows the shop screen (the screen manager's shop screen) and enables the shop camera.
+    // Opens the shop: raises ShopEvents::onShopOpened (the screen manager shows the shop
+    // screen, the shop camera turns on).
     void Activate();
-    // Disables the shop camera and hides the shop screen.
+    // Closes the shop: raises ShopEvents::onShopClosed.
     void Deactivate();
     // Selects the stored skin again on every entry of that name; logs when the entries
     // are not built yet.

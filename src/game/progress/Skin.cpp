@@ -6,10 +6,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/progress/ScoreHandler.h"
+#include "game/progress/ShopBallsContainer.h"
+#include "game/progress/ShopEvents.h"
 #include "game/progress/ShopHandler.h"
-#include "ui/shop/ShopBallsContainer.h"
-#include "ui/shop/ShopGUI.h"
-#include "ui/shop/ShopItem.h"
+#include "game/progress/ShopItem.h"
 
 #include <algorithm>
 #include <cctype>
@@ -91,7 +91,7 @@ void Skin::BuySkin() {
         ScoreHandler* score = ScoreHandler::instance;
         const std::int32_t coins = score ? score->specialPoints() : 0;
         if (coins < _skinParam.Cost) {
-            if (GUIScripts::ShopGUI::instance) GUIScripts::ShopGUI::instance->OnNotEnoughCoins();
+            ShopEvents::onNotEnoughCoins.Invoke();
         } else {
             score->SetSpecialPoints(coins - _skinParam.Cost);
             _skinParam.IsLocked = false;

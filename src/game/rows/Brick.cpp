@@ -10,9 +10,9 @@
 #include "game/rows/RowObject.h"
 #include "game/session/GameManager.h"
 #include "game/session/GameRandom.h"
+#include "game/session/PlayEvents.h"
 #include "game/session/Tag.h"
 #include "game/session/TagManager.h"
-#include "ui/SoundsManager.h"
 
 #include <string>
 
@@ -84,7 +84,7 @@ void Brick::OnCollision(const engine::Collision& collision) {
         collision.rigidbody ? collision.rigidbody->gameObject() : collision.gameObject;
     if (TagManager::GetTag(other) != Tag::BALL) return;
     TakeDamage();
-    if (SoundsManager::instance) SoundsManager::instance->PlayBrickHitAudio();
+    PlayEvents::onBrickHit.Invoke();
 }
 
 void Brick::TakeDamage() {

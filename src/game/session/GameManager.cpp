@@ -10,13 +10,11 @@
 #include "game/rows/GraphicEffectsContainer.h"
 #include "game/rows/RowsManager.h"
 #include "game/session/OneMoreChanceController.h"
+#include "game/session/PlayEvents.h"
 #include "game/shooting/BallsContainer.h"
 #include "game/shooting/MainBall.h"
 #include "game/shooting/ShootHandler.h"
 #include "prompts/IReviewPrompt.h"
-#include "ui/GUIManager.h"
-#include "ui/SoundsManager.h"
-#include "ui/TutorialGUI.h"
 
 namespace Zentrix::Scripts {
 
@@ -80,8 +78,7 @@ void GameManager::ResetGame() {
 
 void GameManager::StartGame() {
     ResetGame();
-    if (GUIScripts::GUIManager::instance && GUIScripts::GUIManager::instance->tutorialGUI)
-        GUIScripts::GUIManager::instance->tutorialGUI->ShowIfNeverAppeared();
+    PlayEvents::onGameStarted.Invoke();
     gameState = GameState::game;
     if (auto* ads = IAdnetworksManager::Current()) ads->ShowBanner("", "", false);
 }
@@ -90,10 +87,10 @@ void GameManager::GameOver() {
     if (gameState == GameState::gameover) return;
     if (auto* save = SaveStateController::instance()) save->DeleteSave();
     gameState = GameState::gameover;
-    if (SoundsManager::instance) SoundsManager::instance->PlayGameOverAudio();
+    PlayEvents::onGameOver.Invoke();
     auto* ads = IAdnetworksManager::Current();
     if (ads && ads->RewardedVideoLoaded("")) {
-        if (GUIScripts::GUIManager::instance) GUIScripts::GUIManager::instance->HideGameOverGUI();
+        PlayEvents::onOneMoreChanceOffered.Invoke();
         // The controller outlives this scene; its callbacks must not reach a manager
         // that a reload has replaced.
         engine::Ref<GameManager> self(this);
@@ -113,7 +110,7 @@ void GameManager::GameOver() {
 
 void GameManager::_ChanceFail() {
     if (auto* save = SaveStateController::instance()) save->DeleteSave();
-    if (GUIScripts::GUIManager::instance) GUIScripts::GUIManager::instance->ShowGameOverGUI();
+    PlayEvents::onGameLost.Invoke();
     if (auto* rate = IReviewPrompt::Current()) rate->ShowReviewCheck(true, 0);
     if (auto* ads = IAdnetworksManager::Current()) ads->ShowInterstitial("");
 }

@@ -18,6 +18,16 @@ struct PlayEvents {
     static inline GameEvent<> onBounce;
     // A new row of bricks was created.
     static inline GameEvent<> onRowCreated;
+    // A ball hit a brick.
+    static inline GameEvent<> onBrickHit;
+    // A game starts (the tutorial shows the first time).
+    static inline GameEvent<> onGameStarted;
+    // The game is over (the game-over sound plays).
+    static inline GameEvent<> onGameOver;
+    // The player is offered one more chance: the game-over screen gives way to the offer.
+    static inline GameEvent<> onOneMoreChanceOffered;
+    // The game is lost for good: the game-over screen shows.
+    static inline GameEvent<> onGameLost;
     // A saved running game is being restored: the main menu gives way to the in-game screen.
     static inline GameEvent<> onSavedGameRestoring;
 };

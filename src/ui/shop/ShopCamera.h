@@ -4,6 +4,7 @@
 // camera is placed after the main camera and never becomes the drawing one.
 // One per scene; main thread only.
 #include "core/SceneInstance.h"
+#include "game/session/GameEvent.h"
 
 namespace engine {
 class Camera;
@@ -19,7 +20,12 @@ class ShopCamera : public SceneInstance<ShopCamera> {
     // Enables or disables currentCamera (nothing without one).
     void SetOpen(bool open);
 
+    // Finds the camera and follows the shop's opening and closing (ShopEvents).
     void OnCreate() override;
+    void OnDestroy() override;
+
+  private:
+    EventSubscriptions _shopEvents;
 };
 
 } // namespace Zentrix::Scripts::GUIScripts

@@ -3,11 +3,24 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "game/progress/ScoreHandler.h"
+#include "game/progress/ShopEvents.h"
 #include "game/progress/ShopHandler.h"
 
 #include <string>
 
 namespace Zentrix::Scripts::GUIScripts {
+
+void ShopGUI::OnCreate() {
+    SceneInstance::OnCreate();
+    _shopEvents.Add(ShopEvents::onNotEnoughCoins, [this] {
+        if (instance == this) OnNotEnoughCoins();
+    });
+}
+
+void ShopGUI::OnDestroy() {
+    SceneInstance::OnDestroy();
+    _shopEvents.Clear();
+}
 
 void ShopGUI::OnEnable() {
     HideNotEnoughCoins();

@@ -3,6 +3,7 @@
 // closes the shop from its back button. Its scene object is the screen the shop
 // handler shows and hides. One per scene; main thread only.
 #include "core/SceneInstance.h"
+#include "game/session/GameEvent.h"
 
 namespace engine {
 class SceneObject;
@@ -30,6 +31,9 @@ class ShopGUI : public SceneInstance<ShopGUI> {
     // Closes the shop (the shop handler's Deactivate).
     void OnBackButtonClick();
 
+    // Follows ShopEvents::onNotEnoughCoins.
+    void OnCreate() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnCloned(const engine::CloneMap& map) override;
@@ -39,6 +43,7 @@ class ShopGUI : public SceneInstance<ShopGUI> {
 
     engine::Ref<ScoreHandler> _coinsSource;
     int _coinsHandle = 0;
+    EventSubscriptions _shopEvents;
 };
 
 } // namespace Zentrix::Scripts::GUIScripts

@@ -5,8 +5,8 @@
 #include "core/PlayerPrefsManager.h"
 #include "engine/time/Time.h"
 #include "game/progress/ShopHandler.h"
+#include "game/progress/ShopItem.h"
 #include "game/progress/Skin.h"
-#include "ui/shop/ShopItem.h"
 
 #include <climits>
 #include <cmath>

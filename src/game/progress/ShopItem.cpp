@@ -1,4 +1,4 @@
-#include "ui/shop/ShopItem.h"
+#include "game/progress/ShopItem.h"
 
 #include "engine/scene/SceneObject.h"
 
