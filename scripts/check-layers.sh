@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fails when an #include crosses the layers the build states (CMakeLists.txt):
-#   - src/game and src/ui include nothing of src/ads, src/consent, src/analytics or
-#     src/prompts but the shell's ports (ZENTRIX_PORTS in CMakeLists.txt), and nothing of src/app;
+#   - each top folder of src/ includes only the folders its layer allows (below), the
+#     game and the screens reach the shell only through its ports (ZENTRIX_PORTS),
+#     the shell's folders follow ZENTRIX_SHELL_LAYERS, nothing includes src/app, and
+#     no include uses "..";
 #   - the folders of src/engine include each other without a loop;
 #   - the third-party libraries' headers appear only in the engine folders that wrap them.
 # Usage: scripts/check-layers.sh [repository root]
@@ -23,14 +25,70 @@ includes() {
         sed -E 's/#[[:space:]]*include[[:space:]]*"([^"]+)"/\1/; s/:[[:space:]]+/:/'
 }
 
-# 1. The game and the screens reach the shell only through its ports.
-while IFS=: read -r file line path; do
-    case "$path" in
-    ads/* | consent/* | analytics/* | prompts/*)
-        grep -qxF "$path" <<<"$ports" || fail "$file:$line includes $path, which is not one of the shell's ports" ;;
-    app/*) fail "$file:$line includes $path: src/app composes the program, nothing includes it" ;;
+# 1. Each top folder of src/ includes only what the layer list allows:
+#      core           core (and the engine)
+#      game           core, game and the shell's ports
+#      ui             core, game, ui and the shell's ports
+#      shell folders  (ZENTRIX_SHELL_LAYERS, lowest first) core, the shell's ports and
+#                     the shell folders up to itself
+#      app            everything
+#    and no include climbs out of its folder with "..".
+read -r -a shell_layers <<<"$(sed -n '/^set(ZENTRIX_SHELL_LAYERS/{:a;/)/!{N;ba};p}' CMakeLists.txt |
+    sed 's/set(ZENTRIX_SHELL_LAYERS//; s/)//' | tr '\n' ' ')"
+((${#shell_layers[@]} > 0)) || fail "no ZENTRIX_SHELL_LAYERS list found in CMakeLists.txt"
+# The folders `folder` may include (besides the engine); "ports" stands for the ports.
+allowed() {
+    case "$1" in
+    core) echo core ;;
+    game) echo core game ports ;;
+    ui) echo core game ui ports ;;
+    app) echo '*' ;;
+    *)
+        local seen="core ports"
+        for layer in "${shell_layers[@]}"; do
+            seen="$seen $layer"
+            if [[ "$layer" == "$1" ]]; then
+                echo "$seen"
+                return
+            fi
+        done
+        echo "" ;;
     esac
-done < <(includes src/game src/ui)
+}
+while IFS=: read -r file line path; do
+    if [[ "$path" == ../* || "$path" == */../* || "$path" == .. || "$path" == */.. ]]; then
+        fail "$file:$line includes $path: an include names its file from src/, without \"..\""
+        continue
+    fi
+    [[ "$path" == */* ]] || continue # a file of the includer's own folder
+    from="${file#src/}"
+    from="${from%%/*}"
+    [[ "$from" == engine ]] && continue # the engine's rules follow
+    to="${path%%/*}"
+    [[ "$to" == engine || "$to" == "$from" ]] && continue
+    may=" $(allowed "$from") "
+    if [[ "$may" == "  " ]]; then
+        fail "$file:$line: src/$from is not in the layer list (CMakeLists.txt)"
+    elif [[ "$may" == *" * "* || "$may" == *" $to "* ]]; then
+        continue
+    elif [[ "$may" == *" ports "* ]] && grep -qxF "$path" <<<"$ports"; then
+        continue
+    elif [[ "$to" == app ]]; then
+        fail "$file:$line includes $path: src/app composes the program, nothing includes it"
+    elif grep -qxF "$path" <<<"$ports"; then
+        fail "$file:$line includes $path, a port of the shell, which src/$from may not include"
+    else
+        may=$(xargs <<<"${may/ ports / }" | sed 's/ /, /g')
+        [[ "$(allowed "$from")" == *ports* ]] && may="$may and the shell's ports (ZENTRIX_PORTS)"
+        fail "$file:$line includes $path: src/$from may include only the engine, $may"
+    fi
+done < <(includes src)
+
+# The architecture document shows the same shell order.
+docs_line="The shell's folders, lowest first: $(printf '`%s` → ' "${shell_layers[@]}" | sed 's/ → $//')."
+if [[ -f docs/architecture.md ]] && ! grep -qxF "$docs_line" <(sed 's/^[[:space:]]*//' docs/architecture.md); then
+    fail "docs/architecture.md does not show the shell order of CMakeLists.txt; it needs the line: $docs_line"
+fi
 
 # 2. No loop among the engine's folders (files directly in src/engine form the folder "engine").
 folder() {

@@ -17,7 +17,18 @@ put() { # path, content
 
 # --- layers --------------------------------------------------------------------------
 tree="$work/layers"
-put "$tree/CMakeLists.txt" 'set(ZENTRIX_PORTS ads/IAds.h)'
+put "$tree/CMakeLists.txt" 'set(ZENTRIX_PORTS ads/IAds.h consent/IConsent.h)
+set(ZENTRIX_SHELL_LAYERS analytics
+  consent ads)'
+put "$tree/docs/architecture.md" '# Layers
+
+The shell'"'"'s folders, lowest first: `analytics` → `consent` → `ads`.'
+put "$tree/src/ads/Ads.cpp" '#include "consent/Consent.h"
+#include "analytics/Stats.h"'
+put "$tree/src/analytics/Stats.cpp" '#include "consent/IConsent.h"'
+put "$tree/src/ui/Screen.cpp" '#include "game/x/X.h"'
+put "$tree/src/app/App.cpp" '#include "ads/Ads.h"
+#include "ui/Screen.h"'
 put "$tree/src/engine/a/A.h" '#include "engine/b/B.h"'
 put "$tree/src/engine/b/B.h" '#include "engine/Log.h"'
 put "$tree/src/engine/Log.h" '#pragma once'
@@ -32,14 +43,58 @@ put "$tree/src/game/x/Y.cpp" '#include "ads/AdsManager.h"
 #include "app/Main.h"
 #include <box2d/box2d.h>'
 put "$tree/src/engine/a/A.cpp" '#include <SDL2/SDL.h>'
+put "$tree/src/game/rows/Coin.cpp" '#include "../../app/Shell.h"
+#include "ui/Screen.h"
+#include "game/../ads/Ads.h"'
+put "$tree/src/analytics/Report.cpp" '#include "consent/Vpn.h"'
+put "$tree/src/consent/Consent.cpp" '#include "ads/Ads.h"
+#include "analytics/Stats.h"'
+put "$tree/docs/architecture.md" 'The shell'"'"'s folders, lowest first: `consent` → `analytics` → `ads`.'
+put "$tree/src/core/Base.cpp" '#include "game/x/X.h"'
+put "$tree/src/extra/E.cpp" '#include "core/Base.h"'
 if "$repo/scripts/check-layers.sh" "$tree" >"$work/out" 2>&1; then fail "check-layers.sh passes a faulty tree"; fi
 for expected in 'Y.cpp:1 includes ads/AdsManager.h' 'Y.cpp:2 includes app/Main.h' 'include each other in a loop' \
-    'Y.cpp:3 includes a header of a library' 'A.cpp:1 includes a header of a library'; do
+    'Y.cpp:3 includes a header of a library' 'A.cpp:1 includes a header of a library' \
+    'Coin.cpp:1 includes ../../app/Shell.h: an include names its file from src/' \
+    'Coin.cpp:2 includes ui/Screen.h: src/game may include only the engine, core, game and the shell' \
+    'Coin.cpp:3 includes game/../ads/Ads.h: an include names' \
+    'Report.cpp:1 includes consent/Vpn.h: src/analytics may include only' \
+    'Consent.cpp:1 includes ads/Ads.h: src/consent may include only' \
+    'Base.cpp:1 includes game/x/X.h: src/core may include only' \
+    'E.cpp:1: src/extra is not in the layer list' 'docs/architecture.md does not show the shell order'; do
     grep -q "$expected" "$work/out" || {
         cat "$work/out" >&2
         fail "check-layers.sh does not report: $expected"
     }
 done
+# What the layers allow stays allowed in the faulty tree too.
+for allowed in 'Consent.cpp:2' 'Ads.cpp:' 'Stats.cpp:' 'Screen.cpp:' 'App.cpp:'; do
+    if grep -q "$allowed" "$work/out"; then
+        cat "$work/out" >&2
+        fail "check-layers.sh refuses an allowed include: $allowed"
+    fi
+done
+
+# --- include counts ------------------------------------------------------------------
+tree="$work/counts"
+put "$tree/src/ads/A.cpp" '#include "consent/C.h"
+#include "consent/D.h"'
+put "$tree/src/ads/B.cpp" '#include "consent/C.h"'
+put "$tree/src/consent/C.cpp" '#include "core/X.h"'
+"$repo/scripts/include-counts.sh" "$tree" >"$work/out" 2>&1 || {
+    cat "$work/out" >&2
+    fail "include-counts.sh fails a tree without a loop"
+}
+grep -qx 'ads -> consent: 3 includes in 2 files' "$work/out" || {
+    cat "$work/out" >&2
+    fail "include-counts.sh miscounts ads -> consent"
+}
+put "$tree/src/consent/E.cpp" '#include "ads/AdEvent.h"'
+if "$repo/scripts/include-counts.sh" "$tree" >"$work/out" 2>&1; then fail "include-counts.sh passes a loop"; fi
+grep -q 'src/ads and src/consent include each other' "$work/out" || {
+    cat "$work/out" >&2
+    fail "include-counts.sh does not name the loop"
+}
 
 # --- format --------------------------------------------------------------------------
 tree="$work/format"

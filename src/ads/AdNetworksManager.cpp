@@ -38,6 +38,10 @@ namespace {
 IAdnetworksManager* g_currentManager = nullptr;
 } // namespace
 
+void IAdnetworksManager::StartSdk() {
+    if (auto* ads = AdNetworksManager::instance()) ads->InitializeMaxSdk();
+}
+
 IAdnetworksManager* IAdnetworksManager::Current() {
     if (g_currentManager) return g_currentManager;
     return AdNetworksManager::instance();

@@ -5,10 +5,10 @@
 // IAdnetworksManager::Current().
 // Persistent singleton; main thread only. SDK events reach it through the
 // main-thread dispatcher on its own object.
-#include "ads/AdEvent.h"
 #include "ads/AdNetworksHelper.h"
 #include "ads/IAdnetworksInitializer.h"
 #include "ads/IAdnetworksManager.h"
+#include "core/AdEvent.h"
 #include "core/SingletonMono.h"
 
 #include <functional>

@@ -7,7 +7,7 @@
 // driven by its owning ads manager, whose timed tasks it uses; the tasks of a unit
 // that was disposed (or freed) since do nothing. Main thread only: SDK events reach a
 // unit only after the adapter has handed them to the main thread.
-#include "ads/AdEvent.h"
+#include "core/AdEvent.h"
 #include "engine/scene/Ref.h"
 
 #include <cstdint>

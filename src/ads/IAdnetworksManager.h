@@ -23,6 +23,9 @@ class IAdnetworksManager {
     // Replaces the manager Current returns (a wrapping manager, or a test's); nullptr
     // goes back to the shell's. The caller keeps it alive while it is current.
     static void SetCurrent(IAdnetworksManager* manager);
+    // Starts the mediation SDK through the shell's ads manager (found or created); its
+    // initialised event follows on the SDK's thread.
+    static void StartSdk();
     // The height in screen pixels of the banner strip on the current screen.
     static float BannerHeight();
     // Interstitials off for good (the no-ads purchase; stored at once). Banners and

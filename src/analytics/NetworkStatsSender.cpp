@@ -1,7 +1,7 @@
 #include "analytics/NetworkStatsSender.h"
 
-#include "consent/GAIDGetter.h"
-#include "consent/VpnCheckerController.h"
+#include "analytics/GAIDGetter.h"
+#include "analytics/StatsServerAddress.h"
 #include "engine/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/Url.h"
@@ -36,7 +36,7 @@ void IProgressStats::SetCurrent(IProgressStats* stats) {
 
 void NetworkStatsSender::OnCreate() {
     _name = NAME;
-    _serverList[ServerType::newServer] = VpnCheckerController::StatsBaseUrl() + "games/";
+    _serverList[ServerType::newServer] = StatsServerAddress::Get() + "games/";
     _timeLastSend = -_cooldown;
     GdprDependAnalyticsService::OnCreate();
 }

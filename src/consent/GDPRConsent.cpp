@@ -1,7 +1,6 @@
 #include "consent/GDPRConsent.h"
 
-#include "ads/AdNetworksManager.h"
-#include "ads/AllInOneMainThreadDispatcher.h"
+#include "ads/IAdnetworksManager.h"
 #include "core/Coroutines.h"
 #include "engine/Log.h"
 #include "engine/net/Network.h"
@@ -9,6 +8,7 @@
 #include "engine/platform/EngineAnalytics.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/StateReport.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -111,16 +111,16 @@ void GDPRConsent::OnDestroy() {
 
 void GDPRConsent::OnStart() {
     Log("###GET Consent");
-    if (auto* ads = AdNetworksManager::instance()) ads->InitializeMaxSdk();
+    IAdnetworksManager::StartSdk();
     // The SDK raises it on its own thread.
     std::weak_ptr<bool> alive = _alive;
     engine::Ref<GDPRConsent> self(this);
     _sdkHandle = engine::sdk::MaxSdk().Callbacks().OnSdkInitializedEvent.Subscribe(
         [alive, self](const engine::sdk::SdkConfiguration& c) {
             const std::string state = c.consentDialogState;
-            AllInOneMainThreadDispatcher::Enqueue(std::function<void()>([alive, self, state] {
+            engine::PostToMainThread([alive, self, state] {
                 if (auto a = alive.lock(); a && *a && self) self->OnSdkInitialized(state);
-            }));
+            });
         });
 }
 

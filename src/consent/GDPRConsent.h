@@ -1,7 +1,7 @@
 #pragma once
 // The player's two privacy answers: personalised advertising and analytics.
 //
-// Before its first frame it starts the mediation SDK through the ads manager; the
+// Before its first frame it starts the mediation SDK through the ads port; the
 // SDK's initialised event decides whether to ask: where consent does not apply (or the
 // SDK cannot tell) both answers are yes without asking; where it applies, answers saved
 // on an earlier run are used, else the consent page opens in the web view below this
@@ -12,8 +12,8 @@
 // "_isAnalyticsEnabledLastTime" and "_isAdsEnabledLastTime" (1 or 0, no prefix).
 // The first one created is `instance()` and persists; a later one destroys its object.
 // Main thread only (the SDK's event is handed over to it).
-#include "ads/AdEvent.h"
 #include "consent/IConsentState.h"
+#include "core/AdEvent.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/tasks/Task.h"

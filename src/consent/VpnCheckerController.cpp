@@ -1,6 +1,6 @@
 #include "consent/VpnCheckerController.h"
 
-#include "consent/GAIDGetter.h"
+#include "analytics/GAIDGetter.h"
 #include "engine/Log.h"
 #include "engine/json/Json.h"
 #include "engine/net/HttpClient.h"
@@ -43,7 +43,7 @@ void VpnCheckerController::Log(const std::string& text) const {
 }
 
 std::string VpnCheckerController::GetRequestURI(const std::string& gaid) {
-    return _statsBaseUrl + "c/s?package=" + engine::Url::Encode(engine::Platform::PackageIdentifier()) +
+    return StatsBaseUrl() + "c/s?package=" + engine::Url::Encode(engine::Platform::PackageIdentifier()) +
            "&gaid=" + engine::Url::Encode(gaid);
 }
 

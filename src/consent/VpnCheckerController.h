@@ -8,7 +8,8 @@
 // and advertising identifiers and the header "vd"). A refusal or a server error shows
 // the warning, which offers to try again and quits the application when dismissed.
 // Persistent singleton; main thread only.
-#include "ads/AdEvent.h"
+#include "analytics/StatsServerAddress.h"
+#include "core/AdEvent.h"
 #include "core/Coroutines.h"
 #include "core/SingletonMono.h"
 #include "engine/scene/Ref.h"
@@ -74,8 +75,8 @@ class VpnCheckerController : public SingletonMono<VpnCheckerController> {
 
     // The stats server's base address (a build setting; ends with '/'), shared with
     // the progress reports.
-    static void SetStatsBaseUrl(std::string baseUrl) { _statsBaseUrl = std::move(baseUrl); }
-    static const std::string& StatsBaseUrl() { return _statsBaseUrl; }
+    static void SetStatsBaseUrl(std::string baseUrl) { StatsServerAddress::Set(std::move(baseUrl)); }
+    static const std::string& StatsBaseUrl() { return StatsServerAddress::Get(); }
     // The access-check address: base + "c/s?package=" + package + "&gaid=" + identifier,
     // both values percent-encoded.
     static std::string GetRequestURI(const std::string& gaid);
@@ -118,5 +119,4 @@ class VpnCheckerController : public SingletonMono<VpnCheckerController> {
     int _requestCount = 0;
     bool _waitingForGaid = false;
     bool _retryPending = false;
-    static inline std::string _statsBaseUrl = "http://127.0.0.1:8765/";
 };

@@ -5,7 +5,7 @@
 #include "analytics/NetworkStatsSender.h"
 #include "LoopbackServer.h"
 #include "TestEngine.h"
-#include "consent/GAIDGetter.h"
+#include "analytics/GAIDGetter.h"
 #include "consent/VpnCheckerController.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Platform.h"

@@ -3,8 +3,8 @@
 #include "game/GameFixture.h"
 
 #include "StatsServerProcess.h"
+#include "analytics/GAIDGetter.h"
 #include "app/Shell.h"
-#include "consent/GAIDGetter.h"
 #include "consent/VpnCheckerController.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/Network.h"

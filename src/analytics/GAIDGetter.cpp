@@ -1,4 +1,4 @@
-#include "consent/GAIDGetter.h"
+#include "analytics/GAIDGetter.h"
 
 #include "engine/Log.h"
 #include "engine/runtime/StateReport.h"
