@@ -119,6 +119,8 @@ void VpnCheckerController::SetTestPassed(bool value) {
 
 void VpnCheckerController::SetPanelState(bool active) {
     _targetState = active;
+    // A touch on an overlay on its way out would only start the test again.
+    if (_cg) _cg->blocksRaycasts = _cg->interactable = active;
     if (!_transition || !IsTaskRunning(_transition)) _transition = StartTask(Fade());
 }
 
@@ -142,6 +144,11 @@ engine::Task VpnCheckerController::Fade() {
 }
 
 void VpnCheckerController::OnFrame() {
+    if (_requestDue && !_requestRunning &&
+        engine::Time::realTimeAsDouble() - _lastRequestAt >= MIN_CHECK_INTERVAL) {
+        _requestDue = false;
+        if (!_isTestPassed && !isDataRetrieved) Check();
+    }
     // A retry the player asked for runs after its own delay; until then the frame
     // rule would only bring back the answer the player is retrying.
     if (!_isTestPassed && !MobileNativePopupsController::isShowingNow() && !isRetrievingData &&
@@ -158,6 +165,7 @@ void VpnCheckerController::Restart() {
     SetTestPassed(false);
     isDataRetrieved = false;
     isRetrievingData = false;
+    _requestRunning = false;
     Check();
 }
 
@@ -220,9 +228,15 @@ void VpnCheckerController::_OnVpnFoundHandler() {
             Log("VPN not allowed!");
             ShowMessage();
         }
-    } else if (isRetrievingData) {
+    } else if (isRetrievingData || _requestRunning) {
+        // The answer in flight serves this check too.
         return;
     } else if (engine::Network::IsReachable()) {
+        if (_requestCount > 0 && engine::Time::realTimeAsDouble() - _lastRequestAt < MIN_CHECK_INTERVAL) {
+            if (!_requestDue) Log("Access check again in a moment");
+            _requestDue = true;
+            return;
+        }
         StartTask(ServerRequest());
     } else {
         Log("No internet connection");
@@ -232,6 +246,7 @@ void VpnCheckerController::_OnVpnFoundHandler() {
 
 void VpnCheckerController::ShowMessage() {
     if (MobileNativePopupsController::isShowingNow()) return;
+    ++_refusalCount;
     engine::Ref<VpnCheckerController> self(this);
     MobileNativePopupsController::instance()->ShowMessage(
         _MSG_HEADER, _MSG_TEXT, _MSG_BTN,
@@ -244,6 +259,7 @@ void VpnCheckerController::ShowMessage() {
 }
 
 void VpnCheckerController::ShowNoInternet() {
+    ++_refusalCount;
     engine::Ref<VpnCheckerController> self(this);
     MobileNativePopupsController::instance()->ShowMessage(" ", _MSG_NO_INTERNET_TEXT, "Ok", [self] {
         if (self) self->TryAgain();
@@ -271,6 +287,8 @@ void VpnCheckerController::QuitApp() {
 
 engine::Task VpnCheckerController::ServerRequest() {
     isRetrievingData = true;
+    _requestRunning = true;
+    _lastRequestAt = engine::Time::realTimeAsDouble();
     _requestUri = GetRequestURI(GAIDGetter::gaid());
     ++_requestCount;
     const auto request = engine::HttpClient::GetPolled(
@@ -289,7 +307,10 @@ engine::Task VpnCheckerController::ServerRequest() {
     }
 
     if (!request->done) {
+        // Its answer would be dropped: the transfer ends here.
+        request->Cancel();
         if (!_isTestPassed) {
+            ++_refusalCount;
             engine::Ref<VpnCheckerController> self(this);
             MobileNativePopupsController::instance()->ShowMessage("", message_timeout, "Ok", [self] {
                 if (self) self->TryAgain();
@@ -308,5 +329,6 @@ engine::Task VpnCheckerController::ServerRequest() {
         isDataRetrieved = true;
     }
     isRetrievingData = false;
+    _requestRunning = false;
     Check();
 }
