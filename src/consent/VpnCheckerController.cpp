@@ -161,17 +161,20 @@ void VpnCheckerController::OnFrame() {
     }
 }
 
-void VpnCheckerController::Restart() {
+void VpnCheckerController::Restart(bool keepFreshAnswer) {
     SetTestPassed(false);
-    isDataRetrieved = false;
+    const bool fresh = keepFreshAnswer && isDataRetrieved && _severData.isValidUser &&
+                       engine::Time::realTimeAsDouble() - _answerAt < ANSWER_REUSE_SECONDS;
+    if (fresh) Log("The server let this player through a moment ago: its answer stands");
+    isDataRetrieved = fresh;
     isRetrievingData = false;
-    _requestRunning = false;
     Check();
 }
 
 void VpnCheckerController::OnAppFocus(bool focused) {
     if (!focused) return;
-    Restart();
+    // A return from a full-screen ad is a return of focus too: a recent yes is kept.
+    Restart(true);
     StartTask(FocusDelayed());
 }
 
@@ -327,6 +330,7 @@ engine::Task VpnCheckerController::ServerRequest() {
         if (!ServerResponseData::FromJson(body, _severData))
             Log("= The answer is not a JSON object: the user is not allowed");
         isDataRetrieved = true;
+        _answerAt = engine::Time::realTimeAsDouble();
     }
     isRetrievingData = false;
     _requestRunning = false;

@@ -11,8 +11,9 @@
 // The server is spared: no access check starts while one is in flight (a tap, a return
 // of focus or a retry waits for its answer), nor sooner than MIN_CHECK_INTERVAL after
 // the last one started (engine real time; a check asked for sooner goes when that has
-// passed). The overlay takes touches only while it is meant to be shown: while it fades
-// out they reach the game. Persistent singleton; main thread only.
+// passed), and a return of focus (the end of a full-screen ad is one) trusts an allowing
+// answer for ANSWER_REUSE_SECONDS. The overlay takes touches only while it is meant to
+// be shown: while it fades out they reach the game. Persistent singleton; main thread only.
 #include "ads/AdEvent.h"
 #include "core/Coroutines.h"
 #include "core/SingletonMono.h"
@@ -52,6 +53,8 @@ class VpnCheckerController : public SingletonMono<VpnCheckerController> {
     static constexpr float TIMEOUT = 10.0f;
     // The least time between the starts of two access checks, in seconds.
     static constexpr double MIN_CHECK_INTERVAL = 2.0;
+    // How long (engine real time) a return of focus trusts the server's last "yes".
+    static constexpr double ANSWER_REUSE_SECONDS = 600.0;
     static constexpr int SORT_ORDER = 32767;
     // The largest access-check answer read; a longer one counts as a server error.
     static constexpr std::size_t MAX_REPLY_BYTES = 64 * 1024;
@@ -112,7 +115,9 @@ class VpnCheckerController : public SingletonMono<VpnCheckerController> {
     void _OnVpnFoundHandler();
     void ShowMessage();
     void ShowNoInternet();
-    void Restart();
+    // A new test; with `keepFreshAnswer`, an allowing answer younger than
+    // ANSWER_REUSE_SECONDS is used again instead of asking the server.
+    void Restart(bool keepFreshAnswer = false);
     void After(float seconds, void (VpnCheckerController::*method)());
     engine::Task ServerRequest();
     engine::Task FocusDelayed();
@@ -132,6 +137,7 @@ class VpnCheckerController : public SingletonMono<VpnCheckerController> {
     bool _requestRunning = false;
     double _lastRequestAt = 0;
     bool _requestDue = false;
+    double _answerAt = -1e9; // when the server's last answer came
     bool _waitingForGaid = false;
     bool _retryPending = false;
     static inline std::string _statsBaseUrl = "http://127.0.0.1:8765/";
