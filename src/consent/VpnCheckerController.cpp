@@ -240,6 +240,10 @@ void VpnCheckerController::_OnVpnFoundHandler() {
             _requestDue = true;
             return;
         }
+        // Marked here: the task's body runs from the next frame on, and taps in between
+        // must find the check in flight.
+        _requestRunning = true;
+        _lastRequestAt = engine::Time::realTimeAsDouble();
         StartTask(ServerRequest());
     } else {
         Log("No internet connection");

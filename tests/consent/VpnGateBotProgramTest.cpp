@@ -63,15 +63,20 @@ TEST(VpnGateBotProgramTest, TheBotPlaysBehindAnAllowingGateAndGivesUpBehindARefu
                 << result.err;
         }
     }
+    // The exit status is the program's documented word.
+    auto help = testing_support::RunZentrix({"--help"});
+    EXPECT_NE(help.out.find("4 when the VPN\ngate refused play 5 times"), std::string::npos) << help.out;
 }
 
 TEST(VpnGateBotProgramTest, TapsOnTheOverlayAskTheServerOnceAndTapsWhileItFadesReachNoOne) {
-    StatsServer server;
+    // An answer that takes longer than the least time between two checks.
+    StatsServer server({"--delay", "3"});
     ASSERT_GT(server.port(), 0);
     testing_support::TempDir data;
-    // A tap every other frame for 8 s: before, while and after the check, the fade included.
+    // A tap every other frame for 10 s: before, while and after the check (it goes about
+    // 5 s in and is answered 3 s later), the fade included.
     std::string script;
-    for (int i = 0; i < 240; ++i)
+    for (int i = 0; i < 300; ++i)
         script += "tap 540 700\nstate\n";
     script += "seconds 3\nstate\n";
     auto args = VpnRun(server, data);
@@ -79,7 +84,7 @@ TEST(VpnGateBotProgramTest, TapsOnTheOverlayAskTheServerOnceAndTapsWhileItFadesR
     auto result = testing_support::RunZentrix(args, script, std::chrono::seconds(120));
     ASSERT_EQ(result.status, 0) << result.err;
     const auto states = testing_support::StateLines(result.out);
-    ASSERT_EQ(states.size(), 241u);
+    ASSERT_EQ(states.size(), 301u);
     EXPECT_EQ(states.back()["vpn"]["testPassed"], true);
     EXPECT_EQ(states.back()["vpn"]["overlay"], "hidden");
     // Once the overlay started to fade, nothing brought it back.
@@ -90,7 +95,8 @@ TEST(VpnGateBotProgramTest, TapsOnTheOverlayAskTheServerOnceAndTapsWhileItFadesR
         if (hiding) EXPECT_NE(s["vpn"]["overlay"], "shown") << s["frame"];
     }
     EXPECT_TRUE(hiding);
-    EXPECT_EQ(AccessChecks(server), 1) << "taps while a check is out wait for its answer";
+    EXPECT_EQ(states.back()["vpn"]["requests"], 1) << "taps while a check is out wait for its answer";
+    EXPECT_EQ(AccessChecks(server), 1);
 }
 
 } // namespace
