@@ -228,7 +228,8 @@ void NetworkStatsSender::Pump() {
     while (static_cast<int>(_inFlight.size()) < MAX_IN_FLIGHT && !_waiting.empty()) {
         const std::uint64_t id = _waiting.front();
         _waiting.pop_front();
-        if (const ProgressReportQueue::Report* report = _queue->Find(id)) Request(id, AddressOf(report->target));
+        if (const ProgressReportQueue::Report* report = _queue->Find(id))
+            Request(id, AddressOf(report->target));
     }
 }
 
@@ -274,9 +275,10 @@ void NetworkStatsSender::OnAnswered(std::uint64_t id, const engine::HttpResponse
         ++_failuresInARow;
         LogAlways("= Request Error: " + (response.error.empty() ? std::string("no answer") : response.error) +
                   "; kept, sent again in " + std::to_string(static_cast<int>(pause)) + " s");
-        _pausedUntil = std::max(_pausedUntil, std::chrono::steady_clock::now() +
-                                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                      std::chrono::duration<double>(pause)));
+        _pausedUntil =
+            std::max(_pausedUntil, std::chrono::steady_clock::now() +
+                                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                           std::chrono::duration<double>(pause)));
         Requeue(id);
     }
     Pump();

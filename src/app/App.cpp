@@ -1,12 +1,12 @@
 #include "app/App.h"
 
+#include "analytics/NetworkStatsSender.h"
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameScene.h"
 #include "app/Settings.h"
 #include "app/SplashScene.h"
 #include "app/StandIns.h"
-#include "analytics/NetworkStatsSender.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/io/ReadFile.h"

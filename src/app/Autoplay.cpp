@@ -411,7 +411,8 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out, AutoplayTi
         const Offered offered = scanButtons ? engine::ui::EventSystem::OfferedButtons() : Offered{};
         if (auto* gate = VpnCheckerController::instanceIfAny(); gate && !gate->isTestPassed()) {
             if (gate->refusalCount() >= MAX_GATE_REFUSALS) {
-                engine::LogError("Autoplay: the VPN gate refused play " + std::to_string(gate->refusalCount()) +
+                engine::LogError("Autoplay: the VPN gate refused play " +
+                                 std::to_string(gate->refusalCount()) +
                                  " times (a VPN interface is up and the stats server does not let this "
                                  "player through); the bot gives up");
                 status = EXIT_GATE_REFUSED;

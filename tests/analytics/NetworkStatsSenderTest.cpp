@@ -148,8 +148,8 @@ TEST_F(NetworkStatsSenderTest, EachOperationSendsItsPiecesInOrderEndingWithTheRe
     ASSERT_TRUE(Until([&] { return Targets().size() == 6 && Idle(); }));
     const std::string custom = "/games/progress?game_id=my%20game&gaid=" + std::string(GAID);
     EXPECT_EQ(SortedTargets(),
-              Sorted({Progress("&amount=7&is_new_record=False"), Progress("&score=4&amount=9&is_new_record=True"),
-                      Progress("&is_new_record=True"),
+              Sorted({Progress("&amount=7&is_new_record=False"),
+                      Progress("&score=4&amount=9&is_new_record=True"), Progress("&is_new_record=True"),
                       Progress("&a%20b=x%26y%3Dz%2F%C3%A9&type=fb_login&is_new_record=False"),
                       custom + "&score=-3&is_new_record=True", Progress("&score=1&is_new_record=False")}));
 }
@@ -206,8 +206,8 @@ TEST_F(NetworkStatsSenderTest, CooldownBatchingOnGameTime) {
     sender->SubmitScoreCooldown(4, true);
     EXPECT_EQ(sender->scoreDelayed(), 0);
     ASSERT_TRUE(Until([&] { return Targets().size() == 2 && Idle(); }));
-    EXPECT_EQ(SortedTargets(), Sorted({Progress("&score=5&is_new_record=True"),
-                                       Progress("&score=3&is_new_record=True")}));
+    EXPECT_EQ(SortedTargets(),
+              Sorted({Progress("&score=5&is_new_record=True"), Progress("&score=3&is_new_record=True")}));
 }
 
 TEST_F(NetworkStatsSenderTest, TimedMultiplierAppliesUntilItEndsAndAnEndlessOneStays) {
@@ -300,9 +300,9 @@ TEST_F(NetworkStatsSenderTest, AFloodOfCoinsKeepsOneRequestOnTheWireAndABoundedQ
     EXPECT_EQ(sender->waitingCount(), NetworkStatsSender::MAX_WAITING - NetworkStatsSender::MAX_IN_FLIGHT);
     // The oldest waiting ones make room; the latest totals stay.
     EXPECT_EQ(log.Count("= Request Error: too many reports waiting; dropped "), coins - 1000);
-    EXPECT_EQ(log.Count("dropped " + server.Url(Progress("&score=" +
-                                                         std::to_string(NetworkStatsSender::MAX_IN_FLIGHT + 1) +
-                                                         "&is_new_record=True"))),
+    EXPECT_EQ(log.Count("dropped " + server.Url(Progress(
+                                         "&score=" + std::to_string(NetworkStatsSender::MAX_IN_FLIGHT + 1) +
+                                         "&is_new_record=True"))),
               1);
     h->Frames(5);
     EXPECT_LE(engine::HttpClient::PendingCount(), NetworkStatsSender::MAX_IN_FLIGHT);

@@ -1,7 +1,7 @@
 // The stored queue of progress reports and the record file under it: what a later
 // start reads back after answers, drops, a torn write and a rewrite, byte for byte.
-#include "TempDir.h"
 #include "analytics/ProgressReportQueue.h"
+#include "TempDir.h"
 #include "engine/io/RecordFile.h"
 
 #include <gtest/gtest.h>

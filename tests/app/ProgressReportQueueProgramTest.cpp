@@ -35,7 +35,8 @@ std::vector<std::string> BuiltReports(const std::string& log, const StatsServer&
     std::istringstream lines(log);
     const std::string mark = "RequestString = " + server.Url("");
     for (std::string line; std::getline(lines, line);)
-        if (auto at = line.find(mark); at != std::string::npos) targets.push_back(line.substr(at + mark.size()));
+        if (auto at = line.find(mark); at != std::string::npos)
+            targets.push_back(line.substr(at + mark.size()));
     return targets;
 }
 
@@ -59,8 +60,17 @@ std::set<std::string> StoredIds(const std::filesystem::path& file) {
 }
 
 std::vector<std::string> Args(const StatsServer& server, const TempDir& data, const std::string& log) {
-    return {"--headless", "--seed",    "1",   "--data-dir", data.path().string(), "--set", "urls.stats=" + server.Url("/"),
-            "--set",      "urls.consent=" + server.Url("/"), "--log", log};
+    return {"--headless",
+            "--seed",
+            "1",
+            "--data-dir",
+            data.path().string(),
+            "--set",
+            "urls.stats=" + server.Url("/"),
+            "--set",
+            "urls.consent=" + server.Url("/"),
+            "--log",
+            log};
 }
 
 void SetServerDelay(const StatsServer& server, const std::string& seconds) {
@@ -69,7 +79,8 @@ void SetServerDelay(const StatsServer& server, const std::string& seconds) {
 
 // A second start against a server that answers at once: it sends what the first left,
 // and is stopped (SIGTERM) once every report of `built` has arrived (or after a minute).
-void NextStartDelivers(const StatsServer& server, const TempDir& data, const std::vector<std::string>& built) {
+void NextStartDelivers(const StatsServer& server, const TempDir& data,
+                       const std::vector<std::string>& built) {
     const std::string log = (data / "second.log").string();
     auto args = Args(server, data, log);
     args.insert(args.end(), {"--frames", "10000000"});

@@ -31,7 +31,8 @@ TEST(QuitNetworkProgramTest, ASigtermEndsTheProgramAtOnceWhateverTheServerDoes) 
         std::vector<std::string> settings;
         bool drip;
     };
-    const std::string pagePath = "/" + std::string(GDPRConsent::PAGE_PATH).substr(0, std::string(GDPRConsent::PAGE_PATH).find('?'));
+    const std::string pagePath =
+        "/" + std::string(GDPRConsent::PAGE_PATH).substr(0, std::string(GDPRConsent::PAGE_PATH).find('?'));
     for (const Case& c : {Case{"dripping consent page", {"standins.consent.dialogState=applies"}, true},
                           Case{"silent consent server", {"standins.consent.dialogState=applies"}, false},
                           Case{"silent remote configuration", {}, false}}) {
@@ -52,9 +53,15 @@ TEST(QuitNetworkProgramTest, ASigtermEndsTheProgramAtOnceWhateverTheServerDoes) 
         server.Route("/config", answer);
         server.Start();
         TempDir data;
-        std::vector<std::string> args{"--headless", "--data-dir", data.path().string(), "--set",
-                                      "urls.consent=" + server.Url("/"), "--set", "net.totalTimeoutSeconds=120",
-                                      "--frames", "10000000"};
+        std::vector<std::string> args{"--headless",
+                                      "--data-dir",
+                                      data.path().string(),
+                                      "--set",
+                                      "urls.consent=" + server.Url("/"),
+                                      "--set",
+                                      "net.totalTimeoutSeconds=120",
+                                      "--frames",
+                                      "10000000"};
         if (c.settings.empty()) {
             args.insert(args.end(), {"--set", "standins.remoteConfig.source=" + server.Url("/config")});
         } else {
@@ -78,7 +85,8 @@ TEST(QuitNetworkProgramTest, ASigtermEndsTheProgramAtOnceWhateverTheServerDoes) 
         // transfer times out" (two minutes here) on a loaded host.
         EXPECT_LT(took, std::chrono::seconds(5));
 
-        auto next = testing_support::RunZentrix({"--headless", "--data-dir", data.path().string(), "--frames", "1"});
+        auto next =
+            testing_support::RunZentrix({"--headless", "--data-dir", data.path().string(), "--frames", "1"});
         EXPECT_EQ(next.status, 0) << "the data directory is free: " << next.err;
         g_release = true;
     }

@@ -25,8 +25,15 @@ int AccessChecks(const StatsServer& server) {
 }
 
 std::vector<std::string> VpnRun(const StatsServer& server, const testing_support::TempDir& data) {
-    return {"--headless", "--seed", "1", "--data-dir", data.path().string(), "--set",
-            "urls.stats=" + server.Url("/"), "--set", "standins.network.extraInterfaces=[\"tun0\"]"};
+    return {"--headless",
+            "--seed",
+            "1",
+            "--data-dir",
+            data.path().string(),
+            "--set",
+            "urls.stats=" + server.Url("/"),
+            "--set",
+            "standins.network.extraInterfaces=[\"tun0\"]"};
 }
 
 TEST(VpnGateBotProgramTest, TheBotPlaysBehindAnAllowingGateAndGivesUpBehindARefusingOne) {
@@ -36,8 +43,8 @@ TEST(VpnGateBotProgramTest, TheBotPlaysBehindAnAllowingGateAndGivesUpBehindARefu
         int status;
         int games;
     };
-    for (const Case& c : {Case{"allowing", {}, 0, 1},
-                          Case{"refusing", {"--deny"}, Zentrix::Scripts::EXIT_GATE_REFUSED, 0}}) {
+    for (const Case& c :
+         {Case{"allowing", {}, 0, 1}, Case{"refusing", {"--deny"}, Zentrix::Scripts::EXIT_GATE_REFUSED, 0}}) {
         SCOPED_TRACE(c.name);
         StatsServer server(c.serverArgs);
         ASSERT_GT(server.port(), 0);

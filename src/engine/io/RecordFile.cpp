@@ -33,8 +33,8 @@ bool WriteAll(int fd, const std::string& text) {
 
 } // namespace
 
-bool RecordFile::Open(const std::filesystem::path& path, std::size_t maxBytes, std::vector<std::string>& records,
-                      std::string& error) {
+bool RecordFile::Open(const std::filesystem::path& path, std::size_t maxBytes,
+                      std::vector<std::string>& records, std::string& error) {
     Close();
     _path = path;
     records.clear();

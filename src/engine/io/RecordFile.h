@@ -5,8 +5,8 @@
 // the last ones; the system writes them back within seconds). Rewrite replaces the
 // whole file at once (a temporary file, flushed to the disk, renamed over it), so the
 // file is always either the old records or the new ones. A last line without its
-// line break (torn) is not read, and cut off when the file is opened. The file and its temporary are private to the user
-// (0600). Not thread-safe: one owner.
+// line break (torn) is not read, and cut off when the file is opened. The file and its temporary are private
+// to the user (0600). Not thread-safe: one owner.
 #include <cstddef>
 #include <filesystem>
 #include <string>

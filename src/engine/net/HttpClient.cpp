@@ -331,7 +331,8 @@ void HttpClient::Get(std::string url, HttpHeaders headers, Callback callback) {
 
 void HttpClient::Get(std::string url, HttpHeaders headers, Callback callback, HttpTimeouts timeouts,
                      std::shared_ptr<HttpCancel> cancel) {
-    Workers().Submit(Job{std::move(url), std::move(headers), timeouts, std::move(callback), std::move(cancel)});
+    Workers().Submit(
+        Job{std::move(url), std::move(headers), timeouts, std::move(callback), std::move(cancel)});
 }
 
 std::shared_ptr<const HttpPolledResponse>

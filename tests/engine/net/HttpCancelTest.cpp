@@ -69,7 +69,8 @@ TEST_F(HttpCancelTest, ABlockingTransferOnASilentServerEndsWhenCancelledOrClosed
         HttpCancel cancel;
         auto transfer = std::async(std::launch::async,
                                    [&] { return HttpClient::GetSync(silent.Url(), {}, Patient(), &cancel); });
-        EXPECT_EQ(transfer.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "it waits";
+        EXPECT_EQ(transfer.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+            << "it waits";
         if (closeAll)
             HttpClient::CloseAll();
         else

@@ -11,8 +11,8 @@
 // console lines with the chosen words, as the page's script does. Any other page shows its title and text. A
 // page that does not load shows an error page with the reason and a reload button (WebView/Reload); nothing
 // else happens, there is no time-out but the transfer's own (net.*). A new load, or the view's end, cancels
-// the transfer of the page still loading. With page answers configured (headless runs), a consent page answers by
-// itself as soon as it is shown. Main thread only; the transfer completes on the main thread.
+// the transfer of the page still loading. With page answers configured (headless runs), a consent page
+// answers by itself as soon as it is shown. Main thread only; the transfer completes on the main thread.
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
