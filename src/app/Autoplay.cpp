@@ -413,8 +413,8 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out, AutoplayTi
             if (gate->refusalCount() >= MAX_GATE_REFUSALS) {
                 engine::LogError("Autoplay: the VPN gate refused play " +
                                  std::to_string(gate->refusalCount()) +
-                                 " times (a VPN interface is up and the stats server does not let this "
-                                 "player through); the bot gives up");
+                                 " times (a VPN interface is up and the stats server did not let this "
+                                 "player through, or could not be reached); the bot gives up");
                 status = EXIT_GATE_REFUSED;
                 break;
             }
