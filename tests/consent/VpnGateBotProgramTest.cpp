@@ -99,7 +99,9 @@ TEST(VpnGateBotProgramTest, TapsOnTheOverlayAskTheServerOnceAndTapsWhileItFadesR
     for (const auto& s : states) {
         if (!s.contains("vpn") || !s["vpn"].is_object()) continue; // not made yet
         if (s["vpn"]["overlay"] == "hiding") hiding = true;
-        if (hiding) EXPECT_NE(s["vpn"]["overlay"], "shown") << s["frame"];
+        if (hiding) {
+            EXPECT_NE(s["vpn"]["overlay"], "shown") << s["frame"];
+        }
     }
     EXPECT_TRUE(hiding);
     EXPECT_EQ(states.back()["vpn"]["requests"], 1) << "taps while a check is out wait for its answer";
