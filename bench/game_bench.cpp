@@ -54,6 +54,8 @@
 #include "ui/GUIManager.h"
 #include "ui/TutorialGUI.h"
 
+#include "LimitBalls.h"
+
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -65,9 +67,11 @@
 #include <cstdlib>
 #include <execinfo.h>
 #include <filesystem>
+#include <malloc.h>
 #include <map>
 #include <new>
 #include <sstream>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -297,13 +301,67 @@ struct RawWorld final : b2ContactListener, b2ContactFilter {
     }
 };
 
-std::map<int, double> g_gameMsByBalls;
+std::map<int, double> g_gameMsByBalls, g_limitMsByBalls;
 
 // Frames of the reference sides: Box2D at these sizes takes from milliseconds to seconds a frame.
 int ReferenceFrames(int n) {
     return n <= 100 ? 60 : n <= 500 ? 8 : n <= 1000 ? 3 : 0;
 }
 
+// The in-tree limit (bench/LimitBalls.h) made from the game's state: walls and bricks
+// as boxes, the balls where they are, at their speeds.
+limit::Balls MakeLimit(GameWorld& game) {
+    limit::Balls l;
+    for (b2Body* body = game.eng.physics().world()->GetBodyList(); body; body = body->GetNext()) {
+        if (!body->IsEnabled() || body->GetType() == b2_dynamicBody) continue;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            if (f->IsSensor() || f->GetShape()->GetType() != b2Shape::e_polygon) continue;
+            const auto* poly = static_cast<const b2PolygonShape*>(f->GetShape());
+            limit::Box box{1e30f, 1e30f, -1e30f, -1e30f, -1};
+            for (int k = 0; k < poly->m_count; ++k) {
+                const b2Vec2 v = b2Mul(body->GetTransform(), poly->m_vertices[k]);
+                box.x0 = std::min(box.x0, v.x);
+                box.y0 = std::min(box.y0, v.y);
+                box.x1 = std::max(box.x1, v.x);
+                box.y1 = std::max(box.y1, v.y);
+            }
+            if (body->GetType() == b2_kinematicBody) { // a brick
+                box.brick = static_cast<int>(l.lives.size());
+                l.lives.push_back(1000000000);
+            }
+            l.boxes.push_back(box);
+        }
+    }
+    for (Ball* ball : game.balls) {
+        auto* rb = ball->rigidBody.Get();
+        if (!rb || !rb->simulated()) continue;
+        l.x.push_back(rb->position().x);
+        l.y.push_back(rb->position().y);
+        l.vx.push_back(rb->velocity().x);
+        l.vy.push_back(rb->velocity().y);
+        l.r.push_back(ball->coll->bounds().size.x * 0.5f);
+    }
+    l.Prepare();
+    return l;
+}
+
+// Resident memory of the process now, in bytes.
+double ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Rounds of the game's frames alternate with rounds of the limit's, so both see the
+// host in the same state; the counters are medians over the rounds, with the spread.
 void BM_BallsInFlight(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     // ZENTRIX_BENCH_NO_REFERENCE leaves the Box2D sides out (for profiling the game's).
@@ -319,6 +377,14 @@ void BM_BallsInFlight(benchmark::State& state) {
         }
         box2dGameMs = Ms(t) / refFrames;
     }
+    // The game's scene without balls, then with them: the memory a ball in flight costs.
+    malloc_trim(0);
+    double emptyBytes;
+    {
+        GameWorld empty(0, true);
+        empty.eng.StepFrames(10);
+        emptyBytes = ResidentBytes();
+    }
     GameWorld game(n, true);
     if (refFrames > 0) {
         RawWorld raw(game);
@@ -330,41 +396,69 @@ void BM_BallsInFlight(benchmark::State& state) {
         }
         rawMs = Ms(t) / refFrames;
     }
-    Clock::duration gameTime{};
-    double physics = 0;
-    int64_t frames = 0;
+    limit::Balls lim = MakeLimit(game);
+    const int frames = std::max(8, 60000 / std::max(n, 1));
+    const int rounds = 7;
+    std::vector<double> gameMs, physicsMs, deliveryMs, limitMs, ratio;
+    double peakBytes = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        game.eng.Step();
-        gameTime += Clock::now() - t0;
-        physics += game.eng.physics().lastStepMilliseconds();
-        ++frames;
+        for (int round = 0; round < rounds; ++round) {
+            double physics = 0, delivery = 0;
+            const auto g0 = Clock::now();
+            for (int i = 0; i < frames; ++i) {
+                game.eng.Step();
+                physics += game.eng.physics().lastStepMilliseconds();
+                delivery += game.eng.physics().lastDeliveryMilliseconds();
+            }
+            const double g = Ms(Clock::now() - g0) / frames;
+            peakBytes = std::max(peakBytes, ResidentBytes());
+            const auto l0 = Clock::now();
+            for (int i = 0; i < frames; ++i)
+                lim.Step(STEP);
+            const double l = Ms(Clock::now() - l0) / frames;
+            gameMs.push_back(g);
+            physicsMs.push_back(physics / frames);
+            deliveryMs.push_back(delivery / frames);
+            limitMs.push_back(l);
+            ratio.push_back(g / l);
+        }
     }
-    const double gameMs = Ms(gameTime) / static_cast<double>(frames);
-    const double physicsMs = physics / static_cast<double>(frames);
-    g_gameMsByBalls[n] = gameMs;
+    const double gameMedian = Median(gameMs), limitMedian = Median(limitMs);
+    g_gameMsByBalls[n] = gameMedian;
+    g_limitMsByBalls[n] = limitMedian;
     state.counters["balls"] = BallsContainer::instance->childCount();
-    state.counters["game_ms"] = gameMs;
-    state.counters["physics_ms"] = physicsMs;
-    state.counters["us_per_ball"] = gameMs * 1000.0 / n;
+    state.counters["game_ms"] = gameMedian;
+    state.counters["game_ms_min"] = *std::min_element(gameMs.begin(), gameMs.end());
+    state.counters["game_ms_max"] = *std::max_element(gameMs.begin(), gameMs.end());
+    state.counters["physics_ms"] = Median(physicsMs);
+    state.counters["delivery_ms"] = Median(deliveryMs);
+    state.counters["limit_ms"] = limitMedian;
+    state.counters["ratio_limit"] = Median(ratio);
+    state.counters["ratio_limit_min"] = *std::min_element(ratio.begin(), ratio.end());
+    state.counters["ratio_limit_max"] = *std::max_element(ratio.begin(), ratio.end());
+    state.counters["bytes_per_ball"] = n > 0 ? (peakBytes - emptyBytes) / n : 0;
+    state.counters["us_per_ball"] = gameMedian * 1000.0 / n;
     if (box2dGameMs >= 0) {
         state.counters["box2d_game_ms"] = box2dGameMs;
-        state.counters["ratio_box2d_game"] = box2dGameMs / gameMs;
+        state.counters["ratio_box2d_game"] = box2dGameMs / gameMedian;
     }
     if (rawMs >= 0) {
         state.counters["raw_box2d_ms"] = rawMs;
-        state.counters["ratio_raw"] = rawMs / physicsMs;
+        state.counters["ratio_raw"] = rawMs / Median(physicsMs);
     }
-    if (n > 500 && g_gameMsByBalls.contains(500))
-        state.counters["growth_from_500"] = gameMs / g_gameMsByBalls[500];
+    if (n > 500 && g_gameMsByBalls.contains(500)) {
+        state.counters["growth_from_500"] = gameMedian / g_gameMsByBalls[500];
+        state.counters["limit_growth_from_500"] = limitMedian / g_limitMsByBalls[500];
+    }
 }
 BENCHMARK(BM_BallsInFlight)
     ->Arg(100)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(5000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1);
+    ->Iterations(1);
 
 // The game scene in a late game: 7 rows of 7 under an empty top row, mostly bricks
 // with high lives and a few pickups, a channel up the middle; the game running.

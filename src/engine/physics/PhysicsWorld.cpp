@@ -230,6 +230,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         return ignoredPairs.contains(PairKey(a, b));
     }
     const PairBits& Slots() const override { return pairBits; }
+    PairBits& MutableSlots() const override { return const_cast<PairBits&>(pairBits); }
     bool IgnoredIds(uint64_t a, uint64_t b) const override { return ignoredPairs.contains(PairKey(a, b)); }
 
     // --- Box2D callbacks (during b2World::Step, or outside it when bodies change) ---
@@ -551,9 +552,12 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             o.mask = c->maskBits;
         }
         for (Rigidbody2D* rb : swept) {
-            const Collider* c = rb->_colliders[0];
+            Collider* c = rb->_colliders[0];
+            // A bounce-once ball keeps its first meetings in the pair matrix.
+            if (c->bounceOnce && c->_pairSlot < 0) c->_pairSlot = pairBits.Acquire();
             SweptBall& b = solver.balls.emplace_back();
-            b.collider = rb->_colliders[0];
+            b.collider = c;
+            b.bounceOnce = c->bounceOnce;
             b.pairSlot = c->_pairSlot;
             b.pairId = c->_ignored.empty() ? 0 : c->_serial;
             b.position = rb->_currPos;
@@ -618,9 +622,13 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     }
 
     void WriteBackSwept() {
+        for (const auto& [i, j] : solver.onceMeetings)
+            owner->SetIgnored(solver.balls[static_cast<size_t>(i)].collider,
+                              solver.balls[static_cast<size_t>(j)].collider, true);
         for (size_t k = 0; k < swept.size(); ++k) {
             Rigidbody2D* rb = swept[k];
             const SweptBall& b = solver.balls[k];
+            if (solver.metOnce[k]) ++b.collider->_meetings;
             rb->_prevPos = rb->_currPos;
             rb->_velocity = b.velocity;
             if (b.position == rb->_currPos) continue;
@@ -978,9 +986,11 @@ void PhysicsWorld::Step(float dt) {
     w.RecordSolverEvents();
     w.WriteBack();
     w.UpdateOverlaps();
-    _lastStepMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const auto delivering = std::chrono::steady_clock::now();
     w.Dispatch();
+    const auto done = std::chrono::steady_clock::now();
+    _lastStepMs = std::chrono::duration<double, std::milli>(done - started).count();
+    _lastDeliveryMs = std::chrono::duration<double, std::milli>(done - delivering).count();
     _stepping = false;
 }
 

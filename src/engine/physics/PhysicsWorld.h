@@ -43,10 +43,11 @@ class PhysicsWorld {
     // Upper bound of the sub-steps one Step may take for fast bodies.
     int maxSubSteps = 8;
 
-    // Sub-steps taken by the last Step, and its length in milliseconds of CPU wall time
-    // (contact dispatch excluded).
+    // Sub-steps taken by the last Step, its length in milliseconds of wall time (contact
+    // delivery included), and the part of it spent delivering contacts.
     int lastSubSteps() const { return _lastSubSteps; }
     double lastStepMilliseconds() const { return _lastStepMs; }
+    double lastDeliveryMilliseconds() const { return _lastDeliveryMs; }
     // Live Box2D bodies (own static bodies of colliders included).
     int bodyCount() const;
     // The Box2D world; owned here. Do not create or destroy bodies through it.
@@ -76,6 +77,7 @@ class PhysicsWorld {
     int _positionIterations = 3;
     int _lastSubSteps = 1;
     double _lastStepMs = 0;
+    double _lastDeliveryMs = 0;
     bool _stepping = false;
 };
 
