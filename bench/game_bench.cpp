@@ -576,6 +576,40 @@ void BM_FiredVolley(benchmark::State& state) {
 }
 BENCHMARK(BM_FiredVolley)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A fixed workload timed beside the games, so that factors of runs on a host whose
+// speed swings can be compared: the in-tree limit with 300 balls in a closed box of
+// bricks, 600 steps; the median of three runs.
+double ReferenceWorkloadMs() {
+    std::vector<double> runs;
+    for (int run = 0; run < 3; ++run) {
+        limit::Balls l;
+        l.boxes = {{-3.0f, -4.2f, -2.8f, 4.2f, -1}, {2.8f, -4.2f, 3.0f, 4.2f, -1},
+                   {-3.0f, 4.0f, 3.0f, 4.2f, -1},   {-3.0f, -4.2f, 3.0f, -4.0f, -1}};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 7; ++c) {
+                const float x = -2.4f + 0.8f * static_cast<float>(c), y = 3.4f - 0.8f * static_cast<float>(r);
+                l.boxes.push_back({x - 0.3f, y - 0.3f, x + 0.3f, y + 0.3f, static_cast<int>(l.lives.size())});
+                l.lives.push_back(1 << 30);
+            }
+        for (int i = 0; i < 300; ++i) {
+            const float a = 0.37f * static_cast<float>(i);
+            l.x.push_back(-2.6f + 5.2f * std::fmod(0.618034f * static_cast<float>(i), 1.0f));
+            l.y.push_back(-3.8f + 4.0f * std::fmod(0.3772f * static_cast<float>(i), 1.0f));
+            l.vx.push_back(13.3f * std::cos(a));
+            l.vy.push_back(13.3f * std::sin(a));
+            l.r.push_back(0.11f);
+        }
+        l.Prepare();
+        const auto t0 = Clock::now();
+        for (int step = 0; step < 600; ++step)
+            l.Step(STEP);
+        runs.push_back(Ms(Clock::now() - t0));
+        benchmark::DoNotOptimize(l.touches);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[1];
+}
+
 // Whole games played by the bot headless (the game scene as the program builds it,
 // games started on their own): game time against wall time, and the bot's own share.
 void BM_AutoplayRealTimeFactor(benchmark::State& state) {
@@ -587,10 +621,14 @@ void BM_AutoplayRealTimeFactor(benchmark::State& state) {
     BuildGameScene(eng.scene(), GameSceneConfig::Load(GameSceneConfig::DefaultFile()));
     eng.StepFrames(1);
     AutoplayTiming timing;
+    const double referenceBefore = ReferenceWorkloadMs();
     for (auto _ : state) {
         std::ostringstream out;
         RunAutoplay(eng, static_cast<int>(state.range(0)), out, &timing);
     }
+    const double referenceAfter = ReferenceWorkloadMs();
+    state.counters["reference_ms"] = (referenceBefore + referenceAfter) / 2;
+    state.counters["reference_ms_spread"] = std::fabs(referenceBefore - referenceAfter);
     const double seconds = timing.stepSeconds + timing.botSeconds;
     state.counters["frames"] = static_cast<double>(timing.frames);
     state.counters["ms_per_frame"] = seconds * 1000.0 / static_cast<double>(timing.frames);
