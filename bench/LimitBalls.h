@@ -52,8 +52,8 @@ class Balls {
         auto each = [&](auto&& f) {
             for (size_t k = 0; k < boxes.size(); ++k) {
                 int cx0, cy0, cx1, cy1;
-                Cells(boxes[k].x0 - maxR, boxes[k].y0 - maxR, boxes[k].x1 + maxR, boxes[k].y1 + maxR, cx0, cy0,
-                      cx1, cy1);
+                Cells(boxes[k].x0 - maxR, boxes[k].y0 - maxR, boxes[k].x1 + maxR, boxes[k].y1 + maxR, cx0,
+                      cy0, cx1, cy1);
                 for (int cy = cy0; cy <= cy1; ++cy)
                     for (int cx = cx0; cx <= cx1; ++cx)
                         f(cy * cols + cx, static_cast<int>(k));
@@ -183,7 +183,8 @@ class Balls {
                 bvy *= speed[i] / s;
             }
             ++touches;
-            if (const int brick = boxes[static_cast<size_t>(hit)].brick; brick >= 0) --lives[static_cast<size_t>(brick)];
+            if (const int brick = boxes[static_cast<size_t>(hit)].brick; brick >= 0)
+                --lives[static_cast<size_t>(brick)];
         }
         x[i] = bx;
         y[i] = by;

@@ -583,8 +583,10 @@ double ReferenceWorkloadMs() {
     std::vector<double> runs;
     for (int run = 0; run < 3; ++run) {
         limit::Balls l;
-        l.boxes = {{-3.0f, -4.2f, -2.8f, 4.2f, -1}, {2.8f, -4.2f, 3.0f, 4.2f, -1},
-                   {-3.0f, 4.0f, 3.0f, 4.2f, -1},   {-3.0f, -4.2f, 3.0f, -4.0f, -1}};
+        l.boxes = {{-3.0f, -4.2f, -2.8f, 4.2f, -1},
+                   {2.8f, -4.2f, 3.0f, 4.2f, -1},
+                   {-3.0f, 4.0f, 3.0f, 4.2f, -1},
+                   {-3.0f, -4.2f, 3.0f, -4.0f, -1}};
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 7; ++c) {
                 const float x = -2.4f + 0.8f * static_cast<float>(c), y = 3.4f - 0.8f * static_cast<float>(r);

@@ -425,8 +425,8 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
     for (size_t s = 0; s < n; ++s) {
         const int i = _ballItems[s];
         const SweptBall& b = balls[static_cast<size_t>(i)];
-        _packed[s] = {b.position, b.velocity, b.radius,  b.inverseMass, b.pairSlot,
-                      i,          b.category, b.mask, b.bounceOnce};
+        _packed[s] = {b.position, b.velocity, b.radius, b.inverseMass, b.pairSlot,
+                      i,          b.category, b.mask,   b.bounceOnce};
         _packedX[s] = b.position.x;
         _packedY[s] = b.position.y;
         _packedR[s] = b.radius;

@@ -47,7 +47,8 @@ struct BounceOnceTest : ::testing::Test {
             SceneObject* o = h.scene().CreateObject("wall");
             const bool vertical = side < 2;
             const float s = side % 2 ? 1.0f : -1.0f;
-            o->transform.SetPosition(vertical ? Vector2{s * (half + 0.1f), 0} : Vector2{0, s * (half + 0.1f)});
+            o->transform.SetPosition(vertical ? Vector2{s * (half + 0.1f), 0}
+                                              : Vector2{0, s * (half + 0.1f)});
             o->AddComponent<BoxCollider2D>()->size =
                 vertical ? Vector2{0.2f, 2 * half + 0.4f} : Vector2{2 * half + 0.4f, 0.2f};
         }
@@ -101,8 +102,9 @@ TEST_F(BounceOnceTest, InACrowdEveryPairMeetsAtMostOnce) {
     std::vector<Rigidbody2D*> balls;
     for (int i = 0; i < 40; ++i) {
         const float a = 0.7f * static_cast<float>(i);
-        balls.push_back(Ball({-0.8f + 1.6f * std::fmod(0.618f * i, 1.0f), -0.8f + 1.6f * std::fmod(0.377f * i, 1.0f)},
-                             Vector2{std::cos(a), std::sin(a)} * 7.0f));
+        balls.push_back(
+            Ball({-0.8f + 1.6f * std::fmod(0.618f * i, 1.0f), -0.8f + 1.6f * std::fmod(0.377f * i, 1.0f)},
+                 Vector2{std::cos(a), std::sin(a)} * 7.0f));
     }
     uint64_t steps = 0;
     for (int frame = 0; frame < 240; ++frame) {
@@ -143,10 +145,8 @@ TEST(SweptCircleSolverBounceOnce, FirstMeetingsGoToTheSlotsOrToTheListNeverToThe
         bool onceA, onceB, slotA, slotB;
         bool bit, listed, hit;
     } cases[] = {
-        {true, true, true, true, true, false, false},
-        {true, true, true, false, false, true, false},
-        {true, true, false, false, false, true, false},
-        {true, false, true, true, false, false, true},
+        {true, true, true, true, true, false, false},   {true, true, true, false, false, true, false},
+        {true, true, false, false, false, true, false}, {true, false, true, true, false, false, true},
         {false, false, true, true, false, false, true},
     };
     for (const Case& c : cases) {

@@ -23,9 +23,11 @@ TEST_F(BallMeetingTest, MeetingAnotherBallRestartsTheWallCountAndKeepsBothSpeeds
     Ball* b = balls[1];
     Body(a)->MovePosition({0.5f, 0.4f});
     Body(a)->SetVelocity({13.3f, 0});
-    Body(b)->MovePosition({0, 3.0f}); // held up out of the way
-    Body(b)->SetVelocity({0, 0});
+    Body(b)->MovePosition({0.5f, 2.0f}); // wall to wall on a line of its own meanwhile
+    Body(b)->SetVelocity({13.3f, 0});
     ASSERT_TRUE(FramesUntil([&] { return a->boundOnlyHits >= 4; }, 60 * 5));
+    ASSERT_TRUE(Body(a) && Body(b)) << "both still in flight";
+    EXPECT_EQ(a->coll->meetings(), 0u);
     const float sa = Body(a)->velocity().Magnitude();
     // a from the left towards the middle, b straight down across a's line there, both
     // arriving after 1/13.3 s.
