@@ -543,8 +543,9 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             o.circle = c->_shape.circle;
             o.sensor = c->isTrigger;
             o.center = V2(b2Mul(xf, B2(c->_shape.center)));
+            // Most obstacles (walls, bricks) are not turned: cos 0 and sin 0 are exact.
             const float angle = body->GetAngle() + c->_shape.angle;
-            o.axis = {std::cos(angle), std::sin(angle)};
+            o.axis = angle == 0 ? Vector2{1, 0} : Vector2{std::cos(angle), std::sin(angle)};
             o.half = c->_shape.halfSize;
             o.velocity = V2(body->GetLinearVelocity());
             o.restitution = c->bounciness;

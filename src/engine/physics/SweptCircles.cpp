@@ -239,11 +239,20 @@ void SweptCircleSolver::BuildObstacleGrid(float dt, float maxRadius) {
     }
 }
 
+namespace {
+// floor(v) clamped to [0, n - 1]: v is clamped to [-1, n] first, where truncation and
+// floor agree once clamped (and the conversion is defined; NaN gives 0).
+inline int CellIndex(float v, int n) {
+    const float c = v > -1.0f ? (v < static_cast<float>(n) ? v : static_cast<float>(n)) : -1.0f;
+    return std::clamp(static_cast<int>(c), 0, n - 1);
+}
+} // namespace
+
 void SweptCircleSolver::CellRange(Vector2 lo, Vector2 hi, int& x0, int& y0, int& x1, int& y1) const {
-    x0 = std::clamp(static_cast<int>(std::floor((lo.x - _origin.x) / _cell)), 0, _columns - 1);
-    y0 = std::clamp(static_cast<int>(std::floor((lo.y - _origin.y) / _cell)), 0, _rows - 1);
-    x1 = std::clamp(static_cast<int>(std::floor((hi.x - _origin.x) / _cell)), 0, _columns - 1);
-    y1 = std::clamp(static_cast<int>(std::floor((hi.y - _origin.y) / _cell)), 0, _rows - 1);
+    x0 = CellIndex((lo.x - _origin.x) / _cell, _columns);
+    y0 = CellIndex((lo.y - _origin.y) / _cell, _rows);
+    x1 = CellIndex((hi.x - _origin.x) / _cell, _columns);
+    y1 = CellIndex((hi.y - _origin.y) / _cell, _rows);
 }
 
 template <class F> void SweptCircleSolver::ForCandidates(Vector2 lo, Vector2 hi, F&& f) {
