@@ -56,6 +56,7 @@
 
 #include "LimitBalls.h"
 
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -112,6 +113,28 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+
+// SDL's own allocations (its software renderer allocates while drawing), counted
+// through SDL's memory functions, installed before SDL allocates anything.
+namespace {
+std::atomic<uint64_t> g_sdlAllocations{0};
+void* SdlMalloc(size_t n) {
+    g_sdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n);
+}
+void* SdlCalloc(size_t n, size_t size) {
+    g_sdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::calloc(n, size);
+}
+void* SdlRealloc(void* p, size_t n) {
+    g_sdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::realloc(p, n);
+}
+void SdlFree(void* p) {
+    std::free(p);
+}
+const bool g_sdlCounted = SDL_SetMemoryFunctions(SdlMalloc, SdlCalloc, SdlRealloc, SdlFree) == 0;
+} // namespace
 
 namespace {
 
@@ -654,18 +677,21 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
         g_trace = false;
     }
     double drawMs = 0;
-    uint64_t stepAllocs = 0, drawAllocs = 0;
+    uint64_t stepAllocs = 0, drawAllocs = 0, sdlAllocs = 0;
     for (auto _ : state) {
         uint64_t a0 = g_allocations.load();
         game.eng.Step();
         uint64_t a1 = g_allocations.load();
+        const uint64_t s1 = g_sdlAllocations.load();
         const auto t0 = Clock::now();
         presenter.Render(game.eng.scene(), game.eng.physicsAlpha());
         drawMs += Ms(Clock::now() - t0);
         stepAllocs += a1 - a0;
         drawAllocs += g_allocations.load() - a1;
+        sdlAllocs += g_sdlAllocations.load() - s1;
     }
     const double frames = static_cast<double>(state.iterations());
+    if (g_sdlCounted) state.counters["sdl_allocs_per_frame"] = static_cast<double>(sdlAllocs) / frames;
     const engine::RenderStats& st = presenter.lastFrameStats();
     state.counters["draw_ms"] = drawMs / frames;
     state.counters["items"] = st.items;
