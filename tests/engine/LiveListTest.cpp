@@ -49,19 +49,20 @@ TEST(LiveLists, ManyDisabledAndReenabledRunOnceAFrameInTheOrderTheyBecameLive) {
     std::vector<int> order;
     for (int round = 0; round < 12; ++round) {
         // Outside any walk: a few at a time, as returning balls are.
-        for (int k = 0; k < 16; ++k) {
+        for (int k = 0; k < 10; ++k) {
             const int id = (round * 37 + k * 11) % N;
             if (std::find(liveOrder.begin(), liveOrder.end(), id) != liveOrder.end()) disable(id);
         }
-        // From inside the frame walk: the first live one disables two others.
+        // From inside the frame walk: the first live one disables others after it,
+        // in some rounds enough of them to make the lists want closing their gaps.
         if (liveOrder.size() > 3) {
             Ticker* first = tickers[static_cast<size_t>(liveOrder.front())];
-            for (int id : {liveOrder[1], liveOrder.back()}) {
-                first->toDisable.push_back(tickers[static_cast<size_t>(id)]);
-            }
+            for (size_t k = 1; k < liveOrder.size(); ++k)
+                if (k == 1 || k + 1 == liveOrder.size() || (round % 3 == 0 && k % 4 == 2))
+                    first->toDisable.push_back(tickers[static_cast<size_t>(liveOrder[k])]);
         }
         // Some come back: they run after all the others from now on.
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 12; ++k) {
             const int id = (round * 53 + k * 29) % N;
             if (std::find(liveOrder.begin(), liveOrder.end(), id) == liveOrder.end()) {
                 tickers[static_cast<size_t>(id)]->SetEnabled(true);

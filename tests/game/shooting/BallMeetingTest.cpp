@@ -1,8 +1,10 @@
-// What meeting another ball does to a ball (the engine answers the meeting itself and
-// delivers no contact): the wall-only count restarts, and the ball keeps its speed.
+// What a ball's contacts do, told apart by the tags on the colliders: meeting another
+// ball (the engine answers the meeting itself and delivers no contact) restarts the
+// wall-only count and the ball keeps its speed; a brick loses one life a touch.
 #include "game/shooting/ShootingFixture.h"
 
 #include "engine/physics/Physics.h"
+#include "game/rows/Brick.h"
 
 namespace game_test {
 namespace {
@@ -43,6 +45,30 @@ TEST_F(BallMeetingTest, MeetingAnotherBallRestartsTheWallCountAndKeepsBothSpeeds
     EXPECT_TRUE(engine::Physics2D::IsIgnored(a->coll.Get(), b->coll.Get()));
     EXPECT_NEAR(Body(a)->velocity().Magnitude(), sa, 1e-3f);
     EXPECT_NEAR(Body(b)->velocity().Magnitude(), 6.0f, 1e-3f);
+}
+
+// A ball going to and fro between a brick and the right wall: the brick loses exactly
+// one life each time the ball turns off it.
+TEST_F(BallMeetingTest, ABrickLosesOneLifeForEachTouchOfABall) {
+    StartOnEmptyField();
+    Brick* brick = Place(RowObject::ObjectType::BRICK, -2.3f, 0.4f, 100000)->brickComponent.Get();
+    ASSERT_NE(brick, nullptr);
+    Fire(0);
+    ASSERT_TRUE(FramesUntil([&] { return !ShootHandler::instance->isShooting; }));
+    Ball* ball = Balls().at(0);
+    Body(ball)->MovePosition({0.5f, 0.4f});
+    Body(ball)->SetVelocity({-13.3f, 0});
+    const int lifeBefore = brick->life;
+    int turnsOffTheBrick = 0;
+    float vx = -13.3f;
+    for (int i = 0; i < 60 * 4; ++i) {
+        h->Frames(1);
+        const float now = Body(ball)->velocity().x;
+        if (vx < 0 && now > 0) ++turnsOffTheBrick;
+        vx = now;
+    }
+    EXPECT_GE(turnsOffTheBrick, 5);
+    EXPECT_EQ(lifeBefore - brick->life, turnsOffTheBrick);
 }
 
 } // namespace
