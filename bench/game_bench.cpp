@@ -5,22 +5,30 @@
 //   bricks (lives that outlast the run), launched at the game's speed in all
 //   directions: the real game scene, every frame a full Engine::Step (physics, contact
 //   dispatch to balls and bricks, hooks, tasks, destruction), not drawn.
-//   game_ms: the frame with the balls on the swept-circle solver (today's game);
-//   physics_ms: its physics step alone; box2d_game_ms: the same scene and state with
-//   the balls on Box2D (the previous carrier), over a few frames; raw_box2d_ms: a
-//   plain b2World made from the same state (balls as dynamic circles, walls, bricks,
-//   the game's rules: a ball pair bounces once and each ball keeps its speed after
-//   meeting another), stepped with the sub-steps the engine would take;
-//   ratio_box2d_game = box2d_game_ms / game_ms, ratio_raw = raw_box2d_ms / physics_ms;
-//   growth_from_500 = game_ms(N) / game_ms(500).
+//   Beside it the in-tree limit (LimitBalls.h) made from the same state; seven rounds
+//   of the game's frames alternate with seven of the limit's, and the counters are
+//   medians over the rounds. game_ms (_min, _max): the frame with the balls on the
+//   swept-circle solver (today's game); physics_ms: its physics step, contact delivery
+//   included; delivery_ms: the delivery part; limit_ms: the limit's frame; ratio_limit
+//   (_min, _max): game over limit, round by round; bytes_per_ball: resident memory
+//   with the balls (the peak over the rounds) minus the same scene without balls, per
+//   ball. box2d_game_ms: the same scene and state with the balls on Box2D (the
+//   previous carrier), over a few frames; raw_box2d_ms: a plain b2World made from the
+//   same state (balls as dynamic circles, walls, bricks, the game's rules: a ball pair
+//   bounces once and each ball keeps its speed after meeting another), stepped with
+//   the sub-steps the engine would take; ratio_box2d_game = box2d_game_ms / game_ms,
+//   ratio_raw = raw_box2d_ms / physics_ms; growth_from_500 = game_ms(N) / game_ms(500),
+//   limit_growth_from_500 the same for the limit.
 // BM_FiredVolley  500 balls fired from the launch point (the game's own volley) into a
 //   late-game layout: mean, 99th percentile and maximum frame time until the volley is
 //   over; box2d_* the same volley on Box2D over its first frames.
 // BM_AutoplayRealTimeFactor  20 bot games (seed 1) headless: game time over wall time,
-//   and the bot's own share of a frame.
+//   and the bot's own share of a frame; reference_ms: a fixed workload (the limit with
+//   300 balls, 600 steps) timed before and after the games, to compare runs.
 // BM_FrameDrawAndAllocations/N  a frame drawn off-screen at 1080x1920 with N balls in
 //   flight: draw calls (batched geometry + text) and heap allocations per frame, for
-//   the step and for the drawing, in steady state.
+//   the step and for the drawing, in steady state; sdl_allocs_per_frame: SDL's own
+//   allocations while drawing (through SDL's memory functions).
 //
 // docs/benchmarks.md holds the table and the command that prints it.
 // This file replaces the global operator new and delete (to count allocations); GCC
