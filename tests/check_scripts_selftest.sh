@@ -80,7 +80,9 @@ tree="$work/counts"
 put "$tree/src/ads/A.cpp" '#include "consent/C.h"
 #include "consent/D.h"'
 put "$tree/src/ads/B.cpp" '#include "consent/C.h"'
-put "$tree/src/consent/C.cpp" '#include "core/X.h"'
+put "$tree/CMakeLists.txt" 'set(ZENTRIX_PORTS ads/IAds.h)'
+put "$tree/src/consent/C.cpp" '#include "core/X.h"
+#include "ads/IAds.h"'
 "$repo/scripts/include-counts.sh" "$tree" >"$work/out" 2>&1 || {
     cat "$work/out" >&2
     fail "include-counts.sh fails a tree without a loop"
@@ -88,6 +90,10 @@ put "$tree/src/consent/C.cpp" '#include "core/X.h"'
 grep -qx 'ads -> consent: 3 includes in 2 files' "$work/out" || {
     cat "$work/out" >&2
     fail "include-counts.sh miscounts ads -> consent"
+}
+grep -qx 'consent -> ads: 1 includes in 1 files (1 of them ports)' "$work/out" || {
+    cat "$work/out" >&2
+    fail "include-counts.sh does not count an include of a port apart"
 }
 put "$tree/src/consent/E.cpp" '#include "ads/AdEvent.h"'
 if "$repo/scripts/include-counts.sh" "$tree" >"$work/out" 2>&1; then fail "include-counts.sh passes a loop"; fi
