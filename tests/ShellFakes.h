@@ -81,11 +81,33 @@ struct FakeReviewPrompt : CurrentWhileAlive<IReviewPrompt> {
     void ShowReviewCheck(bool isAddEvent, float delay) override { checks.emplace_back(isAddEvent, delay); }
 };
 
+// Decided with both answers yes unless a test says otherwise; Answer sets the answers
+// and raises the events as the consent component does, RequestAnswers raises them again
+// (counted) once decided.
 struct FakeConsentState : CurrentWhileAlive<IConsentState> {
     bool decided = true, ads = true, analytics = true;
+    int answerRequests = 0;
+    AdNetworks::AdEvent<bool> onAds, onAnalytics;
     bool isDecided() const override { return decided; }
+    bool isAdsConsentSet() const override { return decided; }
+    bool isAnalyticsConsentSet() const override { return decided; }
     bool isAdsConsentGiven() const override { return ads; }
     bool isAnalyticsConsentGiven() const override { return analytics; }
+    AdNetworks::AdEvent<bool>& adsConsentEvent() override { return onAds; }
+    AdNetworks::AdEvent<bool>& analyticsConsentEvent() override { return onAnalytics; }
+    void RequestAnswers() override {
+        ++answerRequests;
+        if (!decided) return;
+        onAnalytics.Invoke(analytics);
+        onAds.Invoke(ads);
+    }
+    void Answer(bool adsAnswer, bool analyticsAnswer) {
+        decided = true;
+        ads = adsAnswer;
+        analytics = analyticsAnswer;
+        onAnalytics.Invoke(analytics);
+        onAds.Invoke(ads);
+    }
 };
 
 } // namespace testing_support

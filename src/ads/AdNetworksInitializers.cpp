@@ -1,7 +1,7 @@
 #include "ads/AdNetworksInitializers.h"
 
 #include "ads/AdsSettings.h"
-#include "consent/GDPRConsent.h"
+#include "consent/IConsentState.h"
 #include "core/Coroutines.h"
 #include "engine/platform/Platform.h"
 #include "engine/runtime/StateReport.h"
@@ -71,19 +71,23 @@ void AdNetworksManagerVpnInitializer::OnVpnTestPass(bool isPassed) {
 // ---- the consent link ------------------------------------------------------------------
 
 void AdNetworksGDPRInitializer::OnStart() {
-    GDPRConsent* consent = GDPRConsent::instance();
+    IConsentState* consent = IConsentState::Current();
     if (!consent) return;
     engine::Ref<AdNetworksGDPRInitializer> self(this);
-    _handle = consent->OnAdsConsent.Subscribe([self](bool value) {
+    _consent = consent;
+    _handle = consent->adsConsentEvent().Subscribe([self](bool value) {
         if (self) self->OnGdprConsent(value);
     });
-    if (consent->_isConsentAdsSet()) OnGdprConsent(consent->_isConsentAds());
+    if (consent->isAdsConsentSet()) OnGdprConsent(consent->isAdsConsentGiven());
 }
 
 void AdNetworksGDPRInitializer::OnDestroy() {
-    if (auto* consent = GDPRConsent::instance(); consent && _handle)
-        consent->OnAdsConsent.Unsubscribe(_handle);
+    // Only while the consent state it subscribed to is still the one in force (a test's
+    // may have gone).
+    if (auto* consent = IConsentState::Current(); consent && consent == _consent && _handle)
+        consent->adsConsentEvent().Unsubscribe(_handle);
     _handle = 0;
+    _consent = nullptr;
     AdnetworksInitializerBase::OnDestroy();
 }
 
@@ -97,7 +101,7 @@ void AdNetworksGDPRInitializer::OnGdprConsent(bool isConsent) {
 void AdNetworksGDPRInitializer::ForceGetConsent() {
     if (_isConditionsMet) return;
     Log("###Force get gdpr");
-    if (auto* consent = GDPRConsent::instance()) consent->GetConsent();
+    if (auto* consent = IConsentState::Current()) consent->RequestAnswers();
 }
 
 void AdNetworksGDPRInitializer::Initialize(bool) {

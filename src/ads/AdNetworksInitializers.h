@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+class IConsentState;
+
 class AdNetworksManagerVpnInitializer : public AdnetworksInitializerBase<AdNetworksManagerVpnInitializer> {
   public:
     // Whether the VPN test has passed now (the VPN gate's answer; set by the shell).
@@ -52,6 +54,8 @@ class AdNetworksGDPRInitializer : public AdnetworksInitializerBase<AdNetworksGDP
     void ForceGetConsent();
     bool _isConsent = false;
     std::uint64_t _handle = 0;
+    // The consent state subscribed to (IConsentState::Current() at the start hook).
+    IConsentState* _consent = nullptr;
 };
 
 // A named settings record; an empty container (no record) means the manager's default.

@@ -72,8 +72,13 @@ class GDPRConsent : public engine::ComponentT<GDPRConsent>, public IConsentState
 
     // ---- IConsentState ----
     bool isDecided() const override { return _adsSet && _analyticsSet; }
+    bool isAdsConsentSet() const override { return _adsSet; }
+    bool isAnalyticsConsentSet() const override { return _analyticsSet; }
     bool isAdsConsentGiven() const override { return _ads; }
     bool isAnalyticsConsentGiven() const override { return _analytics; }
+    AdNetworks::AdEvent<bool>& adsConsentEvent() override { return OnAdsConsent; }
+    AdNetworks::AdEvent<bool>& analyticsConsentEvent() override { return OnAnalyticsConsent; }
+    void RequestAnswers() override { GetConsent(); }
 
     engine::sdk::WebView* webView() const { return _webView.Get(); }
     // What the SDK's initialised event said: "applies", "doesNotApply", "unknown", or ""

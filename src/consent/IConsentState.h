@@ -1,7 +1,10 @@
 #pragma once
-// The player's privacy-consent answers as the rest of the program reads them. The
-// shell's consent component implements it; a test installs its own with SetCurrent.
-// Main thread only.
+// The player's privacy-consent answers as the rest of the program reads them: the
+// answers, whether each is known yet, and the events that carry each answer as it
+// comes (and again on RequestAnswers). The shell's consent component implements it; a
+// test installs its own with SetCurrent. Main thread only.
+#include "core/AdEvent.h"
+
 class IConsentState {
   public:
     virtual ~IConsentState() = default;
@@ -15,6 +18,15 @@ class IConsentState {
 
     // Both answers are known (given on the page, stored, or not asked for).
     virtual bool isDecided() const = 0;
+    // Each answer is known.
+    virtual bool isAdsConsentSet() const = 0;
+    virtual bool isAnalyticsConsentSet() const = 0;
+    // The answers (false while not known).
     virtual bool isAdsConsentGiven() const = 0;
     virtual bool isAnalyticsConsentGiven() const = 0;
+    // Raised with each answer as it becomes known, and again on RequestAnswers.
+    virtual AdNetworks::AdEvent<bool>& adsConsentEvent() = 0;
+    virtual AdNetworks::AdEvent<bool>& analyticsConsentEvent() = 0;
+    // Raises both events again once both answers are known.
+    virtual void RequestAnswers() = 0;
 };
