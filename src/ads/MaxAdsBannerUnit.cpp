@@ -86,6 +86,12 @@ void MaxAdsBannerUnit::_ShowAds() {
 }
 
 void MaxAdsBannerUnit::OnLoaded() {
+    // The SDK loads a banner on screen again every refresh: the show goes on, and it
+    // is not another show (nor another count of one).
+    if (loadStatus() == LoadStatus::showing) {
+        Log("Refreshed while showing");
+        return;
+    }
     BannerAdUnit::OnLoaded();
     if (_isNeedToShow && !_isWaitForShowing) {
         Log("Show requested banner on load");

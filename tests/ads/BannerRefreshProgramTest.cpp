@@ -1,0 +1,34 @@
+// A banner on screen through the program itself: the mediation stand-in refreshes it
+// every 30 s (shipped settings) while a game shows it.
+#include "ProgramRun.h"
+#include "TempDir.h"
+
+#include "engine/prefs/PrefsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+TEST(BannerRefreshProgramTest, ARefreshOfTheBannerOnScreenIsNotAnotherShow) {
+    testing_support::TempDir dir;
+    // A game starts: the banner shows for the 110 s of play.
+    std::ofstream(dir / "script.txt") << "seconds 8\nclick PlayButton\nseconds 110\nstate\n";
+    auto r = testing_support::RunZentrix({"--headless", "--seed", "4", "--data-dir", dir.path().string(),
+                                          "--clock-start", "2026-06-10T12:00:00Z", "--script",
+                                          (dir / "script.txt").string()});
+    ASSERT_EQ(r.status, 0) << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
+    const auto states = testing_support::StateLines(r.out);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_TRUE(states[0]["ads"]["banner"].get<bool>()) << "the banner is still up";
+
+    engine::PrefsStore store;
+    ASSERT_TRUE(store.Open(dir.path()).ok);
+    // The SDK loaded it about four times (the caps count every load: "cnt_" + z, x, 1, 0)...
+    EXPECT_GE(store.GetInt("__cnt_zx10", 0), 3) << "the banner was refreshed";
+    // ...and it was shown once.
+    EXPECT_EQ(store.GetInt("c_banner__show", 0), 1);
+}
+
+} // namespace
