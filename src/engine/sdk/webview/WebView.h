@@ -9,9 +9,10 @@
 // choices drawn as native controls (WebView/Ads, WebView/Analytics, each toggled by a
 // click, starting as the page's checkboxes do) and a confirm button (WebView/Confirm), which writes the two
 // console lines with the chosen words, as the page's script does. Any other page shows its title and text. A
-// page that does not load shows an error page with the reason and a reload button (WebView/Reload); nothing
-// else happens, there is no time-out. With page answers configured (headless runs), a consent page answers by
-// itself as soon as it is shown. Main thread only; the transfer completes on the main thread.
+// page that does not load shows an error page with the reason, what to do (ERROR_HINT) and a reload button
+// (WebView/Reload); nothing else happens, there is no time-out. With page answers configured (headless runs),
+// a consent page answers by itself as soon as it is shown. Main thread only; the transfer completes on the
+// main thread.
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -42,6 +43,9 @@ class WebView : public ComponentT<WebView> {
     static constexpr int SORT_ORDER = 31000;
     static constexpr std::size_t MAX_PAGE_BYTES = 64 * 1024;
     static constexpr std::size_t MAX_CONSOLE_MESSAGE = 4096;
+    // What the error page tells the player to do.
+    static constexpr const char* ERROR_HINT = "Check your internet connection, then press Reload. The game "
+                                              "goes on once this page has been answered.";
 
     enum class Status { idle, loading, loaded, failed };
     static const char* StatusName(Status status);
