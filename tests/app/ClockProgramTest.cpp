@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -143,6 +144,26 @@ TEST(ClockProgramTest, AClockThatIsNoInstantIsRefusedBeforeTheRun) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--clock-start TIME"), std::string::npos);
     EXPECT_NE(help.out.find("clock TIME"), std::string::npos);
+}
+
+// A window keeps the system clock: asked for a start, it says so and opens nothing.
+TEST(ClockProgramTest, AWindowRefusesAClockStart) {
+    testing_support::TempDir dir;
+    const std::string command = "DISPLAY=:97531 SDL_AUDIODRIVER=dummy '" + std::string(ZENTRIX_BIN) +
+                                "' --data-dir '" + dir.path().string() +
+                                "' --clock-start 2026-06-10T12:00:00Z 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        out += buffer;
+    const int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    EXPECT_NE(out.find("--clock-start sets a headless run's clock; a window keeps the system clock"),
+              std::string::npos)
+        << out;
 }
 
 } // namespace
