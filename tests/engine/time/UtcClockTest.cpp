@@ -102,6 +102,15 @@ TEST_F(UtcClockTest, TheSimulatedClockRunsOnTheEnginesRealTime) {
     eng.engine.SetPaused(false);
     EXPECT_EQ(floor<seconds>(UtcClock::Now()), At(2026, 12, 30, 0, 0, 15));
 
+    // Under another application's screen (a full-screen ad) real time, and UTC, go on.
+    struct Cover : engine::ForegroundActivity {
+        void Step(float) override {}
+    } cover;
+    eng.engine.SetForegroundActivity(&cover);
+    eng.Seconds(30);
+    eng.engine.SetForegroundActivity(nullptr);
+    EXPECT_EQ(floor<seconds>(UtcClock::Now()), At(2026, 12, 30, 0, 0, 45));
+
     // The player sets the clock back an hour: it runs on from there.
     ASSERT_TRUE(UtcClock::SetSimulatedNow(At(2026, 12, 29, 23, 0, 0)));
     EXPECT_EQ(UtcClock::Now(), At(2026, 12, 29, 23, 0, 0));
