@@ -39,7 +39,7 @@ std::string DateOf(engine::UtcClock::TimePoint t) {
     return engine::UtcClock::Format(t).substr(0, 10);
 }
 
-class CapsClockTest : public ::testing::Test {
+class CapsClockProgramTest : public ::testing::Test {
   protected:
     std::unique_ptr<testing_support::TempDir> data = std::make_unique<testing_support::TempDir>();
     const testing_support::TempDir& dir() const { return *data; }
@@ -83,7 +83,7 @@ class CapsClockTest : public ::testing::Test {
 };
 
 // One run each. A wipe stores the run's time; a kept day keeps the stored instant.
-TEST_F(CapsClockTest, CountersStartAgainOnlyOnALaterDate) {
+TEST_F(CapsClockProgramTest, CountersStartAgainOnlyOnALaterDate) {
     struct Case {
         const char* what;
         const char* lastWipe;
@@ -127,7 +127,7 @@ TEST_F(CapsClockTest, CountersStartAgainOnlyOnALaterDate) {
 
 // The clock set back a day keeps the counters through the stored date and wipes them
 // on the first check of the day after it.
-TEST_F(CapsClockTest, AClockSetBackWaitsUntilItHasPassedTheStoredDate) {
+TEST_F(CapsClockProgramTest, AClockSetBackWaitsUntilItHasPassedTheStoredDate) {
     Prepare("2026-06-10T12:00:00Z");
     Run("2026-06-09T09:00:00Z");
     EXPECT_EQ(Read().shown, 2);

@@ -10,7 +10,7 @@ namespace {
 TEST(StatsAddressProgramTest, AnAddressWithoutItsFinalSlashReachesTheSamePaths) {
     testing_support::StatsServer server(std::vector<std::string>{});
     ASSERT_GT(server.port(), 0);
-    for (const std::string address : {server.Url(""), server.Url("/")}) {
+    for (const std::string& address : {server.Url(""), server.Url("/")}) {
         SCOPED_TRACE(address);
         testing_support::TempDir data;
         auto result = testing_support::RunZentrix(
