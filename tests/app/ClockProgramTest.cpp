@@ -121,7 +121,8 @@ TEST(ClockProgramTest, WithoutAStartTheClockStartsAtTheSystemTimeAndSaysSo) {
 
 TEST(ClockProgramTest, AClockThatIsNoInstantIsRefusedBeforeTheRun) {
     testing_support::TempDir dir;
-    for (const char* bad : {"2026-02-30", "tomorrow", "2026-12-29T25:00Z", "1969-12-31T23:59:59Z", ""}) {
+    for (const char* bad :
+         {"2026-02-30", "tomorrow", "2026-12-29T25:00Z", "1969-12-31T23:59:59Z", "9999-01-01", ""}) {
         SCOPED_TRACE(bad);
         auto r = testing_support::RunZentrix(
             {"--headless", "--frames", "1", "--data-dir", dir.path().string(), "--clock-start", bad});

@@ -38,7 +38,7 @@ TEST_F(UtcClockTest, ParsesIso8601InUtcAndWithOffsets) {
         {"2026-01-01T00:30:00+01:00", At(2025, 12, 31, 23, 30)},
         {"2028-02-29T12:00:00Z", At(2028, 2, 29, 12)},
         {"1970-01-01T00:00:00Z", At(1970, 1, 1)},
-        {"9999-12-31T23:59:59Z", At(9999, 12, 31, 23, 59, 59)},
+        {"2200-12-31T23:59:59Z", At(2200, 12, 31, 23, 59, 59)},
     };
     for (const Case& c : cases) {
         const std::optional<UtcClock::TimePoint> parsed = UtcClock::Parse(c.text);
@@ -70,6 +70,8 @@ TEST_F(UtcClockTest, RefusesWhatIsNotAnInstant) {
                              "2026-12-29T23:59:30.Z",
                              "2026-12-29T23:59:30.1234567890Z",
                              "1969-12-31T23:59:59Z",
+                             "2201-01-01",
+                             "9999-12-31T23:59:59Z",
                              "1970-01-01T00:30:00+01:00",
                              "+2026-12-29",
                              "2026-1-29"})
