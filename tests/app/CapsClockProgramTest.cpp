@@ -101,6 +101,8 @@ TEST_F(CapsClockProgramTest, CountersStartAgainOnlyOnALaterDate) {
         {"clock back the same day", "2026-06-10T12:05:00Z", "2026-06-10T12:00:00Z", "", false, nullptr},
         {"clock back the same day, during a run", "2026-06-10T12:00:00Z", "2026-06-10T12:00:30Z",
          "seconds 1\nclock 2026-06-10T11:00:00Z\nseconds 130\n", false, nullptr},
+        {"clock forward to the next date, during a run", "2026-06-10T08:00:00Z", "2026-06-10T12:00:00Z",
+         "seconds 1\nclock 2026-06-11T09:00:00Z\nseconds 130\n", true, "2026-06-11"},
         {"clock back a day", "2026-06-10T12:00:00Z", "2026-06-09T12:00:00Z", "", false, nullptr},
         {"clock back a day, then midnight reaches the stored date", "2026-06-10T12:00:00Z",
          "2026-06-09T23:59:00Z", "seconds 130\n", false, nullptr},

@@ -117,6 +117,16 @@ TEST(ClockProgramTest, WithoutAStartTheClockStartsAtTheSystemTimeAndSaysSo) {
     ASSERT_TRUE(start) << line;
     EXPECT_GE(*start, std::chrono::floor<std::chrono::milliseconds>(before));
     EXPECT_LE(*start, after);
+    // From there the clock runs on the run's own time, not the wall's: the review prompt
+    // reads it at the game over, 70 s into the script (well under a second of wall time).
+    const auto over = err.find("Dialog not ready. Time: False (now: ");
+    ASSERT_NE(over, std::string::npos) << err;
+    const std::string now = err.substr(over + 36, 19); // "YYYY-MM-DD HH:MM:SS"
+    const auto read = engine::UtcClock::Parse(now.substr(0, 10) + "T" + now.substr(11) + "Z");
+    ASSERT_TRUE(read) << now;
+    const double seconds = std::chrono::duration<double>(*read - *start).count();
+    EXPECT_GT(seconds, 60) << now;
+    EXPECT_LT(seconds, 80) << now;
 }
 
 TEST(ClockProgramTest, AClockThatIsNoInstantIsRefusedBeforeTheRun) {
