@@ -105,6 +105,10 @@ int RunZentrix(const std::vector<std::string>& args) {
         std::cout << CommandLine::Usage();
         return 0;
     }
+    if (cl.version) {
+        std::cout << "zentrix " << ZENTRIX_VERSION << "\n";
+        return 0;
+    }
 
     auto settings = Settings::Load(cl.settingsFiles, cl.overrides, error);
     if (!settings) return Fail(error);
@@ -114,6 +118,7 @@ int RunZentrix(const std::vector<std::string>& args) {
 
     if (!cl.logFile.empty() && !engine::SetLogFile(cl.logFile))
         return Fail("the log file '" + cl.logFile + "' cannot be written");
+    engine::LogInfo(std::string("Zentrix ") + ZENTRIX_VERSION);
 
     fs::path dataDir = cl.dataDir.empty() ? DefaultDataDir() : fs::path(cl.dataDir);
     if (!PrepareDataDir(dataDir, error)) return Fail(error);
@@ -151,6 +156,8 @@ int RunZentrix(const std::vector<std::string>& args) {
         engine::LogInfo("No display found (DISPLAY is not set): running headless");
 
     engine::EngineConfig config;
+    // The game is portrait: a wider display shows it in a 9:16 column.
+    config.screenMaxAspect = engine::Screen::PORTRAIT_ASPECT;
     config.headless = headless;
     if (headless) {
         config.screenWidth = settings->GetInt("screen.width", 1080);
@@ -209,7 +216,8 @@ int RunZentrix(const std::vector<std::string>& args) {
         if (!eng.scene().LoadSceneNow("Splash")) return Fail("the splash scene cannot be built");
         int buttonsKey = engine::StateReport::Add("ui", [](nlohmann::ordered_json& state) {
             state["buttons"] = engine::ui::EventSystem::VisibleButtonNames();
-            state["screen"] = {engine::Screen::width(), engine::Screen::height()};
+            // The display, in whose pixels a script points (the game may use a column of it).
+            state["screen"] = {engine::Screen::displayWidth(), engine::Screen::displayHeight()};
         });
         eng.onFrameEnd = [&eng, &prefs, frame = 0]() mutable {
             if (engine::Platform::IsQuitRequested()) eng.Quit();

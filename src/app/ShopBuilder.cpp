@@ -13,6 +13,7 @@
 #include "game/progress/Skin.h"
 #include "game/shooting/BallSprite.h"
 #include "ui/GUIManager.h"
+#include "ui/fitting/BannerClearance.h"
 #include "ui/fitting/SafeZoneMover.h"
 #include "ui/shop/CoinPack.h"
 #include "ui/shop/NoAdsButton.h"
@@ -421,20 +422,30 @@ ShopObjects BuildShop(engine::Scene& s, const ShopConfig& c, GUIScripts::GUIMana
     RectTransform* grid = UiFactory::CreateStretched(safe->gameObject(), "Grid");
     grid->sizeDelta = {-80, -(HEADER_SPACE + FOOTER_SPACE)};
     grid->anchoredPosition = {0, (FOOTER_SPACE - HEADER_SPACE) * 0.5f};
+    // Trimmed before it is laid out, each frame.
+    auto* gridClearance = grid->gameObject()->AddComponent<BannerClearance>();
+    gridClearance->mode = BannerClearance::Mode::above;
+    gridClearance->margin = 20;
     auto* layout = grid->gameObject()->AddComponent<GUIScripts::ShopGridLayout>();
     layout->cellSize = cell;
 
-    RectTransform* footer = UiFactory::CreateRect(safe->gameObject(), "Footer", {0, 150}, {0, 50});
+    // The footer stays above the banner at the bottom of the screen, the grid above
+    // the footer.
+    RectTransform* aboveBanner = UiFactory::CreateStretched(safe->gameObject(), "AboveBanner");
+    aboveBanner->gameObject()->AddComponent<BannerClearance>();
+    RectTransform* footer = UiFactory::CreateRect(aboveBanner->gameObject(), "Footer", {0, 150}, {0, 50});
     footer->SetAnchors({0, 0}, {1, 0});
     footer->pivot = {0.5f, 0};
+    gridClearance->below = footer;
     Button* pack = FooterButton(footer->gameObject(), "CoinPackButton", {470, 150}, c.coinPackTop,
                                 c.coinPackBottom, "+20 COINS", "WATCH A VIDEO", -255, c);
     pack->gameObject()->AddComponent<GUIScripts::CoinPack>();
     Image* video = Rounded(pack->gameObject(), "VideoIcon", {78, 58}, c.text, 14, {-165, 0});
     Image* play = Picture(video->gameObject(), "Play", {26, 26}, c.coinPackBottom, Shape::triangle, {2, 0});
     play->gameObject()->transform.SetLocalRotation(-90);
-    Button* noAds = FooterButton(footer->gameObject(), "NoAdsButton", {470, 150}, c.noAdsTop, c.noAdsBottom,
-                                 "NO ADS", "TURN ADS OFF", 255, c);
+    Button* noAds =
+        FooterButton(footer->gameObject(), "NoAdsButton", {470, 150}, c.noAdsTop, c.noAdsBottom,
+                     GUIScripts::NoAdsButton::OFFER_TITLE, GUIScripts::NoAdsButton::OFFER_SUBTITLE, 255, c);
     noAds->gameObject()->AddComponent<GUIScripts::NoAdsButton>();
     Image* ring = Picture(noAds->gameObject(), "NoAdsIcon", {68, 68}, c.text, Shape::ring, {-165, 0});
     ring->thickness = 9;

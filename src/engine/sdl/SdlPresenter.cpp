@@ -14,6 +14,21 @@
 
 namespace engine {
 
+namespace {
+
+// The SDL window as the placement sees it.
+class SdlMover : public WindowMover {
+  public:
+    explicit SdlMover(SDL_Window* window) : _window(window) {}
+    void Position(int& x, int& y) const override { SDL_GetWindowPosition(_window, &x, &y); }
+    void RequestPosition(int x, int y) override { SDL_SetWindowPosition(_window, x, y); }
+
+  private:
+    SDL_Window* _window;
+};
+
+} // namespace
+
 SdlPresenter::SdlPresenter(int width, int height, std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -39,12 +54,12 @@ SdlPresenter::SdlPresenter(int width, int height, std::string& error) {
     }
     _renderer = std::make_unique<Renderer>(_sdlRenderer);
 
-    Rect sa = Screen::safeArea();
-    float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+    Rect sa = Screen::displaySafeArea();
+    float sw = static_cast<float>(Screen::displayWidth()), sh = static_cast<float>(Screen::displayHeight());
     _safeFraction = {sa.x / sw, sa.y / sh, sa.width / sw, sa.height / sh};
     UpdateScreen();
-    LogInfo("Window " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + " (" +
-            rendererName() + ")");
+    LogInfo("Window " + std::to_string(Screen::displayWidth()) + "x" +
+            std::to_string(Screen::displayHeight()) + " (" + rendererName() + ")");
     _ownsAudio = Audio::Open();
 }
 
@@ -67,9 +82,9 @@ void SdlPresenter::UpdateScreen() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(_sdlRenderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
     float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    Screen::Set(w, h, Screen::dpi(),
-                Rect{_safeFraction.x * fw, _safeFraction.y * fh, _safeFraction.width * fw,
-                     _safeFraction.height * fh});
+    Screen::SetDisplay(w, h, Screen::dpi(),
+                       Rect{_safeFraction.x * fw, _safeFraction.y * fh, _safeFraction.width * fw,
+                            _safeFraction.height * fh});
 }
 
 bool SdlPresenter::isFullscreen() const {
@@ -86,6 +101,11 @@ void SdlPresenter::SetFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         LogWarning(std::string("The window cannot switch to ") + (on ? "full screen" : "a window") + ": " +
                    SDL_GetError());
+    else if (!on && _windowed.width > 0) {
+        // Back exactly where it was, whatever the manager adds on the way back.
+        SdlMover mover(_window);
+        _placement.MoveTo(mover, _windowed.x, _windowed.y);
+    }
     UpdateScreen();
 }
 
@@ -110,7 +130,8 @@ bool SdlPresenter::MoveTo(const WindowPlace& p) {
         const bool topOnDisplay = p.y >= d.y && p.y < d.y + d.h - MIN_ON_SCREEN;
         if (overlapX < MIN_ON_SCREEN || !topOnDisplay) continue;
         SDL_SetWindowSize(_window, p.width, p.height);
-        SDL_SetWindowPosition(_window, p.x, p.y);
+        SdlMover mover(_window);
+        _placement.MoveTo(mover, p.x, p.y);
         UpdateScreen();
         return true;
     }
@@ -137,13 +158,18 @@ void SdlPresenter::Resize(int width, int height, Rect safeArea) {
 Vector2 SdlPresenter::ToDrawable(int x, int y) const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(_window, &ww, &wh);
-    float sx = ww > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(ww) : 1.0f;
-    float sy = wh > 0 ? static_cast<float>(Screen::height()) / static_cast<float>(wh) : 1.0f;
-    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    float sx = ww > 0 ? static_cast<float>(Screen::displayWidth()) / static_cast<float>(ww) : 1.0f;
+    float sy = wh > 0 ? static_cast<float>(Screen::displayHeight()) / static_cast<float>(wh) : 1.0f;
+    return Screen::DisplayToScreen({static_cast<float>(x) * sx, static_cast<float>(y) * sy});
 }
 
 void SdlPresenter::PollEvents(Engine& engine) {
     SDL_Event e;
+    if (_placement.watching() && !isFullscreen()) {
+        SDL_PumpEvents(); // where the manager put the window, as far as it told by now
+        SdlMover mover(_window);
+        _placement.Check(mover);
+    }
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:
@@ -235,7 +261,8 @@ const RenderStats& SdlPresenter::lastFrameStats() const {
 
 std::unique_ptr<Presenter> CreateWindowPresenter(Engine& engine, int width, int height, std::string& error) {
     const EngineConfig& cfg = engine.config();
-    Screen::Set(cfg.screenWidth, cfg.screenHeight, cfg.dpi, cfg.safeArea);
+    Screen::SetMaxAspect(cfg.screenMaxAspect);
+    Screen::SetDisplay(cfg.screenWidth, cfg.screenHeight, cfg.dpi, cfg.safeArea);
     auto p = std::make_unique<SdlPresenter>(width, height, error);
     if (!p->isOpen()) return nullptr;
     return p;
