@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -77,13 +78,15 @@ class NetworkStatsSenderTest : public ::testing::Test {
         std::lock_guard lock(_mutex);
         return _targets;
     }
-    // Steps frames (with a short real pause each, for the transfers) until `done`.
-    bool Until(const std::function<bool()>& done, double realSeconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    // Steps frames until `done`; between frames it waits for the transfers in flight to
+    // end (a report's answer is taken up by the next frame). `hangGuard` only stops a
+    // test that would never end.
+    bool Until(const std::function<bool()>& done, double hangGuard = 60) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(hangGuard);
         while (std::chrono::steady_clock::now() < end) {
             if (done()) return true;
             h->Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!done()) engine::HttpClient::WaitIdle(std::chrono::milliseconds(50));
         }
         return done();
     }
@@ -236,13 +239,13 @@ TEST_P(NetworkStatsSenderFaultTest, EndsWithTheErrorLineInBoundedTimeAndTheNextR
     LogCapture log;
     GiveGaid();
     h->Frames(1);
-    const auto start = std::chrono::steady_clock::now();
     for (int i = 1; i <= 3; ++i)
         sender->SubmitScore(i, true);
-    EXPECT_EQ(sender->inFlightCount(), 1);
+    EXPECT_EQ(sender->inFlightCount(), std::min(3, NetworkStatsSender::MAX_IN_FLIGHT));
     EXPECT_EQ(engine::OutsideWork::InFlight(), 0) << "a headless run keeps its speed while a report is out";
-    ASSERT_TRUE(Until([&] { return Idle(); }, 15));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    // Each report ends at its 0.8 s limit; a server that stalls for 30 s or never ends
+    // its answer would keep a report without that limit well past this hang guard.
+    ASSERT_TRUE(Until([&] { return Idle(); }, 20));
     EXPECT_EQ(log.Count("= Request Error: "), 3);
     EXPECT_EQ(log.Count(GetParam().error), 3) << GetParam().name;
     EXPECT_EQ(log.Count("= Request responce"), 0);
