@@ -5,7 +5,9 @@
 
 #include "engine/scene/SceneObject.h"
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 
 namespace ads_test {
 namespace {
@@ -33,16 +35,18 @@ TEST_F(AdsFaultsTest, EveryEndOfAFullScreenAdLeavesTheGamePlayable) {
         std::function<void(AdsFaultsTest&)> during;  // once the request was made
         bool value;                                  // the rewarded result
         int closes;                                  // the interstitial's close callbacks
+        // The unit's status right after `showing` (`loaded`: never shown; none: not looked at).
+        std::optional<Status> after;
     };
     const std::vector<Case> cases = {
         {"shown and closed", false, [](AdsFaultsTest&) {}, [](AdsFaultsTest& t) { t.PassThroughAd(); }, true,
-         0},
+         0, Status::none},
         {"interstitial shown and closed", true, [](AdsFaultsTest&) {},
-         [](AdsFaultsTest& t) { t.PassThroughAd(); }, false, 1},
+         [](AdsFaultsTest& t) { t.PassThroughAd(); }, false, 1, Status::none},
         {"failed to display", false, [](AdsFaultsTest& t) { t.sdkConfig.showFailureRate = 1; },
-         [](AdsFaultsTest& t) { t.Seconds(1); }, false, 0},
+         [](AdsFaultsTest& t) { t.Seconds(1); }, false, 0, Status::failed},
         {"interstitial failed to display", true, [](AdsFaultsTest& t) { t.sdkConfig.showFailureRate = 1; },
-         [](AdsFaultsTest& t) { t.Seconds(4); }, false, 0},
+         [](AdsFaultsTest& t) { t.Seconds(4); }, false, 0, Status::failed},
         {"spinner gives up", false, [](AdsFaultsTest&) {},
          [](AdsFaultsTest& t) {
              // The ad stops reading as loaded between the request and the hand-over.
@@ -50,7 +54,7 @@ TEST_F(AdsFaultsTest, EveryEndOfAFullScreenAdLeavesTheGamePlayable) {
              t.Seconds(6);
              t.rewarded().isNotReadyDebug = false;
          },
-         false, 0},
+         false, 0, Status::loaded},
         {"not allowed at the hand-over", false, [](AdsFaultsTest&) {},
          [](AdsFaultsTest& t) {
              t.allowed = false;
@@ -59,7 +63,7 @@ TEST_F(AdsFaultsTest, EveryEndOfAFullScreenAdLeavesTheGamePlayable) {
              EXPECT_EQ(t.rewarded().loadStatus(), Status::none) << "back to none, not stuck in showing";
              t.allowed = true;
          },
-         false, 0},
+         false, 0, Status::none},
         {"interstitial not allowed at the hand-over", true, [](AdsFaultsTest&) {},
          [](AdsFaultsTest& t) {
              t.allowed = false;
@@ -68,7 +72,7 @@ TEST_F(AdsFaultsTest, EveryEndOfAFullScreenAdLeavesTheGamePlayable) {
              EXPECT_EQ(t.inter().loadStatus(), Status::none) << "back to none, not stuck in showing";
              t.allowed = true;
          },
-         false, 0},
+         false, 0, Status::none},
         {"manager reset during the show", false, [](AdsFaultsTest&) {},
          [](AdsFaultsTest& t) {
              t.Until([&] { return t.covered(); });
@@ -76,7 +80,7 @@ TEST_F(AdsFaultsTest, EveryEndOfAFullScreenAdLeavesTheGamePlayable) {
              t.PassThroughAd();
              t.manager().Initialize(t.manager().SettingsDefault(), true);
          },
-         false, 0},
+         false, 0, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,6 +99,10 @@ TEST_F(AdsFaultsTest, EveryEndOfAFullScreenAdLeavesTheGamePlayable) {
         Launch(config);
         ASSERT_TRUE(Until([&] { return AllLoaded(); }));
         engine::Time::SetTimeScale(0.5f);
+        AdUnit& shownUnit = c.interstitial ? static_cast<AdUnit&>(inter()) : static_cast<AdUnit&>(rewarded());
+        std::vector<Status> statuses;
+        const int subscription =
+            shownUnit.onStatusChanged.Subscribe([&](Status st) { statuses.push_back(st); });
         int results = 0, closes = 0;
         bool value = !c.value;
         if (c.interstitial) {
@@ -125,6 +133,15 @@ TEST_F(AdsFaultsTest, EveryEndOfAFullScreenAdLeavesTheGamePlayable) {
                            ? static_cast<AdUnit&>(*manager().adUnitsCurrent()->_interstitialUnits.adUnit())
                            : static_cast<AdUnit&>(*manager().adUnitsCurrent()->_rewardedVideoUnits.adUnit());
         ExpectPlayable(unit, 0.5f);
+        shownUnit.onStatusChanged.Unsubscribe(subscription);
+        const auto shown = std::find(statuses.begin(), statuses.end(), Status::showing);
+        if (c.after == Status::loaded) {
+            EXPECT_EQ(shown, statuses.end()) << "never shown";
+        } else if (c.after) {
+            ASSERT_NE(shown, statuses.end()) << "shown";
+            ASSERT_NE(shown + 1, statuses.end()) << "and left `showing`";
+            EXPECT_EQ(shown[1], *c.after) << "the status the show ended in";
+        }
     }
 }
 
