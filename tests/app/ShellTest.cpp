@@ -82,6 +82,10 @@ struct HeldStep {
     void (*release)(class LaunchStepTest&); // while held
 };
 
+void PrintTo(const HeldStep& s, std::ostream* os) {
+    *os << Shell::LaunchStepName(s.step);
+}
+
 class LaunchStepTest : public ShellTest, public ::testing::WithParamInterface<HeldStep> {
   public:
     std::optional<testing_support::FakeConsentState> consent;
