@@ -176,8 +176,9 @@ TEST_F(RewardOnceTest, EveryRewardedPathEndsWithItsValueOnceAndTheUnitOutOfShowi
         bool value;
         int errors;
         bool notReadyPopup;
-        std::optional<Status> after; // the status right after `showing` (`loaded`: never shown;
-                                     // none: the unit was disposed, its status is not used)
+        // The status right after `showing`; `loaded`: never shown; empty: the unit went out
+        // of use while on screen, its status no longer matters.
+        std::optional<Status> after;
         bool noErrorCallback = false;
     };
     auto fill = [](RewardOutcome o) {
