@@ -213,6 +213,7 @@ TEST_F(AdsCapTest, EachUnitTypesCapAllowsTheNthShowAndRefusesTheNext) {
         h->Frames(3);
     };
     const int start = AdNetworksManagerCap::GetCount(BANNER_ID);
+    ASSERT_LT(start, 2) << "room below the cap for the loads that keep the banner up";
     for (int n = start + 1; n <= 2; ++n) {
         loaded();
         EXPECT_EQ(AdNetworksManagerCap::GetCount(BANNER_ID), n);
