@@ -43,6 +43,15 @@ TEST_F(AdsFaultsTest, EveryEndOfAFullScreenAdLeavesTheGamePlayable) {
          0, Status::none},
         {"interstitial shown and closed", true, [](AdsFaultsTest&) {},
          [](AdsFaultsTest& t) { t.PassThroughAd(); }, false, 1, Status::none},
+        {"interstitial closed, then a stray hidden event", true, [](AdsFaultsTest&) {},
+         [](AdsFaultsTest& t) {
+             t.PassThroughAd();
+             t.h->Frames(3);
+             t.sdk().PostOnSdkThread(
+                 [] { MaxSdkStandIn::Instance().Callbacks().Interstitial.OnAdHiddenEvent.Raise(INTER_ID); });
+             t.h->Frames(3);
+         },
+         false, 1, Status::none},
         {"failed to display", false, [](AdsFaultsTest& t) { t.sdkConfig.showFailureRate = 1; },
          [](AdsFaultsTest& t) { t.Seconds(1); }, false, 0, Status::failed},
         {"interstitial failed to display", true, [](AdsFaultsTest& t) { t.sdkConfig.showFailureRate = 1; },
