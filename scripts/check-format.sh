@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a tracked C++ file differs from what clang-format makes of it with the
 # repository's .clang-format, and names the files. `clang-format -i FILE` fixes one.
-# The files are checked in parallel, one clang-format per core.
+# The files are checked in parallel.
 # Usage: scripts/check-format.sh [repository root]
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -15,11 +15,14 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
     mapfile -t files < <(find src tests bench tools -name '*.cpp' -o -name '*.h' | sort)
 fi
+# Four workers (fewer on a smaller machine), at a low priority: the suite runs this
+# check alone, and other work on the machine comes first.
 jobs=$(nproc 2>/dev/null || echo 2)
+((jobs > 4)) && jobs=4
 # Each worker prints the names of the files it finds different (or cannot format).
 check_one='for f; do
     [[ -f "$f" ]] || continue
-    clang-format --style=file "$f" | cmp -s - "$f" || echo "$f"
+    nice -n 10 clang-format --style=file "$f" | cmp -s - "$f" || echo "$f"
 done'
 mapfile -t bad < <(printf '%s\0' "${files[@]}" | xargs -0 -r -n 16 -P "$jobs" bash -c "$check_one" check-format | sort)
 if ((${#bad[@]})); then
