@@ -15,8 +15,8 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
     mapfile -t files < <(find src tests bench tools -name '*.cpp' -o -name '*.h' | sort)
 fi
-# Four workers (fewer on a smaller machine), at a low priority: the suite runs this
-# check alone, and other work on the machine comes first.
+# Four workers (fewer on a smaller machine; CTest counts the check as four tests), at a
+# low priority: the suite's other tests run beside it and come first.
 jobs=$(nproc 2>/dev/null || echo 2)
 ((jobs > 4)) && jobs=4
 # Each worker prints the names of the files it finds different (or cannot format).

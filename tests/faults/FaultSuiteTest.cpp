@@ -16,6 +16,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -218,10 +219,12 @@ TEST(Fault, HostileHttpAnswersEndInALogLineAndThePlainTuning) {
         for (int i = 0; i < 50000 && send(chunk); ++i) {
         }
     });
-    server.Route("/gzip-bomb", [](const LoopbackRequest&) {
-        static const std::string bomb = Gzip(64u << 20);
-        return LoopbackServer::Answer(200, bomb, "application/json", {"Content-Encoding: gzip"});
-    });
+    // Compressed before any request: made during one, on a busy host, it can take
+    // longer than the program's time limit.
+    server.Route(
+        "/gzip-bomb", [bomb = std::make_shared<const std::string>(Gzip(64u << 20))](const LoopbackRequest&) {
+            return LoopbackServer::Answer(200, *bomb, "application/json", {"Content-Encoding: gzip"});
+        });
     server.Route("/elsewhere", [&server](const LoopbackRequest&) {
         return LoopbackServer::Answer(302, "", "text/plain",
                                       {"Location: http://localhost:" + std::to_string(server.port()) + "/x"});

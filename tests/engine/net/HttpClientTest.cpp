@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -88,10 +89,12 @@ class LocalServer : public LoopbackServer {
             for (int i = 0; i < 50000 && send(chunk); ++i) {
             }
         });
-        Route("/gzip-bomb", [](const LoopbackRequest&) {
-            static const std::string bomb = GzipOfZeros(64u << 20);
-            return Answer(200, bomb, "application/json", {"Content-Encoding: gzip"});
-        });
+        // Compressed before any request: made during one, on a busy host, it can take
+        // longer than the client's time limit.
+        Route("/gzip-bomb",
+              [bomb = std::make_shared<const std::string>(GzipOfZeros(64u << 20))](const LoopbackRequest&) {
+                  return Answer(200, *bomb, "application/json", {"Content-Encoding: gzip"});
+              });
         Route("/trickle", [](const LoopbackRequest&, const LoopbackSend& send) {
             // A body that never ends: one byte every 20 ms, for at most 10 s.
             if (!send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")) return;
