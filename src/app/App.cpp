@@ -105,6 +105,10 @@ int RunZentrix(const std::vector<std::string>& args) {
         std::cout << CommandLine::Usage();
         return 0;
     }
+    if (cl.version) {
+        std::cout << "zentrix " << ZENTRIX_VERSION << "\n";
+        return 0;
+    }
 
     auto settings = Settings::Load(cl.settingsFiles, cl.overrides, error);
     if (!settings) return Fail(error);
@@ -114,6 +118,7 @@ int RunZentrix(const std::vector<std::string>& args) {
 
     if (!cl.logFile.empty() && !engine::SetLogFile(cl.logFile))
         return Fail("the log file '" + cl.logFile + "' cannot be written");
+    engine::LogInfo(std::string("Zentrix ") + ZENTRIX_VERSION);
 
     fs::path dataDir = cl.dataDir.empty() ? DefaultDataDir() : fs::path(cl.dataDir);
     if (!PrepareDataDir(dataDir, error)) return Fail(error);

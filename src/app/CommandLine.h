@@ -10,6 +10,7 @@ struct CommandLine {
 
     bool headless = false;
     bool help = false;
+    bool version = false;
     std::string dataDir; // empty: $XDG_DATA_HOME/zentrix
     std::vector<std::string> settingsFiles;
     std::vector<std::string> overrides; // "key.path=value"
