@@ -172,6 +172,9 @@ TEST_F(VpnGateTest, EveryAccessCheckAnswerEndsInPlayOrInAMessage) {
         // (the warning does not come back before); dismissing the warning quits.
         EXPECT_EQ(NativeDialogsStandIn::Instance().Topmost()->buttons,
                   std::vector<std::string>{VpnCheckerController::_MSG_BTN});
+        // Pressed once two seconds have passed since the first check, the least time
+        // between two checks, so what is measured is the retry's own half second.
+        h->Frames(120);
         ASSERT_TRUE(NativeDialogsStandIn::Instance().Press(VpnCheckerController::_MSG_BTN));
         const double pressed = engine::Time::timeAsDouble();
         ASSERT_TRUE(Until([&] { return gate().requestCount() == 2; }, 2));
