@@ -67,9 +67,12 @@ void Shell::Compose(engine::Scene& scene) {
     // Marks the crash reports ready once the analytics SDK is up.
     Ensure<FirebaseCrashlytics>(scene, "FirebaseCrashlytics");
     Ensure<FirebaseLogger>(scene, "FirebaseLogger");
-    // The stats server's address, shared by the progress reports and the VPN gate.
-    if (std::string stats = Settings::Current().GetString("urls.stats"); !stats.empty())
+    // The stats server's address, shared by the progress reports and the VPN gate. Their
+    // paths follow it ("c/s", "games/..."), so an address without its final "/" gets one.
+    if (std::string stats = Settings::Current().GetString("urls.stats"); !stats.empty()) {
+        if (stats.back() != '/') stats += '/';
         VpnCheckerController::SetStatsBaseUrl(stats);
+    }
     Ensure<NetworkStatsSender>(scene, "NetworkStatsSender");
     Ensure<RateUsPopupController>(scene, "RateUsPopupController");
     Ensure<MobileNativePopupsController>(scene, "MobileNativePopupsController");
@@ -131,10 +134,10 @@ bool Shell::IsAdsManagerInitialized() {
 
 // The analytics initializer checks what the SDK depends on and brings it up; the SDK's
 // readiness starts the remote configuration's fetch on the SDK's thread (the launch
-// does not wait for the values).
+// does not wait for the values). Asks without creating: the composition made both.
 bool Shell::IsAnalyticsStarted() {
-    return FirebaseInitializer::instance() != nullptr &&
-           FirebaseRemoteConfigController::instance() != nullptr;
+    auto* analytics = FirebaseInitializer::instanceIfAny();
+    return analytics && analytics->isFirebaseInitialized() && FirebaseRemoteConfigController::instanceIfAny();
 }
 
 // The game scene restores a saved running game, or shows the main menu in `menu`.
