@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, LaunchStepTest,
     ::testing::Values(
         HeldStep{Step::consent, [](LaunchStepTest& t) { t.consent.emplace().decided = false; },
-                 [](LaunchStepTest& t) { t.consent->decided = true; }},
+                 // The answers come as the consent component gives them: with their events.
+                 [](LaunchStepTest& t) { t.consent->Answer(true, true); }},
         // A VPN and no network: the gate's no-internet message, whose "Ok" asks again.
         HeldStep{Step::vpnGate, [](LaunchStepTest&) { engine::Network::Configure(false, {"tun0"}); },
                  [](LaunchStepTest&) {
