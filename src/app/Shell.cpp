@@ -131,10 +131,10 @@ bool Shell::IsAdsManagerInitialized() {
 
 // The analytics initializer checks what the SDK depends on and brings it up; the SDK's
 // readiness starts the remote configuration's fetch on the SDK's thread (the launch
-// does not wait for the values).
+// does not wait for the values). Asks without creating: the composition made both.
 bool Shell::IsAnalyticsStarted() {
-    return FirebaseInitializer::instance() != nullptr &&
-           FirebaseRemoteConfigController::instance() != nullptr;
+    auto* analytics = FirebaseInitializer::instanceIfAny();
+    return analytics && analytics->isFirebaseInitialized() && FirebaseRemoteConfigController::instanceIfAny();
 }
 
 // The game scene restores a saved running game, or shows the main menu in `menu`.

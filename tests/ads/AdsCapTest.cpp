@@ -4,6 +4,7 @@
 
 #include "analytics/FirebaseRemoteConfigController.h"
 #include "core/PlayerPrefsManager.h"
+#include "core/PlayerPrefsManagerCached.h"
 #include "engine/input/Input.h"
 #include "engine/net/Network.h"
 #include "engine/sdk/remoteconfig/RemoteConfigStandIn.h"
@@ -47,14 +48,14 @@ class AdsCapTest : public AdsFixture {
         engine::Network::SetUtcClock(nullptr);
     }
     // The shipped layer with interstitials allowed at any time.
-    void LaunchCapped() {
+    void LaunchCapped(const std::map<std::string, int>& caps = {{INTER_ID, 2}}) {
         AdsLayerConfig config = ShippedConfig();
         IntervalsSetting& rule = config.record->_interstitialUnits.adUnit()->intervals.intervals;
         rule.delayFirst = 0;
         rule.isRemoteFirst = false;
         rule.delayBetweenAds = 0;
         rule.isRemote = false;
-        Caps({{INTER_ID, 2}});
+        Caps(caps);
         Launch(config);
         ASSERT_TRUE(Until([&] { return AllLoaded(); }));
     }
@@ -158,6 +159,86 @@ TEST_F(AdsCapTest, ABannerLoadedMoreOftenThanItsCapIsHiddenAndRequestsWaitForThe
                                                      "", nullptr);
     EXPECT_TRUE(answered);
     EXPECT_FALSE(reward);
+}
+
+// Cap N for each unit type: the N-th show is allowed, the (N+1)-th refused, and the
+// refusal reaches the game (no ad, no reward, "not loaded").
+TEST_F(AdsCapTest, EachUnitTypesCapAllowsTheNthShowAndRefusesTheNext) {
+    testing_support::LogCapture log;
+    LaunchCapped({{INTER_ID, 2}, {REWARD_ID, 2}, {BANNER_ID, 2}});
+    IAdnetworksManager& game = *IAdnetworksManager::Current();
+    ASSERT_EQ(&game, &cap());
+
+    // Rewarded, cap 2: two rewarded videos pay, the third is not shown and pays nothing.
+    int results = 0, rewards = 0;
+    auto watch = [&] {
+        const int before = sdk().showRequests();
+        game.ShowRewardedVideo(
+            [&](bool r) {
+                ++results;
+                rewards += r ? 1 : 0;
+            },
+            "", false, "", nullptr);
+        PassThroughAd(20);
+        Until([&] { return rewarded().loadStatus() == Status::loaded; });
+        return sdk().showRequests() > before;
+    };
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(game.RewardedVideoLoaded("")) << "below the cap";
+        EXPECT_TRUE(watch());
+        EXPECT_EQ(AdNetworksManagerCap::GetCount(REWARD_ID), n);
+    }
+    EXPECT_EQ(results, 2);
+    EXPECT_EQ(rewards, 2);
+    EXPECT_FALSE(game.RewardedVideoLoaded("")) << "at the cap";
+    EXPECT_FALSE(watch());
+    EXPECT_EQ(results, 2) << "a capped request pays nothing";
+    EXPECT_TRUE(log.Has(std::string("###ADSCOUNTER Can't show rewarded ") + REWARD_ID + " cuz cap 2"));
+
+    // Interstitial, cap 2, through the same caps: the loaded check follows the count.
+    for (int n = 1; n <= 2; ++n) {
+        EXPECT_TRUE(game.IsInterstitialLoaded("")) << n;
+        EXPECT_TRUE(ShowInterstitial()) << n;
+    }
+    EXPECT_FALSE(game.IsInterstitialLoaded(""));
+    EXPECT_FALSE(ShowInterstitial());
+
+    // Banner, cap 2: every load event counts; the 2nd load keeps it up, the 3rd hides it.
+    game.ShowBanner("", "", false);
+    ASSERT_TRUE(Until([&] { return sdk().bannerShowing() == BANNER_ID; }, 5));
+    auto loaded = [&] {
+        sdk().PostOnSdkThread(
+            [] { MaxSdkStandIn::Instance().Callbacks().Banner.OnAdLoadedEvent.Raise(BANNER_ID); });
+        h->Frames(3);
+    };
+    const int start = AdNetworksManagerCap::GetCount(BANNER_ID);
+    ASSERT_LT(start, 2) << "room below the cap for the loads that keep the banner up";
+    for (int n = start + 1; n <= 2; ++n) {
+        loaded();
+        EXPECT_EQ(AdNetworksManagerCap::GetCount(BANNER_ID), n);
+        EXPECT_EQ(sdk().bannerShowing(), BANNER_ID) << "load " << n << " of cap 2";
+    }
+    loaded();
+    EXPECT_EQ(AdNetworksManagerCap::GetCount(BANNER_ID), 3);
+    EXPECT_EQ(sdk().bannerShowing(), "") << "the 3rd load is over the cap";
+}
+
+// The banner's own threshold is the fixed 999 shows, not the remote cap.
+TEST_F(AdsCapTest, ABannerShowsUpTo998CountsAndNotAt999) {
+    LaunchCapped();
+    IAdnetworksManager& game = *IAdnetworksManager::Current();
+    const std::string key = AdNetworksManagerCap::GetSaveIdentifier(BANNER_ID);
+    for (auto [count, shows] : {std::pair{998, true}, {999, false}}) {
+        SCOPED_TRACE(count);
+        game.HideBanner();
+        h->Frames(2);
+        ASSERT_EQ(sdk().bannerShowing(), "");
+        PlayerPrefsManagerCached::SetInt(key, count);
+        game.ShowBanner("", "", false);
+        h->Frames(5);
+        EXPECT_EQ(sdk().bannerShowing() == BANNER_ID, shows);
+    }
 }
 
 TEST_F(AdsCapTest, TheWipeKeyWorksOnlyWhenConfigured) {

@@ -5,7 +5,9 @@
 
 #include "engine/scene/SceneObject.h"
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 
 namespace ads_test {
 namespace {
@@ -31,22 +33,37 @@ TEST_F(AdsFaultsTest, EveryEndOfAFullScreenAdLeavesTheGamePlayable) {
         bool interstitial;
         std::function<void(AdsFaultsTest&)> arrange; // before the show request
         std::function<void(AdsFaultsTest&)> during;  // once the request was made
+        bool value;                                  // the rewarded result
+        int closes;                                  // the interstitial's close callbacks
+        // The unit's status right after `showing` (`loaded`: never shown; none: not looked at).
+        std::optional<Status> after;
     };
     const std::vector<Case> cases = {
-        {"shown and closed", false, [](AdsFaultsTest&) {}, [](AdsFaultsTest& t) { t.PassThroughAd(); }},
+        {"shown and closed", false, [](AdsFaultsTest&) {}, [](AdsFaultsTest& t) { t.PassThroughAd(); }, true,
+         0, Status::none},
         {"interstitial shown and closed", true, [](AdsFaultsTest&) {},
-         [](AdsFaultsTest& t) { t.PassThroughAd(); }},
+         [](AdsFaultsTest& t) { t.PassThroughAd(); }, false, 1, Status::none},
+        {"interstitial closed, then a stray hidden event", true, [](AdsFaultsTest&) {},
+         [](AdsFaultsTest& t) {
+             t.PassThroughAd();
+             t.h->Frames(3);
+             t.sdk().PostOnSdkThread(
+                 [] { MaxSdkStandIn::Instance().Callbacks().Interstitial.OnAdHiddenEvent.Raise(INTER_ID); });
+             t.h->Frames(3);
+         },
+         false, 1, Status::none},
         {"failed to display", false, [](AdsFaultsTest& t) { t.sdkConfig.showFailureRate = 1; },
-         [](AdsFaultsTest& t) { t.Seconds(1); }},
+         [](AdsFaultsTest& t) { t.Seconds(1); }, false, 0, Status::failed},
         {"interstitial failed to display", true, [](AdsFaultsTest& t) { t.sdkConfig.showFailureRate = 1; },
-         [](AdsFaultsTest& t) { t.Seconds(4); }},
+         [](AdsFaultsTest& t) { t.Seconds(4); }, false, 0, Status::failed},
         {"spinner gives up", false, [](AdsFaultsTest&) {},
          [](AdsFaultsTest& t) {
              // The ad stops reading as loaded between the request and the hand-over.
              t.rewarded().isNotReadyDebug = true;
              t.Seconds(6);
              t.rewarded().isNotReadyDebug = false;
-         }},
+         },
+         false, 0, Status::loaded},
         {"not allowed at the hand-over", false, [](AdsFaultsTest&) {},
          [](AdsFaultsTest& t) {
              t.allowed = false;
@@ -54,22 +71,25 @@ TEST_F(AdsFaultsTest, EveryEndOfAFullScreenAdLeavesTheGamePlayable) {
              t.Seconds(1);
              EXPECT_EQ(t.rewarded().loadStatus(), Status::none) << "back to none, not stuck in showing";
              t.allowed = true;
-         }},
+         },
+         false, 0, Status::none},
         {"interstitial not allowed at the hand-over", true, [](AdsFaultsTest&) {},
          [](AdsFaultsTest& t) {
              t.allowed = false;
              t.manager().AddAdsAllowChecker([&t] { return t.allowed; });
              t.Seconds(4);
-             EXPECT_NE(t.inter().loadStatus(), Status::showing);
+             EXPECT_EQ(t.inter().loadStatus(), Status::none) << "back to none, not stuck in showing";
              t.allowed = true;
-         }},
+         },
+         false, 0, Status::none},
         {"manager reset during the show", false, [](AdsFaultsTest&) {},
          [](AdsFaultsTest& t) {
              t.Until([&] { return t.covered(); });
              t.manager().Reset();
              t.PassThroughAd();
              t.manager().Initialize(t.manager().SettingsDefault(), true);
-         }},
+         },
+         false, 0, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,11 +108,21 @@ TEST_F(AdsFaultsTest, EveryEndOfAFullScreenAdLeavesTheGamePlayable) {
         Launch(config);
         ASSERT_TRUE(Until([&] { return AllLoaded(); }));
         engine::Time::SetTimeScale(0.5f);
-        int results = 0;
+        AdUnit& shownUnit = c.interstitial ? static_cast<AdUnit&>(inter()) : static_cast<AdUnit&>(rewarded());
+        std::vector<Status> statuses;
+        const int subscription =
+            shownUnit.onStatusChanged.Subscribe([&](Status st) { statuses.push_back(st); });
+        int results = 0, closes = 0;
+        bool value = !c.value;
         if (c.interstitial) {
-            manager().ShowInterstitial("");
+            manager().ShowInterstitial([&] { ++closes; }, "");
         } else {
-            manager().ShowRewardedVideo([&](bool) { ++results; }, "", false, "", nullptr);
+            manager().ShowRewardedVideo(
+                [&](bool v) {
+                    ++results;
+                    value = v;
+                },
+                "", false, "", nullptr);
         }
         c.during(*this);
         h->Frames(3);
@@ -104,11 +134,23 @@ TEST_F(AdsFaultsTest, EveryEndOfAFullScreenAdLeavesTheGamePlayable) {
         }());
         if (!c.interstitial) {
             EXPECT_EQ(results, 1) << "the rewarded result arrives exactly once";
+            EXPECT_EQ(value, c.value) << "the rewarded result's value";
+        } else {
+            EXPECT_EQ(closes, c.closes) << "the close callback runs once for an ad that closed";
         }
         AdUnit& unit = c.interstitial
                            ? static_cast<AdUnit&>(*manager().adUnitsCurrent()->_interstitialUnits.adUnit())
                            : static_cast<AdUnit&>(*manager().adUnitsCurrent()->_rewardedVideoUnits.adUnit());
         ExpectPlayable(unit, 0.5f);
+        shownUnit.onStatusChanged.Unsubscribe(subscription);
+        const auto shown = std::find(statuses.begin(), statuses.end(), Status::showing);
+        if (c.after == Status::loaded) {
+            EXPECT_EQ(shown, statuses.end()) << "never shown";
+        } else if (c.after) {
+            ASSERT_NE(shown, statuses.end()) << "shown";
+            ASSERT_NE(shown + 1, statuses.end()) << "and left `showing`";
+            EXPECT_EQ(shown[1], *c.after) << "the status the show ended in";
+        }
     }
 }
 

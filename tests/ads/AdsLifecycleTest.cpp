@@ -194,5 +194,29 @@ TEST_F(AdsLifecycleTest, AdsAllowedIsTheLastCheckersAnswer) {
     EXPECT_FALSE(manager().RewardedVideoLoaded(""));
 }
 
+// The interstitial switch is on only while it holds exactly 1 (or nothing): any other
+// stored value keeps interstitials from loading and showing, and only them.
+TEST_F(AdsLifecycleTest, InterstitialsAreOnOnlyWhileTheSwitchHoldsExactlyOne) {
+    for (auto [stored, on] : {std::pair{-99, true}, {1, true}, {0, false}, {2, false}, {-1, false}}) {
+        SCOPED_TRACE(stored);
+        ResetStatics();
+        store->DeleteKey(AdNetworksManager::ADS_ENABLED_KEY);
+        if (stored != -99) store->SetInt(AdNetworksManager::ADS_ENABLED_KEY, stored);
+        AdsLayerConfig config = ShippedConfig();
+        config.record->_interstitialUnits.adUnit()->intervals.intervals = {};
+        Launch(config);
+        ASSERT_TRUE(Until([&] { return rewarded().loadStatus() == Status::loaded; }));
+        Seconds(3);
+        EXPECT_EQ(manager().AdsEnabled(), on);
+        EXPECT_EQ(sdk().loadRequests(INTER_ID) > 0, on);
+        EXPECT_EQ(inter().loadStatus() == Status::loaded, on);
+        LogCapture log;
+        manager().ShowInterstitial("");
+        EXPECT_EQ(log.Has("### [ADS]: NoAds"), !on);
+        EXPECT_EQ(Until([&] { return covered(); }, 5), on);
+        EXPECT_EQ(banner().loadStatus(), Status::loaded) << "banners are not switched";
+    }
+}
+
 } // namespace
 } // namespace ads_test

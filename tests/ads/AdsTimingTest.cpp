@@ -30,8 +30,10 @@ class AdsTimingTest : public AdsFixture {
 };
 
 // (delayBetweenAds, delayFirst, shown once before, seconds since start, seconds since
-// the last full-screen ad or -1 for none) → allowed.
-TEST_F(AdsTimingTest, IntervalRulesCountFromTheStartAndTheLastFullScreenAd) {
+// the last full-screen ad or -1 for none) → allowed. The engine steps by 0.25 s here, a
+// step binary floating point holds exactly, so "exactly 60 s" is 60 s to the
+// nanosecond and the inclusive comparisons are seen at their boundary.
+TEST_F(AdsTimingTest, IntervalRulesCountFromTheStartAndTheLastFullScreenAdInclusively) {
     struct Case {
         const char* what;
         float between, first;
@@ -40,27 +42,36 @@ TEST_F(AdsTimingTest, IntervalRulesCountFromTheStartAndTheLastFullScreenAd) {
         bool allowed;
     };
     const std::vector<Case> cases = {
-        {"first delay -1: the normal delay applies before the first", 30, -1, false, 29, -1, false},
-        {"first delay -1, 30 s in", 30, -1, false, 30, -1, true},
-        {"first delay 0 allows at once", 60, 0, false, 0.1, -1, true},
-        {"after the first, 60 s since the last ad", 60, 0, true, 100, 59, false},
-        {"after the first, exactly 60 s (inclusive)", 60, 0, true, 100, 60, true},
+        {"first delay -1: the normal delay applies before the first", 30, -1, false, 29.5, -1, false},
+        {"first delay -1, exactly 30 s in", 30, -1, false, 30, -1, true},
+        {"first delay 0 allows at once", 60, 0, false, 0, -1, true},
+        {"first delay 5, half a second early", 60, 5, false, 4.5, -1, false},
+        {"first delay 5, exactly 5 s in", 60, 5, false, 5, -1, true},
+        {"after the first, half a second short of 60 s since the last ad", 60, 0, true, 100, 59.5, false},
+        {"after the first, exactly 60 s since the last ad", 60, 0, true, 100, 60, true},
         {"a rewarded video closed 10 s ago blocks a 30 s delay", 30, -1, true, 300, 10, false},
-        {"the start counts too", 30, 5, true, 20, -1, false},
+        {"the start counts too: half a second short", 30, 5, true, 29.5, -1, false},
+        {"the start counts too: exactly 30 s", 30, 5, true, 30, -1, true},
+        {"an ad closed at the start: both clocks at exactly 30 s", 30, 5, true, 30, 30, true},
     };
+    engine::EngineConfig cfg;
+    cfg.headlessStep = 0.25f;
+    auto run = [&](double seconds) { h->Frames(static_cast<int>(seconds / cfg.headlessStep)); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetStatics();
-        h = std::make_unique<testing_support::HeadlessEngine>();
+        h = std::make_unique<testing_support::HeadlessEngine>(cfg);
         IntervalsSettings::isShowedOnce = c.shownOnce;
         IntervalsSetting rule = Rule(c.between, c.first);
+        AdsIntervals::Initialize(); // the start of the run: before the first frame
         if (c.sinceLastAd >= 0) {
-            h->Seconds(c.sinceStart - c.sinceLastAd);
+            run(c.sinceStart - c.sinceLastAd);
             AdsIntervals::OnAdsWatch();
-            h->Seconds(c.sinceLastAd);
+            run(c.sinceLastAd);
         } else {
-            h->Seconds(c.sinceStart);
+            run(c.sinceStart);
         }
+        EXPECT_EQ(AdsIntervals::secondsAfterInit(), c.sinceStart) << "the clocks are exact";
         EXPECT_EQ(rule.isAllowedToShow(), c.allowed);
     }
 }

@@ -2,12 +2,18 @@
 #include "game/GameFixture.h"
 
 #include "ShellFakes.h"
+#include "ads/AdNetworksInitializers.h"
 #include "analytics/FirebaseInitializer.h"
 #include "analytics/FirebaseRemoteConfigController.h"
 #include "analytics/NetworkStatsSender.h"
 #include "app/Shell.h"
 #include "consent/GDPRConsent.h"
+#include "engine/net/Network.h"
+#include "engine/sdk/analytics/AnalyticsStandIn.h"
+#include "engine/sdk/dialogs/NativeDialogsStandIn.h"
 #include "prompts/RateUsPopupController.h"
+
+#include <optional>
 
 namespace game_test {
 namespace {
@@ -15,7 +21,7 @@ namespace {
 using Step = Shell::LaunchStep;
 
 class ShellTest : public GameFixture {
-  protected:
+  public:
     void LoadGame() {
         RegisterGameScene();
         if (!h) h = std::make_unique<testing_support::HeadlessEngine>();
@@ -67,6 +73,79 @@ TEST_F(ShellTest, AnUndecidedConsentHoldsTheLaunchAtItsFirstStep) {
     EXPECT_EQ(Shell::instance()->launchStep(), Step::done);
     EXPECT_STREQ(Shell::LaunchStepName(Shell::instance()->launchStep()), "done");
 }
+
+// Each step of the launch holds it while its condition does not hold, names itself in
+// the meantime, and lets the launch run through once its condition holds.
+struct HeldStep {
+    Step step;
+    void (*hold)(class LaunchStepTest&);    // before the first frame
+    void (*release)(class LaunchStepTest&); // while held
+};
+
+void PrintTo(const HeldStep& s, std::ostream* os) {
+    *os << Shell::LaunchStepName(s.step);
+}
+
+class LaunchStepTest : public ShellTest, public ::testing::WithParamInterface<HeldStep> {
+  public:
+    std::optional<testing_support::FakeConsentState> consent;
+    static inline bool adsChainGo = true;
+
+    void TearDown() override {
+        ShellTest::TearDown();
+        consent.reset();
+        adsChainGo = true;
+        engine::Network::Configure(true, {});
+        engine::sdk::NativeDialogsStandIn::Instance().Reset();
+        engine::sdk::AnalyticsStandIn::Instance().Reset();
+    }
+    using ShellTest::LoadGame;
+    void DropGameManager() { h->scene().Destroy(gm().gameObject()); }
+};
+
+TEST_P(LaunchStepTest, HoldsTheLaunchUntilItsConditionHolds) {
+    const HeldStep& c = GetParam();
+    LoadGame();
+    c.hold(*this);
+    h->Seconds(8);
+    ASSERT_NE(Shell::instance(), nullptr);
+    EXPECT_STREQ(Shell::LaunchStepName(Shell::instance()->launchStep()), Shell::LaunchStepName(c.step));
+    c.release(*this);
+    for (int i = 0; i < 600 && Shell::instance()->launchStep() != Step::done; ++i)
+        h->Frames(1);
+    EXPECT_EQ(Shell::instance()->launchStep(), Step::done);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, LaunchStepTest,
+    ::testing::Values(
+        HeldStep{Step::consent, [](LaunchStepTest& t) { t.consent.emplace().decided = false; },
+                 [](LaunchStepTest& t) { t.consent->decided = true; }},
+        // A VPN and no network: the gate's no-internet message, whose "Ok" asks again.
+        HeldStep{Step::vpnGate, [](LaunchStepTest&) { engine::Network::Configure(false, {"tun0"}); },
+                 [](LaunchStepTest&) {
+                     engine::Network::Configure(true, {});
+                     EXPECT_TRUE(engine::sdk::NativeDialogsStandIn::Instance().Press("Ok"));
+                 }},
+        // The gate passed, but the initializer chain's first link holds the manager.
+        HeldStep{Step::adsManager,
+                 [](LaunchStepTest&) {
+                     LaunchStepTest::adsChainGo = false;
+                     AdNetworksManagerVpnInitializer::SetVpnTest([] { return LaunchStepTest::adsChainGo; });
+                 },
+                 [](LaunchStepTest&) { LaunchStepTest::adsChainGo = true; }},
+        // The analytics SDK's dependency check keeps failing (retried every 3 s).
+        HeldStep{Step::analytics,
+                 [](LaunchStepTest&) {
+                     engine::sdk::AnalyticsStandInConfig failing;
+                     failing.finalStatus = engine::sdk::DependencyStatus::unavailableOther;
+                     engine::sdk::AnalyticsStandIn::Instance().Configure(failing);
+                 },
+                 [](LaunchStepTest&) { engine::sdk::AnalyticsStandIn::Instance().Configure({}); }},
+        // The game scene lost its game manager; a reload brings one.
+        HeldStep{Step::game, [](LaunchStepTest& t) { t.DropGameManager(); },
+                 [](LaunchStepTest& t) { t.LoadGame(); }}),
+    [](const auto& info) { return std::string(Shell::LaunchStepName(info.param.step)); });
 
 } // namespace
 } // namespace game_test

@@ -11,8 +11,6 @@
 #include "engine/ui/Ui.h"
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace ads_test {
 namespace {
@@ -71,15 +69,6 @@ class GDPRConsentTest : public AdsFixture {
     GDPRConsent& consent() { return *GDPRConsent::instance(); }
     WebView& view() { return *consent().webView(); }
     bool PageOpen() { return view().gameObject()->activeInHierarchy(); }
-    // Frames until `pred` holds, giving HTTP transfers real time (at most 5 s).
-    template <class P> bool UntilReal(P pred) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!pred() && std::chrono::steady_clock::now() < end) {
-            h->Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return pred();
-    }
     int Stored(const char* key) { return engine::PrefsStore::Current().GetInt(key, -1); }
     void Click(const char* name) {
         engine::SceneObject* o = h->scene().FindAny(name);
@@ -121,7 +110,7 @@ TEST_F(GDPRConsentTest, SavedAnswersAreUsedWithoutThePage) {
 TEST_F(GDPRConsentTest, ThePageIsLoadedOverHttpAndItsConsoleLinesGiveTheAnswers) {
     testing_support::LogCapture log;
     LaunchConsent("applies");
-    ASSERT_TRUE(UntilReal([&] { return view().status() == WebView::Status::loaded; }));
+    ASSERT_TRUE(Until([&] { return view().status() == WebView::Status::loaded; }));
     EXPECT_TRUE(PageOpen());
     EXPECT_TRUE(view().isConsentPage());
     EXPECT_EQ(view().url().rfind(server.Url("/") + GDPRConsent::PAGE_PATH, 0), 0u) << view().url();
@@ -149,7 +138,7 @@ TEST_F(GDPRConsentTest, ThePageIsLoadedOverHttpAndItsConsoleLinesGiveTheAnswers)
 
 TEST_F(GDPRConsentTest, ThePagesControlsWriteTheConsoleLinesAndHeadlessRunsAnswerByThemselves) {
     LaunchConsent("applies");
-    ASSERT_TRUE(UntilReal([&] { return view().status() == WebView::Status::loaded; }));
+    ASSERT_TRUE(Until([&] { return view().status() == WebView::Status::loaded; }));
     Click("WebView/Ads");
     Click("WebView/Ads");
     Click("WebView/Analytics");
@@ -164,7 +153,7 @@ TEST_F(GDPRConsentTest, ThePagesControlsWriteTheConsoleLinesAndHeadlessRunsAnswe
     store->DeleteKey(GDPRConsent::KEY_SAVED);
     WebView::Configure({true, false}); // advertisement yes, analytics no
     LaunchConsent("applies");
-    ASSERT_TRUE(UntilReal([&] { return consent().isDecided(); }));
+    ASSERT_TRUE(Until([&] { return consent().isDecided(); }));
     EXPECT_EQ(events, (decltype(events){{"analytics", false}, {"ads", true}}));
     EXPECT_EQ(Stored(GDPRConsent::KEY_SAVED), 1);
 }
@@ -210,7 +199,7 @@ TEST_F(GDPRConsentTest, GarbageAnswersAreFalseAndNotSaved) {
         store->DeleteKey(GDPRConsent::KEY_ADS);
         store->DeleteKey(GDPRConsent::KEY_ANALYTICS);
         LaunchConsent("applies");
-        ASSERT_TRUE(UntilReal([&] { return view().status() == WebView::Status::loaded; }));
+        ASSERT_TRUE(Until([&] { return view().status() == WebView::Status::loaded; }));
         for (const auto& m : c.messages)
             view().InjectConsoleMessage(m);
         EXPECT_EQ(events, c.events);
@@ -224,7 +213,7 @@ TEST_F(GDPRConsentTest, GarbageAnswersAreFalseAndNotSaved) {
 TEST_F(GDPRConsentTest, APageThatDoesNotLoadShowsAnErrorPageWithReloadAndNothingIsSubmitted) {
     failuresLeft = 1;
     LaunchConsent("applies");
-    ASSERT_TRUE(UntilReal([&] { return PageOpen() && view().status() == WebView::Status::failed; }));
+    ASSERT_TRUE(Until([&] { return PageOpen() && view().status() == WebView::Status::failed; }));
     h->Frames(1);
     EXPECT_NE(h->scene().Find("WebView/Reload"), nullptr);
     EXPECT_EQ(view().error(), "HTTP 500");
@@ -234,7 +223,7 @@ TEST_F(GDPRConsentTest, APageThatDoesNotLoadShowsAnErrorPageWithReloadAndNothing
     EXPECT_FALSE(consent().isDecided());
     // The server answers again: Reload loads the page.
     Click("WebView/Reload");
-    ASSERT_TRUE(UntilReal([&] { return view().status() == WebView::Status::loaded; }));
+    ASSERT_TRUE(Until([&] { return view().status() == WebView::Status::loaded; }));
     EXPECT_TRUE(view().isConsentPage());
     h->Frames(1);
     EXPECT_EQ(h->scene().Find("WebView/Reload"), nullptr);
@@ -243,7 +232,7 @@ TEST_F(GDPRConsentTest, APageThatDoesNotLoadShowsAnErrorPageWithReloadAndNothing
     // Nothing listens at the address: the same error page.
     GDPRConsent::SetConsentServer("http://127.0.0.1:1/");
     view().Load(GDPRConsent::DEFAULT_URL());
-    ASSERT_TRUE(UntilReal([&] { return view().status() == WebView::Status::failed; }));
+    ASSERT_TRUE(Until([&] { return view().status() == WebView::Status::failed; }));
     EXPECT_NE(view().error().find("onnect"), std::string::npos) << view().error();
     EXPECT_FALSE(consent().isDecided());
 }
@@ -257,12 +246,12 @@ TEST_F(GDPRConsentTest, WithoutNetworkThePageOpensWithinFiveSecondsOfTheNetworkC
     engine::Network::Configure(true, {});
     h->Seconds(5.1);
     EXPECT_TRUE(PageOpen());
-    ASSERT_TRUE(UntilReal([&] { return view().status() == WebView::Status::loaded; }));
+    ASSERT_TRUE(Until([&] { return view().status() == WebView::Status::loaded; }));
 }
 
 TEST_F(GDPRConsentTest, GetConsentPollsUntilBothAnswersAreKnownThenRaisesAdsFirst) {
     LaunchConsent("applies");
-    ASSERT_TRUE(UntilReal([&] { return view().status() == WebView::Status::loaded; }));
+    ASSERT_TRUE(Until([&] { return view().status() == WebView::Status::loaded; }));
     consent().GetConsent();
     h->Seconds(1);
     EXPECT_TRUE(events.empty());
@@ -290,6 +279,43 @@ TEST_F(GDPRConsentTest, ASecondConsentObjectDestroysItselfAndTheFirstKeepsItsAns
     EXPECT_EQ(GDPRConsent::instance(), first);
     EXPECT_TRUE(first->isDecided());
     EXPECT_EQ(h->scene().FindAll<GDPRConsent>().size(), 1u);
+}
+
+// A stored answer counts as yes only when it holds exactly 1; "saved" likewise.
+TEST_F(GDPRConsentTest, StoredAnswersReadAsTrueOnlyWhenTheyHoldExactlyOne) {
+    struct Case {
+        int saved, analytics, ads;
+        bool pageOpens;
+        std::vector<std::pair<std::string, bool>> events;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, 1, false, {{"analytics", true}, {"ads", true}}},
+        {1, 1, 2, false, {{"analytics", true}, {"ads", false}}},
+        {1, -1, 1, false, {{"analytics", false}, {"ads", true}}},
+        {1, 0, 0, false, {{"analytics", false}, {"ads", false}}},
+        {2, 1, 1, true, {}},
+        {0, 1, 1, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "saved " << c.saved << " analytics " << c.analytics << " ads " << c.ads);
+        events.clear();
+        Reset();
+        store->SetInt(GDPRConsent::KEY_SAVED, c.saved);
+        store->SetInt(GDPRConsent::KEY_ANALYTICS, c.analytics);
+        store->SetInt(GDPRConsent::KEY_ADS, c.ads);
+        WebView::Configure({});
+        LaunchConsent("applies");
+        if (c.pageOpens) {
+            ASSERT_TRUE(Until([&] { return view().status() == WebView::Status::loaded; }));
+            EXPECT_TRUE(PageOpen());
+            EXPECT_FALSE(consent().isDecided());
+        } else {
+            ASSERT_TRUE(Until([&] { return consent().isDecided(); }, 5));
+            EXPECT_FALSE(PageOpen());
+        }
+        EXPECT_EQ(events, c.events);
+    }
 }
 
 } // namespace

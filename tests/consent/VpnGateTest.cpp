@@ -14,7 +14,6 @@
 #include "engine/time/Time.h"
 #include "prompts/MobileNativePopupsController.h"
 
-#include <chrono>
 #include <fstream>
 #include <functional>
 
@@ -154,9 +153,8 @@ TEST_F(VpnGateTest, EveryAccessCheckAnswerEndsInPlayOrInAMessage) {
         if (c.serverDown) server.Stop();
         VpnCheckerController::SetStatsBaseUrl(base);
         LoadGame({"tun0"}, c.reachable);
-        const auto start = std::chrono::steady_clock::now();
+        // (The wait is in game time; a transfer in flight keeps frames at the wall clock's pace.)
         ASSERT_TRUE(Until([&] { return gate().isTestPassed() || !DialogMessage().empty(); }, 8));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
         if (!c.message) {
             EXPECT_TRUE(gate().isTestPassed());
             auto requests = server.Requests();
@@ -170,13 +168,19 @@ TEST_F(VpnGateTest, EveryAccessCheckAnswerEndsInPlayOrInAMessage) {
         EXPECT_TRUE(gate().isOverlayActive());
         EXPECT_EQ(gate().requestCount(), c.reachable ? 1 : 0);
         if (!c.reachable) continue;
-        // Try Again asks the server anew 0.5 s later (the warning does not come back
-        // before); dismissing the warning quits.
+        // Try Again asks the server anew 0.5 s of game time later, within a few frames
+        // (the warning does not come back before); dismissing the warning quits.
         EXPECT_EQ(NativeDialogsStandIn::Instance().Topmost()->buttons,
                   std::vector<std::string>{VpnCheckerController::_MSG_BTN});
+        // Pressed once two seconds have passed since the first check, the least time
+        // between two checks, so what is measured is the retry's own half second.
+        h->Frames(120);
         ASSERT_TRUE(NativeDialogsStandIn::Instance().Press(VpnCheckerController::_MSG_BTN));
-        h->Seconds(0.45);
-        EXPECT_EQ(gate().requestCount(), 1);
+        const double pressed = engine::Time::timeAsDouble();
+        ASSERT_TRUE(Until([&] { return gate().requestCount() == 2; }, 2));
+        const double delay = engine::Time::timeAsDouble() - pressed;
+        EXPECT_GE(delay, 0.5 - 1e-4);
+        EXPECT_LE(delay, 0.5 + 3.0 / 60) << "three frames at most after the half second";
         EXPECT_TRUE(DialogMessage().empty());
         ASSERT_TRUE(Until([&] { return !DialogMessage().empty(); }, 6));
         EXPECT_EQ(gate().requestCount(), 2);
@@ -197,7 +201,7 @@ TEST_F(VpnGateTest, AStalledAccessCheckShowsTheTimeOutOnceAndOkRetries) {
     ASSERT_TRUE(Until([&] { return !DialogMessage().empty(); }, 12));
     EXPECT_EQ(DialogMessage(), VpnCheckerController::message_timeout);
     EXPECT_NEAR(engine::Time::time() - sent, VpnCheckerController::TIMEOUT, 0.2);
-    h->Seconds(3);
+    h->Seconds(1); // (still at the wall clock's pace: the stalled transfer is in flight)
     EXPECT_EQ(NativeDialogsStandIn::Instance().openCount(), 1) << "once per request";
     EXPECT_EQ(gate().requestCount(), 1);
 

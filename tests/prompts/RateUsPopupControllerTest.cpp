@@ -166,3 +166,24 @@ TEST_F(RateUsFixture, TheExperimentSelectsByTheStoredPercentage) {
 }
 
 } // namespace
+
+namespace {
+
+// "Already rated" is a stored 1 and nothing else: any other value asks again.
+TEST_F(RateUsFixture, OnlyAStoredOneCountsAsAlreadyRated) {
+    for (auto [stored, asks] : {std::pair{1, false}, {0, true}, {2, true}, {-1, true}}) {
+        SCOPED_TRACE(stored);
+        prefs.DeleteAll();
+        review.Reset();
+        Start();
+        prefs.SetInt(RateUsPopupController::ALREADY_RATED_KEY, stored);
+        rateUs->nextTimeShow = DateTime::UtcNow().AddSeconds(-1);
+        rateUs->ShowReviewCheck(true, 0);
+        h.Seconds(0.5);
+        EXPECT_EQ(review.requestCount(), asks ? 1 : 0);
+        EXPECT_EQ(prefs.GetInt(RateUsPopupController::ALREADY_RATED_KEY), asks ? 1 : stored)
+            << "a request stores exactly 1";
+    }
+}
+
+} // namespace

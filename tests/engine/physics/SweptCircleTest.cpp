@@ -222,3 +222,108 @@ TEST_F(SweptCircleTest, AListenerAddedByAnExitHearsTheLaterExitsOfTheStep) {
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->exits, 1);
 }
+
+namespace {
+
+// The first touch a ball's object hears: the contact normal (from the box towards the
+// ball) and point, and what the box hears of the same touch.
+struct FirstTouch : ComponentT<FirstTouch> {
+    bool touched = false;
+    Vector2 normal, point;
+    int count = 0;
+    void OnCollision(const Collision& c) override {
+        ++count;
+        if (touched || c.contacts.empty()) return;
+        touched = true;
+        normal = c.contacts[0].normal;
+        point = c.contacts[0].point;
+    }
+};
+
+} // namespace
+
+// Faces and corners of still and turned boxes: the normal each side is told points from
+// the other side towards it, the ball turns about that normal (restitution 1, no
+// friction), the contact point lies on the box's outline, and a ball that passes a
+// corner by a hair touches nothing.
+TEST_F(SweptCircleTest, ContactNormalsPointAwayFromTheFaceOrCornerHitAndTheBallTurnsAboutThem) {
+    const float r = RADIUS, s = std::sqrt(0.5f);
+    // Just within a ball's reach below the bottom face's line: the path meets the corner.
+    const float dy = 0.05f, dx = std::sqrt(r * r - dy * dy);
+    struct Case {
+        const char* what;
+        float angle; // the box's rotation, degrees
+        Vector2 from, velocity;
+        bool touches;
+        Vector2 normal; // seen by the ball
+    };
+    const std::vector<Case> cases = {
+        {"left face", 0, {-2, 0}, {6, 0}, true, {-1, 0}},
+        {"right face", 0, {2, 0.2f}, {-6, 0}, true, {1, 0}},
+        {"top face", 0, {0.1f, 2}, {0, -6}, true, {0, 1}},
+        {"bottom face", 0, {-0.3f, -2}, {0, 6}, true, {0, -1}},
+        {"left face at a slant", 0, {-2, -0.3f}, {6, 1}, true, {-1, 0}},
+        {"the lower left corner, head on", 0, {-2, -2}, {4, 4}, true, {-s, -s}},
+        {"the lower left corner, from the side", 0, {-2, -0.5f - dy}, {6, 0}, true, {-dx / r, -dy / r}},
+        {"past the corner by a hair", 0, {-2, -0.5f - r - 0.01f}, {6, 0}, false, {}},
+        {"a box turned 45 degrees: its left corner", 45, {-2, 0}, {6, 0}, true, {-1, 0}},
+        {"a box turned 30 degrees: a face, head on",
+         30,
+         {1, -std::sqrt(3.0f)},
+         {-3, 3 * std::sqrt(3.0f)},
+         true,
+         {0.5f, -std::sqrt(3.0f) / 2}},
+        {"a box turned 30 degrees: the same face at a slant",
+         30,
+         {1.6f, -std::sqrt(3.0f)},
+         {-6, 3 * std::sqrt(3.0f)},
+         true,
+         {0.5f, -std::sqrt(3.0f) / 2}},
+    };
+    recordTouches = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessEngine fresh;
+        FirstTouch *boxSide = nullptr, *ballSide = nullptr;
+        Rigidbody2D* rb = nullptr;
+        {
+            auto hold = fresh.scene().HoldActivation();
+            SceneObject* box = fresh.scene().CreateObject("box");
+            box->transform.SetRotation(c.angle);
+            box->AddComponent<BoxCollider2D>()->size = {1, 1};
+            box->AddComponent<Rigidbody2D>()->bodyType = BodyType::kinematicBody;
+            boxSide = box->AddComponent<FirstTouch>();
+            SceneObject* o = fresh.scene().CreateObject("ball");
+            o->transform.SetPosition(c.from);
+            rb = o->AddComponent<Rigidbody2D>();
+            rb->sweptCircle = true;
+            rb->fixedRotation = true;
+            rb->SetVelocity(c.velocity);
+            ballSide = o->AddComponent<FirstTouch>();
+            auto* circle = fresh.scene().CreateObject("collider", o)->AddComponent<CircleCollider2D>();
+            circle->radius = r;
+            circle->bounciness = 1;
+        }
+        for (int i = 0; i < 60 && !ballSide->touched; ++i)
+            fresh.Frames(1);
+        ASSERT_EQ(ballSide->touched, c.touches);
+        EXPECT_EQ(boxSide->touched, c.touches);
+        if (!c.touches) continue;
+        EXPECT_EQ(ballSide->count, 1) << "one touch";
+        EXPECT_NEAR(ballSide->normal.x, c.normal.x, 1e-3f);
+        EXPECT_NEAR(ballSide->normal.y, c.normal.y, 1e-3f);
+        EXPECT_NEAR(boxSide->normal.x, -c.normal.x, 1e-3f) << "the box is told the opposite";
+        EXPECT_NEAR(boxSide->normal.y, -c.normal.y, 1e-3f);
+        // The reflection about the normal: v' = v - 2 (v.n) n.
+        const Vector2 v = c.velocity, n = c.normal;
+        const float vn = v.x * n.x + v.y * n.y;
+        EXPECT_NEAR(rb->velocity().x, v.x - 2 * vn * n.x, 1e-3f);
+        EXPECT_NEAR(rb->velocity().y, v.y - 2 * vn * n.y, 1e-3f);
+        // The point is on the outline (in the box's frame, on the edge of the unit square).
+        const float a = c.angle * 3.14159265f / 180, ca = std::cos(a), sa = std::sin(a);
+        const Vector2 p = ballSide->point;
+        const float lx = ca * p.x + sa * p.y, ly = -sa * p.x + ca * p.y;
+        EXPECT_NEAR(std::max(std::fabs(lx), std::fabs(ly)), 0.5f, 2e-3f) << p.x << ", " << p.y;
+        EXPECT_LE(std::min(std::fabs(lx), std::fabs(ly)), 0.5f + 2e-3f);
+    }
+}
