@@ -140,7 +140,7 @@ until_state '"ballsInFlight":[1-9]' 5 || fail "the finger put down during the co
 quit
 
 # 2. The ad waits for its X (top right, 110 canvas units in from each edge of 1080 wide).
-launch
+launch --set standins.ads.adSeconds=1
 until_state '"Ad/Close"' 15 || fail "the test ad's X did not show"
 width="$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')"
 off=$((110 * width / 1080))
