@@ -18,9 +18,9 @@
 namespace {
 IProgressStats* g_currentProgressStats = nullptr;
 
-// Written whatever _isLog says.
+// Written whatever _isLog says; the advertising id in an address shows only its end.
 void LogAlways(const std::string& text) {
-    engine::LogInfo(text);
+    engine::LogInfo(engine::Url::MaskQueryValue(text, "gaid"));
 }
 } // namespace
 
