@@ -104,7 +104,8 @@ class ZentrixProcess {
         _pid = ::fork();
         if (_pid == 0) {
             int in = ::open(inPath.c_str(), O_RDONLY);
-            int err = errPipe[1] >= 0 ? errPipe[1] : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int err =
+                errPipe[1] >= 0 ? errPipe[1] : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(in, 0);
             ::dup2(pipeFds[1], 1);
             ::dup2(err, 2);

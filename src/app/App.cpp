@@ -118,7 +118,7 @@ class SaveFailureNotice {
         engine::sdk::DialogRequest request;
         request.title = "Progress not saved";
         request.message = "Zentrix cannot save your progress (" + prefs.lastSaveError() +
-                          "): the disk may be full. Free some space; the game keeps trying.";
+                          "): the disk may be full. Free some space; the game keeps trying to save.";
         request.buttons.push_back({"OK", {}});
         engine::sdk::NativeDialogs().Show(std::move(request));
     }
@@ -317,8 +317,9 @@ int RunZentrix(const std::vector<std::string>& args) {
     if (!prefs.Flush(std::chrono::seconds(3))) {
         // Committed but not checkpointed is kept (the journal is replayed at the next start).
         if (prefs.HasUnsavedChanges()) {
-            Fail("your progress since the last save could not be kept: " +
-                 (prefs.lastSaveError().empty() ? std::string("the store is locked") : prefs.lastSaveError()));
+            Fail(
+                "your progress since the last save could not be kept: " +
+                (prefs.lastSaveError().empty() ? std::string("the store is locked") : prefs.lastSaveError()));
             if (status == 0) status = EXIT_PROGRESS_NOT_SAVED;
         } else {
             engine::LogWarning("The preference store is saved but could not be synced to the disk");

@@ -10,7 +10,7 @@ struct CommandLine {
     bool headless = false;
     bool help = false;
     bool verbose = false; // every log line on the terminal, not only warnings and errors
-    std::string dataDir; // empty: $XDG_DATA_HOME/zentrix
+    std::string dataDir;  // empty: $XDG_DATA_HOME/zentrix
     std::vector<std::string> settingsFiles;
     std::vector<std::string> overrides; // "key.path=value"
     std::optional<unsigned long long> seed;

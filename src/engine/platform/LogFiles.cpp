@@ -55,7 +55,8 @@ std::string UtcNow() {
 // file may rotate it too; then each keeps its own descriptor until its next check.
 void RotateIfFull(LogTarget& target) {
     struct stat st {};
-    if (::fstat(target.fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < LogFiles::MAX_STATE_LOG_BYTES)
+    if (::fstat(target.fd, &st) != 0 ||
+        static_cast<std::uint64_t>(st.st_size) < LogFiles::MAX_STATE_LOG_BYTES)
         return;
     const fs::path old = target.path.string() + ".1";
     struct stat named {};

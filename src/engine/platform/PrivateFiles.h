@@ -20,7 +20,8 @@ class PrivateFiles {
     // Replaces `file` with `bytes` all at once: written and synced to "<file>.tmp"
     // (0600) first, then renamed over it, so a reader sees the old or the new content,
     // never a part. On failure the temporary file is removed and `file` is unchanged.
-    static bool WriteAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error);
+    static bool WriteAtomically(const std::filesystem::path& file, std::string_view bytes,
+                                std::string& error);
     // Appends `bytes` to `file`, creating it 0600. A short write (the disk filled) is
     // cut back to where the file ended, so no half record stays.
     static bool Append(const std::filesystem::path& file, std::string_view bytes, std::string& error);

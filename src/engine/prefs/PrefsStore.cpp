@@ -280,7 +280,8 @@ bool PrefsStore::_OpenFile(std::string& error, bool& corrupt) {
     corrupt = false;
     // Made here, empty and private, before SQLite would make it with the umask's mode:
     // its journals take the database's mode.
-    if (int fd = ::open(_filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
+    if (int fd = ::open(_filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0)
+        ::close(fd);
     PrivateFiles::MakePrivate(_filePath);
     int rc = sqlite3_open_v2(_filePath.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
