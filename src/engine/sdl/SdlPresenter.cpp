@@ -31,7 +31,7 @@ bool StartVideo(std::string& error) {
     for (auto [variable, driver] : {std::pair{"WAYLAND_DISPLAY", "wayland"}, std::pair{"DISPLAY", "x11"}}) {
         const char* display = std::getenv(variable);
         if (!display || !*display) continue;
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
         names += std::string(names.empty() ? "" : " or ") + "'" + display + "' (" + variable + ")";
         why += std::string(why.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
