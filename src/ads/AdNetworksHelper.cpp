@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
+#include "engine/time/UtcClock.h"
 
 #include <chrono>
 
@@ -47,7 +48,7 @@ void AdNetworksHelper::ActionDelayedMaxDepends(std::function<void()> action) {
 std::int32_t AdNetworksHelper::CurrentTime() {
     using namespace std::chrono;
     const auto epoch2017 = sys_days{year{2017} / January / 1};
-    return static_cast<std::int32_t>(duration_cast<seconds>(engine::Network::UtcNow() - epoch2017).count());
+    return static_cast<std::int32_t>(duration_cast<seconds>(engine::UtcClock::Now() - epoch2017).count());
 }
 
 bool AdNetworksHelper::IsRemoteUpdated() const {

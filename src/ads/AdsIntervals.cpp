@@ -1,8 +1,8 @@
 #include "ads/AdsIntervals.h"
 
-#include "engine/net/Network.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/time/Time.h"
+#include "engine/time/UtcClock.h"
 
 #include <cstdio>
 #include <ctime>
@@ -26,7 +26,7 @@ AdsIntervals::TimePoint AdsIntervals::Now() {
     if (_clockGeneration != engine::Time::generation() || !_clockSet) {
         _clockSet = true;
         _clockGeneration = engine::Time::generation();
-        _utcAtStart = engine::Network::UtcNow() - FromSeconds(engine::Time::realTimeAsDouble());
+        _utcAtStart = engine::UtcClock::Now() - FromSeconds(engine::Time::realTimeAsDouble());
     }
     return _utcAtStart + FromSeconds(engine::Time::realTimeAsDouble());
 }

@@ -8,6 +8,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/Ref.h"
 #include "engine/time/Time.h"
+#include "engine/time/UtcClock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -137,7 +138,7 @@ void NetworkStatsSender::SubmitScoreAmountCooldownForced(int amount, bool isNewR
 void NetworkStatsSender::SetScoreMultiplier(int multiplier, int seconds) {
     _scoreMultiplier = multiplier;
     _multiplierDuration = seconds;
-    _multiplierStartsTime = std::chrono::system_clock::now();
+    _multiplierStartsTime = engine::UtcClock::Now();
     _isMultiplierSet = true;
 }
 
@@ -148,8 +149,8 @@ void NetworkStatsSender::SetScoreMultiplier(int multiplier) {
 
 int NetworkStatsSender::GetScoreMultiplied(int score) {
     Log("SCORE " + std::to_string(score) + " MULT " + std::to_string(_scoreMultiplier));
-    if (_isMultiplierSet && std::chrono::system_clock::now() >
-                                _multiplierStartsTime + std::chrono::seconds(_multiplierDuration)) {
+    if (_isMultiplierSet &&
+        engine::UtcClock::Now() > _multiplierStartsTime + std::chrono::seconds(_multiplierDuration)) {
         _scoreMultiplier = 1;
         _isMultiplierSet = false;
     }

@@ -21,6 +21,7 @@
 #include "engine/sdk/dialogs/NativeDialogs.h"
 #include "engine/sdl/OffscreenPresenter.h"
 #include "engine/sdl/SdlPresenter.h"
+#include "engine/time/UtcClock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "ui/splash/AppInstallChecker.h"
@@ -178,6 +179,20 @@ int RunZentrix(const std::vector<std::string>& args) {
     fs::path dataDir = cl.dataDir.empty() ? DefaultDataDir() : fs::path(cl.dataDir);
     if (!PrepareDataDir(dataDir, error)) return Fail(error);
     const bool headless = cl.headless || !HasDisplay();
+    if (cl.clockStart && !headless)
+        return Fail(
+            "--clock-start sets a headless run's clock; a window keeps the system clock (add --headless)");
+    // Everything that reads UTC (daily ad caps, the review prompt, progress reports)
+    // reads this clock: in a headless run, the start instant plus the engine's real time.
+    struct SystemClockAtExit {
+        ~SystemClockAtExit() { engine::UtcClock::Install(nullptr); }
+    } systemClockAtExit;
+    if (headless) {
+        const auto start = cl.clockStart ? *cl.clockStart : std::chrono::system_clock::now();
+        engine::UtcClock::StartSimulated(start);
+        engine::LogInfo("Clock: simulated UTC from " + engine::UtcClock::Format(start) +
+                        (cl.clockStart ? " (--clock-start)" : " (the system time at start)"));
+    }
     engine::DataDirLock dataLock;
     if (!dataLock.Acquire(dataDir, error)) {
         // Started from a desktop menu, nobody reads standard error.

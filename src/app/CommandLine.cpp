@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "engine/runtime/Engine.h"
+#include "engine/time/UtcClock.h"
 
 #include <charconv>
 #include <cmath>
@@ -111,6 +112,17 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
                 ++i;
             }
             out.autoplayGames = games;
+        } else if (a == "--clock-start") {
+            auto v = value("a UTC time in ISO-8601");
+            if (!v) return false;
+            auto start = engine::UtcClock::Parse(*v);
+            if (!start) {
+                error = "--clock-start expects a UTC time in ISO-8601 from 1970 to 9999, such as "
+                        "2026-12-29T23:59:30Z, got '" +
+                        *v + "'";
+                return false;
+            }
+            out.clockStart = *start;
         } else if (a == "--screenshot") {
             auto v = value("a PNG file");
             if (!v) return false;
@@ -162,6 +174,13 @@ Options:
                         stopped); one JSON
                         line per game: score, turns, maxBalls, frames, cpuMsPerFrame
   --screenshot FILE     write the last frame as a PNG when the run ends
+  --clock-start TIME    headless runs keep their own UTC clock: TIME plus the run's
+                        time (1/60 s a frame), so a seed, a script and TIME give the
+                        same run, daily ad caps and the review prompt's delay included.
+                        TIME is ISO-8601: 2026-12-29T23:59:30Z, 2026-12-29T23:59+01:00
+                        or 2026-12-29 (midnight UTC; no offset means UTC). Default:
+                        the system time at start (logged). A window keeps the
+                        system clock and refuses this option
   --help                show this text
 
 Script commands (one a line, '#' starts a comment):
@@ -181,6 +200,9 @@ Script commands (one a line, '#' starts a comment):
                                 p: pause or resume during play)
   pause | resume | focus on | focus off | quit
                                 application lifecycle events
+  clock TIME                    set the run's UTC clock to TIME (ISO-8601, as --clock-start),
+                                as a player who changes the device's clock; it runs on
+                                from there (headless runs only)
   state                         print one JSON line describing the game
   screenshot FILE               write the current frame as PNG
 

@@ -1,5 +1,6 @@
 #pragma once
 // The zentrix command line.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct CommandLine {
     std::string script;               // file, or "-" for standard input
     std::optional<int> autoplayGames; // set by --autoplay; 0 means "until stopped"
     std::string screenshot;
+    // --clock-start: where a headless run's simulated UTC clock starts.
+    std::optional<std::chrono::system_clock::time_point> clockStart;
 
     // Fills the options; false with a message naming the option and what was expected.
     static bool Parse(const std::vector<std::string>& args, CommandLine& out, std::string& error);

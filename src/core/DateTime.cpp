@@ -1,6 +1,6 @@
 #include "core/DateTime.h"
 
-#include "engine/net/Network.h"
+#include "engine/time/UtcClock.h"
 
 #include <charconv>
 
@@ -15,7 +15,7 @@ std::optional<DateTime> DateTime::FromTickText(std::string_view text) {
 }
 
 DateTime DateTime::UtcNow() {
-    return FromSystemClock(engine::Network::UtcNow());
+    return FromSystemClock(engine::UtcClock::Now());
 }
 
 std::chrono::year_month_day DateTime::Date() const {

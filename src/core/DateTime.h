@@ -32,7 +32,7 @@ class DateTime {
     // Parses the decimal tick text the preference wrappers store; nullopt when the
     // text is not a whole signed 64-bit decimal or lies outside the valid range.
     static std::optional<DateTime> FromTickText(std::string_view text);
-    // The current UTC time from the engine's clock (engine::Network::UtcNow).
+    // The current UTC time from the engine's clock (engine::UtcClock::Now).
     static DateTime UtcNow();
 
     template <typename Duration>

@@ -1,6 +1,7 @@
 #include "engine/net/Network.h"
 
 #include "engine/Log.h"
+#include "engine/time/UtcClock.h"
 
 #include <algorithm>
 #include <ifaddrs.h>
@@ -12,7 +13,6 @@ struct NetworkState {
     std::mutex mutex;
     bool reachable = true;
     std::vector<std::string> extraInterfaces;
-    std::function<std::chrono::system_clock::time_point()> clock;
 };
 NetworkState& State() {
     static NetworkState s;
@@ -52,19 +52,11 @@ std::vector<std::string> Network::NetworkInterfaces() {
 }
 
 std::chrono::system_clock::time_point Network::UtcNow() {
-    std::function<std::chrono::system_clock::time_point()> clock;
-    {
-        auto& s = State();
-        std::lock_guard lock(s.mutex);
-        clock = s.clock;
-    }
-    return clock ? clock() : std::chrono::system_clock::now();
+    return UtcClock::Now();
 }
 
 void Network::SetUtcClock(std::function<std::chrono::system_clock::time_point()> clock) {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.clock = std::move(clock);
+    UtcClock::InstallFunction(std::move(clock));
 }
 
 } // namespace engine

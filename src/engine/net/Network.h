@@ -1,6 +1,6 @@
 #pragma once
 // Network facts the game asks the device for: reachability, the names of the
-// network interfaces, and the UTC clock. Thread-safe.
+// network interfaces, and (from UtcClock) the UTC clock. Thread-safe.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -24,10 +24,11 @@ class Network {
     // configured extra names not already listed.
     static std::vector<std::string> NetworkInterfaces();
 
-    // Current UTC time; the system clock unless a test clock is set.
+    // Current UTC time: UtcClock::Now() (engine/time/UtcClock.h), kept here for callers
+    // that ask the device for it.
     static std::chrono::system_clock::time_point UtcNow();
-    // Replaces the clock (nullptr restores the system clock). The function may be
-    // called from any thread.
+    // UtcClock::InstallFunction: replaces the clock (nullptr restores the system clock).
+    // The function may be called from any thread.
     static void SetUtcClock(std::function<std::chrono::system_clock::time_point()> clock);
 };
 

@@ -2,11 +2,13 @@
 
 #include "engine/Log.h"
 #include "engine/platform/PrivateFiles.h"
+#include "engine/time/UtcClock.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -55,7 +57,7 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
 }
 
 std::string UtcStamp() {
-    std::time_t now = std::time(nullptr);
+    const std::time_t now = std::chrono::system_clock::to_time_t(UtcClock::Now());
     std::tm tm{};
     gmtime_r(&now, &tm);
     char buf[32];

@@ -8,6 +8,7 @@
 #include "engine/runtime/QuitSignals.h"
 #include "engine/runtime/StandInThread.h"
 #include "engine/time/Time.h"
+#include "engine/time/UtcClock.h"
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ Engine::Engine(EngineConfig config) : _config(config) {
     if (g_engine) LogWarning("A second engine was created; the first one is no longer current");
     g_engine = this;
     Time::Reset();
+    UtcClock::PublishRealTime(0);
     Time::SetFixedDeltaTime(_config.fixedStep);
     Input::Reset();
     Screen::Set(_config.screenWidth, _config.screenHeight, _config.dpi, _config.safeArea);
@@ -219,6 +221,7 @@ void Engine::RunFrame(float step) {
 
     // 7. clocks.
     Time::_realTime += step;
+    UtcClock::PublishRealTime(Time::_realTime);
     Time::_time += static_cast<double>(step) * Time::_timeScale;
     ++Time::_frameCount;
     if (onFrameEnd) onFrameEnd();
@@ -241,6 +244,7 @@ void Engine::RunCoveredFrame(float step) {
     _scene->FlushDestroyed();
     Draw(true);
     Time::_realTime += step;
+    UtcClock::PublishRealTime(Time::_realTime);
     ++Time::_frameCount;
     if (onFrameEnd) onFrameEnd();
 }

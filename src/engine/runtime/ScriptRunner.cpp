@@ -1,9 +1,11 @@
 #include "engine/runtime/ScriptRunner.h"
 
+#include "engine/Log.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/StateReport.h"
 #include "engine/time/Time.h"
+#include "engine/time/UtcClock.h"
 
 #include <charconv>
 #include <cmath>
@@ -247,6 +249,21 @@ bool ScriptRunner::_RunLine(const std::string& line, std::string& error, bool ex
         if (!execute) return true;
         _quit = true;
         _engine.Quit();
+    } else if (cmd == "clock") {
+        // The player sets the device's clock: UTC jumps there and runs on from it.
+        if (!want(1, "a UTC time in ISO-8601 (e.g. 2026-12-29T23:59:30Z)")) return false;
+        const std::optional<UtcClock::TimePoint> when = UtcClock::Parse(w[1]);
+        if (!when) {
+            error = "'clock' expects a UTC time in ISO-8601 (e.g. 2026-12-29T23:59:30Z), got '" + w[1] + "'";
+            return false;
+        }
+        if (!execute) return true;
+        if (!UtcClock::SetSimulatedNow(*when)) {
+            error =
+                "'clock': this run keeps the system clock (a window); only a headless run's clock can be set";
+            return false;
+        }
+        LogInfo("Clock: set to " + UtcClock::Format(*when) + " by the script");
     } else if (cmd == "state") {
         if (!want(0, "no arguments")) return false;
         if (execute) _out << StateLine() << std::endl;

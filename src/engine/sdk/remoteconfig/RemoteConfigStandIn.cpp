@@ -4,11 +4,11 @@
 #include "engine/io/ReadFile.h"
 #include "engine/json/Json.h"
 #include "engine/net/HttpClient.h"
-#include "engine/net/Network.h"
 #include "engine/runtime/StandInThread.h"
 #include "engine/runtime/StateReport.h"
 #include "engine/sdk/NameTable.h"
 #include "engine/sdk/analytics/BackendThread.h"
+#include "engine/time/UtcClock.h"
 
 #include <array>
 #include <utility>
@@ -137,8 +137,8 @@ void RemoteConfigStandIn::RunFetch(double cacheExpirationSeconds,
             _info.lastFetchFailureReason = reason;
             if (reason == FetchFailureReason::throttled)
                 _info.throttledEndTime =
-                    Network::UtcNow() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                            std::chrono::duration<double>(config.throttleSeconds));
+                    UtcClock::Now() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                          std::chrono::duration<double>(config.throttleSeconds));
         }
         complete(AsyncOutcome::faulted);
     };
@@ -174,7 +174,7 @@ void RemoteConfigStandIn::RunFetch(double cacheExpirationSeconds,
         _fetched = std::move(*values);
         _info.lastFetchStatus = LastFetchStatus::success;
         _info.lastFetchFailureReason = FetchFailureReason::none;
-        _info.fetchTime = Network::UtcNow();
+        _info.fetchTime = UtcClock::Now();
         _lastSuccess = StandInClock::Now();
     }
     complete(AsyncOutcome::completed);
