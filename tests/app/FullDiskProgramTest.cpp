@@ -52,6 +52,8 @@ TEST(FullDiskProgram, AStartThatCannotWriteEndsWithItsReasonAndLeavesNoTemporary
     }
 }
 
+constexpr int VOLLEYS = 10;
+
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -59,27 +61,57 @@ size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// Saves start failing during play. The bot plays a whole game past the limit (it
-// answers a dialog as a player would): the player is told once, not once a turn, the
-// process is not killed, and the exit status and message say the progress since the
-// last good save is lost. The store the next run opens is that save, not damaged.
-TEST(FullDiskProgram, SavesThatFailDuringPlayAreToldOnceAndTheExitStatusSaysProgressWasLost) {
-    TempDir dir;
-    const auto data = dir / "data";
+// The game under a 64 KiB file-size limit, `answerAfter` the volley after which the
+// dialog is answered (-1: never), a state line after each volley.
+testing_support::ProgramResult PlayUnderTheLimit(const std::filesystem::path& data, int answerAfter) {
+    std::string script = "seconds 7\nclick PlayButton\nframes 30\nclick TutorialCloseButton\nframes 30\n";
+    for (int i = 0; i < VOLLEYS; ++i) {
+        script += "aim " + std::to_string(i % 2 ? 25 + i : -25 - i) + "\nseconds 6\nstate\n";
+        if (i == answerAfter) script += "clicknow Dialog/OK\nframes 30\n";
+    }
     ProgramOptions options;
     options.fileSizeLimit = 64 * 1024;
-    auto r = testing_support::RunZentrix(
-        {"--headless", "--seed", "3", "--data-dir", data.string(), "--autoplay", "1", "--verbose"}, "", 120s,
-        options);
+    return testing_support::RunZentrix(
+        {"--headless", "--seed", "3", "--data-dir", data.string(), "--script", "-"}, script, 120s, options);
+}
+
+// Saves start failing during play (each turn's save grows the store's journal past the
+// limit). The player sees a dialog that says so over the game; answered, it does not
+// come back while the following turns fail to save too. The process is not killed,
+// and the exit status and message say the progress since the last good save is lost.
+// The store the next run opens is that save, not damaged.
+TEST(FullDiskProgram, SavesThatFailDuringPlayAreToldByOneDialogAndTheExitStatusSaysProgressWasLost) {
+    TempDir dir;
+    auto first = PlayUnderTheLimit(dir / "first", -1);
+    EXPECT_EQ(first.signal, 0) << "ended by " << strsignal(first.signal);
+    ASSERT_EQ(first.status, 4) << first.err;
+    auto states = testing_support::StateLines(first.out);
+    ASSERT_EQ(states.size(), static_cast<size_t>(VOLLEYS));
+    auto shown = std::find_if(states.begin(), states.end(), [](auto& s) { return !s["dialog"].is_null(); });
+    ASSERT_NE(shown, states.end()) << "the player was never told: " << first.err;
+    EXPECT_EQ((*shown)["gameState"], "game");
+    EXPECT_EQ((*shown)["dialog"]["title"], "Progress not saved");
+    EXPECT_EQ((*shown)["dialog"]["buttons"], nlohmann::json::array({"OK"}));
+    EXPECT_NE((*shown)["dialog"]["message"].get<std::string>().find("disk I/O error"), std::string::npos);
+    const int answerAfter = static_cast<int>(shown - states.begin());
+    ASSERT_LE(answerAfter, VOLLEYS - 5) << "the limit was reached late; the turns after it test nothing";
+
+    // The same run, the dialog answered as soon as it shows.
+    const auto data = dir / "second";
+    auto r = PlayUnderTheLimit(data, answerAfter);
     EXPECT_EQ(r.signal, 0) << "ended by " << strsignal(r.signal);
-    ASSERT_EQ(r.status, 4) << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
-    EXPECT_EQ(Count(r.err, "Progress cannot be saved"), 1u);
-    EXPECT_EQ(Count(r.err, "PrefsStore: cannot save"), 1u);
-    EXPECT_EQ(Count(r.err, "PrefsStore: saved"), 0u) << "saves never worked again";
+    ASSERT_EQ(r.status, 4) << r.err;
+    states = testing_support::StateLines(r.out);
+    ASSERT_EQ(states.size(), static_cast<size_t>(VOLLEYS));
+    for (int i = answerAfter + 1; i < VOLLEYS; ++i) {
+        EXPECT_TRUE(states[i]["dialog"].is_null()) << "a dialog again after volley " << i;
+        EXPECT_GT(states[i]["score"].get<int>(), states[i - 1]["score"].get<int>()) << "a turn was played";
+    }
+    EXPECT_EQ(Count(r.err, "Progress cannot be saved"), 1u) << r.err;
+    EXPECT_EQ(Count(r.err, "PrefsStore: cannot save"), 1u) << r.err;
     EXPECT_NE(r.err.find("zentrix: your progress since the last save could not be kept: disk I/O error"),
-              std::string::npos);
-    // The game went on past the failure: the bot's line for the game came out.
-    EXPECT_NE(r.out.find("\"turns\""), std::string::npos) << r.out;
+              std::string::npos)
+        << r.err;
 
     auto next = testing_support::RunZentrix({"--headless", "--frames", "30", "--data-dir", data.string()});
     EXPECT_EQ(next.status, 0) << next.err;
@@ -87,27 +119,6 @@ TEST(FullDiskProgram, SavesThatFailDuringPlayAreToldOnceAndTheExitStatusSaysProg
     for (const std::string& name : Names(data))
         EXPECT_TRUE(name.find(".tmp") == std::string::npos && name.find("corrupt") == std::string::npos)
             << name;
-}
-
-// What the player sees: a dialog that says so, over the game.
-TEST(FullDiskProgram, TheNoticeIsADialogOverTheGame) {
-    TempDir dir;
-    std::string script = "seconds 7\nclick PlayButton\nframes 30\nclick TutorialCloseButton\nframes 30\n";
-    for (int i = 0; i < 8; ++i)
-        script += "aim " + std::to_string(i % 2 ? 25 + i : -25 - i) + "\nseconds 6\nstate\n";
-    ProgramOptions options;
-    options.fileSizeLimit = 64 * 1024;
-    auto r = testing_support::RunZentrix(
-        {"--headless", "--seed", "3", "--data-dir", (dir / "data").string(), "--script", "-"}, script, 120s,
-        options);
-    ASSERT_EQ(r.status, 4) << r.err;
-    auto states = testing_support::StateLines(r.out);
-    auto shown = std::find_if(states.begin(), states.end(), [](auto& s) { return !s["dialog"].is_null(); });
-    ASSERT_NE(shown, states.end()) << r.out;
-    EXPECT_EQ((*shown)["gameState"], "game");
-    EXPECT_EQ((*shown)["dialog"]["title"], "Progress not saved");
-    EXPECT_EQ((*shown)["dialog"]["buttons"], nlohmann::json::array({"OK"}));
-    EXPECT_NE((*shown)["dialog"]["message"].get<std::string>().find("disk I/O error"), std::string::npos);
 }
 
 } // namespace
