@@ -212,6 +212,8 @@ int RunZentrix(const std::vector<std::string>& args) {
         engine::LogInfo("No display found (DISPLAY is not set): running headless");
 
     engine::EngineConfig config;
+    // The game is portrait: a wider display shows it in a 9:16 column.
+    config.screenMaxAspect = engine::Screen::PORTRAIT_ASPECT;
     config.headless = headless;
     if (headless) {
         config.screenWidth = settings->GetInt("screen.width", 1080);
@@ -268,7 +270,8 @@ int RunZentrix(const std::vector<std::string>& args) {
         if (!eng.scene().LoadSceneNow("Splash")) return Fail("the splash scene cannot be built");
         int buttonsKey = engine::StateReport::Add("ui", [](nlohmann::ordered_json& state) {
             state["buttons"] = engine::ui::EventSystem::VisibleButtonNames();
-            state["screen"] = {engine::Screen::width(), engine::Screen::height()};
+            // The display, in whose pixels a script points (the game may use a column of it).
+            state["screen"] = {engine::Screen::displayWidth(), engine::Screen::displayHeight()};
         });
         eng.onFrameEnd = [&eng, &prefs, frame = 0, notice = SaveFailureNotice()]() mutable {
             if (engine::Platform::IsQuitRequested()) eng.Quit();

@@ -35,6 +35,7 @@
 #include "game/session/GameManager.h"
 #include "game/session/GameOverBound.h"
 #include "game/session/Tag.h"
+#include "game/shooting/AimGuide.h"
 #include "game/shooting/Arrow.h"
 #include "game/shooting/AvailableBallsText.h"
 #include "game/shooting/Ball.h"
@@ -357,8 +358,8 @@ void BuildPointer(engine::Scene& s, const GameSceneConfig& c) {
 }
 
 // The figure at the launch point: a launcher ring, the waiting ball (the template every
-// fired ball is copied from) and the ball counter below it.
-void BuildCharacter(engine::Scene& s, const GameSceneConfig& c) {
+// fired ball is copied from) and the ball counter below it. Returns the ball's collider.
+engine::Collider* BuildCharacter(engine::Scene& s, const GameSceneConfig& c) {
     SceneObject* character = s.CreateObject("Character");
     character->transform.SetPosition({0, c.launchY});
     character->AddComponent<Character>();
@@ -369,7 +370,8 @@ void BuildCharacter(engine::Scene& s, const GameSceneConfig& c) {
 
     SceneObject* mainBall = s.CreateObject("MainBall", character);
     mainBall->AddComponent<MainBall>();
-    BallTemplate(s, mainBall, c);
+    engine::Collider* ballCollider =
+        BallTemplate(s, mainBall, c)->GetComponentInChildren<engine::Collider>(true);
 
     // Beside the launcher ring, clear of it, at the launch height.
     SceneObject* counter = s.CreateObject("AvailableBallsText", character);
@@ -381,6 +383,34 @@ void BuildCharacter(engine::Scene& s, const GameSceneConfig& c) {
     label->fontSize = 0.2f;
     label->sortingOrder = 12;
     counter->AddComponent<AvailableBallsText>();
+    return ballCollider;
+}
+
+// The aim guide: a thin line to the first wall or brick along the aim, a ghost ball
+// there and a short rebound (drawn with the help line's dots).
+void BuildAimGuide(engine::Scene& s, const GameSceneConfig& c, engine::Collider* ballCollider) {
+    SceneObject* root = s.CreateObject("AimGuide");
+    auto* guide = root->AddComponent<AimGuide>();
+    guide->ballCollider = ballCollider;
+    guide->ballRadius = c.ballRadius;
+    auto sprite = [&](const char* name, engine::Shape shape, engine::Vector2 size, Color color) {
+        auto* sp = s.CreateObject(name, root)->AddComponent<engine::SpriteRenderer>();
+        sp->shape = shape;
+        sp->size = size;
+        sp->color = color;
+        sp->sortingOrder = 6;
+        sp->thickness = 0.03f;
+        return sp;
+    };
+    Color line = c.arrowColor;
+    line.a = 0.3f;
+    Color ghost = c.ballColor;
+    ghost.a = 0.7f;
+    Color rebound = c.arrowColor;
+    rebound.a = 0.45f;
+    guide->line = sprite("GuideLine", engine::Shape::box, {1, guide->thickness}, line);
+    guide->ghost = sprite("GhostBall", engine::Shape::ring, {2 * c.ballRadius, 2 * c.ballRadius}, ghost);
+    guide->rebound = sprite("GuideRebound", engine::Shape::box, {1, guide->thickness}, rebound);
 }
 
 // The event system and the fast-forward button on a canvas of its own, in the band
@@ -415,7 +445,7 @@ engine::ui::Button* BuildControls(engine::Scene& s, const GameSceneConfig& c) {
 
 void BuildShooting(engine::Scene& s, const GameSceneConfig& c) {
     BuildPointer(s, c);
-    BuildCharacter(s, c);
+    BuildAimGuide(s, c, BuildCharacter(s, c));
     s.CreateObject("BallsContainer")->AddComponent<BallsContainer>();
     auto* fastForward = BuildControls(s, c);
     auto* shooter = s.CreateObject("ShootHandler")->AddComponent<ShootHandler>();

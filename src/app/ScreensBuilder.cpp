@@ -21,6 +21,7 @@
 #include "ui/effects/MoveOffScreen.h"
 #include "ui/effects/Pulsate.h"
 #include "ui/effects/SpawnFromSide.h"
+#include "ui/fitting/BannerClearance.h"
 #include "ui/fitting/SafeZoneMover.h"
 #include "ui/screens/AimHintFader.h"
 #include "ui/screens/CoinText.h"
@@ -321,6 +322,9 @@ Screen MakeScreen(engine::Scene& s, const std::string& name, int sortOrder, Colo
     RectTransform* safe = engine::ui::UiFactory::CreateStretched(screen.root, "SafeArea");
     safe->gameObject()->AddComponent<SafeZoneMover>();
     screen.content = engine::ui::UiFactory::CreateStretched(safe->gameObject(), "Content")->gameObject();
+    // Lifted over the banner when its lowest button or label would reach it (measured
+    // once the screens are built, BuildScreens).
+    screen.content->AddComponent<BannerClearance>()->mode = BannerClearance::Mode::lift;
     return screen;
 }
 
@@ -733,6 +737,13 @@ void BuildScreens(engine::Scene& s) {
         chance->_panel = chancePanel;
         chance->isLog = true;
     }
+
+    // Every screen's buttons and labels stay above the banner at the bottom of the
+    // screen: a screen whose lowest one would reach it moves up (measured on the
+    // 1080 x 1920 design, around whose centre the elements are laid out).
+    for (auto* clearance : s.FindAll<BannerClearance>())
+        if (clearance->mode == BannerClearance::Mode::lift)
+            clearance->lowest = BannerClearance::Lowest(*clearance->gameObject(), {1080, 1920});
 
     GUIScripts::ScreensReport::Register();
 }

@@ -13,6 +13,7 @@
 #include "game/progress/Skin.h"
 #include "game/shooting/BallSprite.h"
 #include "ui/GUIManager.h"
+#include "ui/fitting/BannerClearance.h"
 #include "ui/fitting/SafeZoneMover.h"
 #include "ui/shop/CoinPack.h"
 #include "ui/shop/NoAdsButton.h"
@@ -421,12 +422,21 @@ ShopObjects BuildShop(engine::Scene& s, const ShopConfig& c, GUIScripts::GUIMana
     RectTransform* grid = UiFactory::CreateStretched(safe->gameObject(), "Grid");
     grid->sizeDelta = {-80, -(HEADER_SPACE + FOOTER_SPACE)};
     grid->anchoredPosition = {0, (FOOTER_SPACE - HEADER_SPACE) * 0.5f};
+    // Trimmed before it is laid out, each frame.
+    auto* gridClearance = grid->gameObject()->AddComponent<BannerClearance>();
+    gridClearance->mode = BannerClearance::Mode::above;
+    gridClearance->margin = 20;
     auto* layout = grid->gameObject()->AddComponent<GUIScripts::ShopGridLayout>();
     layout->cellSize = cell;
 
-    RectTransform* footer = UiFactory::CreateRect(safe->gameObject(), "Footer", {0, 150}, {0, 50});
+    // The footer stays above the banner at the bottom of the screen, the grid above
+    // the footer.
+    RectTransform* aboveBanner = UiFactory::CreateStretched(safe->gameObject(), "AboveBanner");
+    aboveBanner->gameObject()->AddComponent<BannerClearance>();
+    RectTransform* footer = UiFactory::CreateRect(aboveBanner->gameObject(), "Footer", {0, 150}, {0, 50});
     footer->SetAnchors({0, 0}, {1, 0});
     footer->pivot = {0.5f, 0};
+    gridClearance->below = footer;
     Button* pack = FooterButton(footer->gameObject(), "CoinPackButton", {470, 150}, c.coinPackTop,
                                 c.coinPackBottom, "+20 COINS", "WATCH A VIDEO", -255, c);
     pack->gameObject()->AddComponent<GUIScripts::CoinPack>();

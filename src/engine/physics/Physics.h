@@ -43,9 +43,11 @@
 // as for Box2D. Contacts of Box2D come first in a step's dispatch, then the solver's
 // (touches ball by ball, then ball pairs, then triggers), in a fixed order.
 #include "engine/Math.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Component.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class b2Body;
@@ -255,6 +257,9 @@ class Physics2D {
     // objects; the pair is forgotten when either is disabled. Callable in callbacks.
     static void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
     static bool IsIgnored(const Collider* a, const Collider* b);
+    // PhysicsWorld::CircleCast of the running engine's world (nothing without one).
+    static std::optional<CircleCastHit> CircleCast(Vector2 origin, float radius, Vector2 direction,
+                                                   float distance, const Collider* as = nullptr);
 };
 
 } // namespace engine

@@ -15,4 +15,11 @@ bool Physics2D::IsIgnored(const Collider* a, const Collider* b) {
     return w && w->IsIgnored(a, b);
 }
 
+std::optional<CircleCastHit> Physics2D::CircleCast(Vector2 origin, float radius, Vector2 direction,
+                                                   float distance, const Collider* as) {
+    auto* w = PhysicsWorld::Current();
+    if (!w) return std::nullopt;
+    return w->CircleCast(origin, radius, direction, distance, as);
+}
+
 } // namespace engine

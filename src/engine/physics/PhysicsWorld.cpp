@@ -1160,4 +1160,66 @@ void PhysicsWorld::SetIgnored(Collider* a, Collider* b, bool ignore) {
     }
 }
 
+// ---- queries ---------------------------------------------------------------------------
+
+std::optional<CircleCastHit> PhysicsWorld::CircleCast(Vector2 origin, float radius, Vector2 direction,
+                                                      float distance, const Collider* as) const {
+    const float length = direction.Magnitude();
+    if (_stepping || !(length > 0) || !(distance > 0) || !(radius > 0) || !std::isfinite(distance))
+        return std::nullopt;
+    const Vector2 dir = direction * (1.0f / length);
+    // A solver of its own: the world's solver keeps its buffers and grid for the step.
+    static SweptCircleSolver cast;
+    cast.obstacles.clear();
+    cast.balls.clear();
+    for (Collider* c : _impl->colliders) {
+        if (!c->_fixture || c->isTrigger) continue;
+        b2Body* body = c->_fixture->GetBody();
+        if (!body->IsEnabled() || body->GetType() == b2_dynamicBody) continue;
+        const b2Transform& xf = body->GetTransform();
+        SweptObstacle& o = cast.obstacles.emplace_back();
+        o.collider = c;
+        o.circle = c->_shape.circle;
+        o.center = V2(b2Mul(xf, B2(c->_shape.center)));
+        const float angle = body->GetAngle() + c->_shape.angle;
+        o.axis = {std::cos(angle), std::sin(angle)};
+        o.half = c->_shape.halfSize;
+        o.category = c->categoryBits;
+        o.mask = c->maskBits;
+    }
+    SweptBall& b = cast.balls.emplace_back();
+    b.position = origin;
+    b.velocity = dir * distance; // over a step of one second
+    b.radius = radius;
+    b.restitution = 1;
+    if (as) {
+        b.category = as->categoryBits;
+        b.mask = as->maskBits;
+    }
+    // The world's ignored pairs for the cast circle standing in for `as` (none without it).
+    struct CastFilter final : SweptCircleSolver::PairFilter {
+        const PhysicsWorld& world;
+        const Collider* as;
+        PairBits none;
+        CastFilter(const PhysicsWorld& w, const Collider* c) : world(w), as(c) {}
+        bool Ignored(const Collider*, const Collider* other) const override {
+            return as && other && world.IsIgnored(as, other);
+        }
+        const PairBits& Slots() const override { return none; }
+        bool IgnoredIds(uint64_t, uint64_t) const override { return false; }
+    };
+    cast.Step(1.0f, CastFilter(*this, as));
+    for (const SweptHit& h : cast.hits) {
+        if (h.obstacle < 0) continue;
+        CircleCastHit hit;
+        hit.collider = cast.obstacles[static_cast<size_t>(h.obstacle)].collider;
+        hit.point = h.point;
+        hit.normal = h.normal;
+        hit.centroid = h.point + h.normal * radius;
+        hit.distance = (hit.centroid - origin).Magnitude();
+        return hit;
+    }
+    return std::nullopt;
+}
+
 } // namespace engine

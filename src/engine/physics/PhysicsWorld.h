@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class b2World;
 
@@ -13,6 +14,14 @@ namespace engine {
 
 class Rigidbody2D;
 class Collider;
+
+// Where a cast circle stopped: its centre there, the touching point on the surface,
+// the surface normal (pointing back at the circle) and the distance travelled.
+struct CircleCastHit {
+    Collider* collider = nullptr;
+    Vector2 centroid, point, normal;
+    float distance = 0;
+};
 
 class PhysicsWorld {
   public:
@@ -47,6 +56,16 @@ class PhysicsWorld {
     // (contact dispatch excluded).
     int lastSubSteps() const { return _lastSubSteps; }
     double lastStepMilliseconds() const { return _lastStepMs; }
+    // The first solid static or kinematic collider a circle of `radius` meets moving
+    // from `origin` along `direction` (any length) for at most `distance` units, as
+    // the swept-circle solver would move a ball there now: the same sweep, the same
+    // obstacles as the next step starts from (kinematic ones held still), with the
+    // collision filter and ignored pairs of `as` when given (else everything solid
+    // counts). Triggers and dynamic bodies are not hit. Changes nothing in the world.
+    // Main thread only; not during a step.
+    std::optional<CircleCastHit> CircleCast(Vector2 origin, float radius, Vector2 direction, float distance,
+                                            const Collider* as = nullptr) const;
+
     // Live Box2D bodies (own static bodies of colliders included).
     int bodyCount() const;
     // The Box2D world; owned here. Do not create or destroy bodies through it.

@@ -497,6 +497,10 @@ void Renderer::SetClip(const Rect& clip) {
                    static_cast<int>(std::ceil(clip.x + clip.width) - std::floor(clip.x)),
                    static_cast<int>(std::ceil(clip.y + clip.height) - std::floor(clip.y))};
         SDL_RenderSetClipRect(_target, &r);
+    } else if (_inColumn) {
+        // Nothing of the screen spills onto the display around its column.
+        SDL_Rect r{0, 0, _targetW, _targetH};
+        SDL_RenderSetClipRect(_target, &r);
     } else {
         SDL_RenderSetClipRect(_target, nullptr);
     }
@@ -510,12 +514,26 @@ void Renderer::Draw(const DrawList& list, Color background) {
     _sheetBatch.Clear();
     if (EnsureSheet()) ResetSheetIfFull();
     SDL_GetRendererOutputSize(_target, &_targetW, &_targetH);
-    _clip = Rect{-1, -1, -1, -1};
-    SetClip(Rect{});
+    // On a display wider than the screen, the screen is drawn in its column and the
+    // rest of the display shows the background.
+    const Rect column = Screen::column();
+    _inColumn = _targetW == Screen::displayWidth() && _targetH == Screen::displayHeight() &&
+                (column.width < static_cast<float>(_targetW) || column.height < static_cast<float>(_targetH));
+    SDL_RenderSetViewport(_target, nullptr);
+    SDL_RenderSetClipRect(_target, nullptr);
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_target, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
     SDL_RenderClear(_target);
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+    if (_inColumn) {
+        const SDL_Rect view{static_cast<int>(column.x), static_cast<int>(column.y),
+                            static_cast<int>(column.width), static_cast<int>(column.height)};
+        SDL_RenderSetViewport(_target, &view);
+        _targetW = view.w;
+        _targetH = view.h;
+    }
+    _clip = Rect{-1, -1, -1, -1};
+    SetClip(Rect{});
 
     for (const DrawItem& item : list.items) {
         // Shapes entirely off the target are skipped (beams glow past their box).

@@ -154,6 +154,7 @@ class Renderer {
     RenderStats _stats;
     Rect _clip{};
     int _targetW = 0, _targetH = 0;
+    bool _inColumn = false; // drawing into the screen's column of a wider display
     uint64_t _frame = 0;
     std::unordered_map<TextKey, TextEntry, TextKeyHash, TextKeyEqual> _texts;
     Sheet _sheet;

@@ -44,7 +44,8 @@ Engine::Engine(EngineConfig config) : _config(config) {
     UtcClock::PublishRealTime(0);
     Time::SetFixedDeltaTime(_config.fixedStep);
     Input::Reset();
-    Screen::Set(_config.screenWidth, _config.screenHeight, _config.dpi, _config.safeArea);
+    Screen::SetMaxAspect(_config.screenMaxAspect);
+    Screen::SetDisplay(_config.screenWidth, _config.screenHeight, _config.dpi, _config.safeArea);
     _tasks = std::make_unique<TaskScheduler>();
     TaskScheduler::SetCurrent(_tasks.get());
     _physics = std::make_unique<PhysicsWorld>();
@@ -70,14 +71,14 @@ void Engine::SetPresenter(std::unique_ptr<Presenter> presenter) {
 }
 
 void Presenter::Resize(int width, int height, Rect safeArea) {
-    Screen::Set(width, height, Screen::dpi(), safeArea);
+    Screen::SetDisplay(width, height, Screen::dpi(), safeArea);
 }
 
 void Engine::Resize(int width, int height, Rect safeArea) {
     if (_presenter)
         _presenter->Resize(width, height, safeArea);
     else
-        Screen::Set(width, height, Screen::dpi(), safeArea);
+        Screen::SetDisplay(width, height, Screen::dpi(), safeArea);
 }
 
 // The scene hears a pause or focus change once, whether it comes from the window,

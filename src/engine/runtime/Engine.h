@@ -34,7 +34,10 @@ struct EngineConfig {
     int screenWidth = 1080;
     int screenHeight = 1920;
     float dpi = 420;
-    Rect safeArea{};             // zero size: the whole screen
+    Rect safeArea{}; // zero size: the whole screen
+    // Widest shape (width / height) of the screen the game is drawn on: a wider display
+    // shows a column of this shape in its middle (Screen::column). 0: the whole display.
+    float screenMaxAspect = 0;
     float fixedStep = 1.0f / 60; // physics step, seconds
     float headlessStep = 1.0f / 60;
     uint64_t seed = 1;

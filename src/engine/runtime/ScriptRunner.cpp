@@ -1,6 +1,7 @@
 #include "engine/runtime/ScriptRunner.h"
 
 #include "engine/Log.h"
+#include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/StateReport.h"
@@ -145,6 +146,8 @@ bool ScriptRunner::_RunLine(const std::string& line, std::string& error, bool ex
         Vector2 p;
         if (!want(2, "X Y in screen pixels") || !point(p)) return false;
         if (!execute) return true;
+        // The script's pixels are the display's (as a screenshot shows them).
+        p = Screen::DisplayToScreen(p);
         if (cmd == "press") pointer(InputEvent::Type::pointerDown, p);
         if (cmd == "move") pointer(InputEvent::Type::pointerMove, p);
         if (cmd == "release") pointer(InputEvent::Type::pointerUp, p);

@@ -36,7 +36,7 @@ bool OffscreenPresenter::EnsureTarget(int width, int height) {
 }
 
 bool OffscreenPresenter::Render(Scene& scene, float physicsAlpha) {
-    if (!EnsureTarget(Screen::width(), Screen::height())) return false;
+    if (!EnsureTarget(Screen::displayWidth(), Screen::displayHeight())) return false;
     _renderer->DrawScene(scene, physicsAlpha);
     SDL_RenderPresent(_sdlRenderer);
     return true;

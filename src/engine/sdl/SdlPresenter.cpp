@@ -65,12 +65,12 @@ SdlPresenter::SdlPresenter(int width, int height, std::string& error) {
     }
     _renderer = std::make_unique<Renderer>(_sdlRenderer);
 
-    Rect sa = Screen::safeArea();
-    float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+    Rect sa = Screen::displaySafeArea();
+    float sw = static_cast<float>(Screen::displayWidth()), sh = static_cast<float>(Screen::displayHeight());
     _safeFraction = {sa.x / sw, sa.y / sh, sa.width / sw, sa.height / sh};
     UpdateScreen();
-    LogInfo("Window " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + " (" +
-            rendererName() + ")");
+    LogInfo("Window " + std::to_string(Screen::displayWidth()) + "x" +
+            std::to_string(Screen::displayHeight()) + " (" + rendererName() + ")");
     _ownsAudio = Audio::Open();
 }
 
@@ -93,9 +93,9 @@ void SdlPresenter::UpdateScreen() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(_sdlRenderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
     float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    Screen::Set(w, h, Screen::dpi(),
-                Rect{_safeFraction.x * fw, _safeFraction.y * fh, _safeFraction.width * fw,
-                     _safeFraction.height * fh});
+    Screen::SetDisplay(w, h, Screen::dpi(),
+                       Rect{_safeFraction.x * fw, _safeFraction.y * fh, _safeFraction.width * fw,
+                            _safeFraction.height * fh});
 }
 
 bool SdlPresenter::isFullscreen() const {
@@ -163,9 +163,9 @@ void SdlPresenter::Resize(int width, int height, Rect safeArea) {
 Vector2 SdlPresenter::ToDrawable(int x, int y) const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(_window, &ww, &wh);
-    float sx = ww > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(ww) : 1.0f;
-    float sy = wh > 0 ? static_cast<float>(Screen::height()) / static_cast<float>(wh) : 1.0f;
-    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    float sx = ww > 0 ? static_cast<float>(Screen::displayWidth()) / static_cast<float>(ww) : 1.0f;
+    float sy = wh > 0 ? static_cast<float>(Screen::displayHeight()) / static_cast<float>(wh) : 1.0f;
+    return Screen::DisplayToScreen({static_cast<float>(x) * sx, static_cast<float>(y) * sy});
 }
 
 void SdlPresenter::PollEvents(Engine& engine) {
@@ -261,7 +261,8 @@ const RenderStats& SdlPresenter::lastFrameStats() const {
 
 std::unique_ptr<Presenter> CreateWindowPresenter(Engine& engine, int width, int height, std::string& error) {
     const EngineConfig& cfg = engine.config();
-    Screen::Set(cfg.screenWidth, cfg.screenHeight, cfg.dpi, cfg.safeArea);
+    Screen::SetMaxAspect(cfg.screenMaxAspect);
+    Screen::SetDisplay(cfg.screenWidth, cfg.screenHeight, cfg.dpi, cfg.safeArea);
     auto p = std::make_unique<SdlPresenter>(width, height, error);
     if (!p->isOpen()) return nullptr;
     return p;

@@ -1,7 +1,9 @@
 #pragma once
 // The ball counter at the launch point: "x" and the balls left while a volley is
 // fired, the ball count between volleys. It shrinks away once the last ball of a
-// volley has left and grows back with the new count when the volley is over.
+// volley has left and grows back with the new count when the volley is over. It sits
+// beside the launch point at the side it was placed, and moves to the other side when
+// the launch point is so near a side wall that it would reach behind it.
 // One per scene; main thread only.
 #include "core/SceneInstance.h"
 #include "engine/Math.h"
@@ -24,6 +26,16 @@ class AvailableBallsText : public SceneInstance<AvailableBallsText> {
     std::string textToShow;
     // Scale units per second.
     float animationVelocity = 1;
+    // Its distance from the launch point (world units, local x at creation; the sign
+    // says the side it prefers).
+    float sideOffset = 0;
+
+    // The local x that keeps a label `halfWidth` wide on the preferred side of a launch
+    // point at `launchX`, unless its far edge would pass the wall there (inner faces
+    // `innerLeft`, `innerRight`): then on the other side.
+    static float PlaceX(float launchX, float offset, float halfWidth, float innerLeft, float innerRight);
+    // Half the width of the label as drawn (an estimate from its font size and text).
+    float halfWidth() const;
 
     // Shrinks away now and grows back once no ball is in flight.
     void Hide();
@@ -32,6 +44,7 @@ class AvailableBallsText : public SceneInstance<AvailableBallsText> {
 
     void OnCreate() override;
     void OnFrame() override;
+    void OnLateFrame() override;
 
   private:
     engine::Task ShrinkTask();

@@ -43,6 +43,35 @@ inline engine::Vector2 MeasureCanvas(const engine::Ref<engine::ui::RectTransform
     return {};
 }
 
+// How much further than canvas × 0.5 + size × 0.5 (the distance that puts an element
+// whose parent is centred on the canvas just past an edge) the element at `side` must
+// go to be wholly off a canvas of `canvasSize`, its parent's pivot lying elsewhere on
+// the root canvas (a screen's content lifted by a safe area or a banner); 0 when the
+// parent is centred or lies towards that edge.
+inline float ExtraOffScreen(const engine::SceneObject* element, engine::Vector2 canvasSize, int side) {
+    const engine::SceneObject* parent = element ? element->parent() : nullptr;
+    if (!parent || !engine::ui::RootCanvasOf(*parent)) return 0;
+    const engine::ui::UiSpace space = engine::ui::SpaceOf(*parent);
+    const engine::Vector2 pivot = space.toCanvas.Apply(space.pivotPoint);
+    const engine::Vector2 shift = pivot - canvasSize * 0.5f; // from the canvas centre
+    float extra = 0;
+    switch (side) {
+    case 0:
+        extra = -shift.y;
+        break; // top: a parent below the centre
+    case 1:
+        extra = shift.y;
+        break; // bottom: a parent above it
+    case 2:
+        extra = shift.x;
+        break; // left: a parent right of it
+    default:
+        extra = -shift.x;
+        break; // right: a parent left of it
+    }
+    return extra > 0 ? extra : 0;
+}
+
 // Nearest integer, halves to the even neighbour.
 inline float RoundHalfEven(float v) {
     return std::nearbyint(v);

@@ -2,6 +2,7 @@
 
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/effects/EffectSupport.h"
 
 namespace Zentrix::Scripts::GUIEffects {
 
@@ -42,18 +43,20 @@ engine::Task MoveOffScreen::startEffect() {
 
 void MoveOffScreen::ComputeTarget() {
     engine::Vector2 size = rect() ? rect()->size() : engine::Vector2{};
+    // Wholly off the canvas, wherever the parent sits on it.
+    const float extra = ExtraOffScreen(gameObject(), parentCanvasSize, static_cast<int>(side));
     switch (side) {
     case Side::top:
-        targetPoint.y = parentCanvasSize.y * 0.5f + size.y * 0.5f;
+        targetPoint.y = parentCanvasSize.y * 0.5f + size.y * 0.5f + extra;
         break;
     case Side::bottom:
-        targetPoint.y = -(parentCanvasSize.y * 0.5f + size.y * 0.5f);
+        targetPoint.y = -(parentCanvasSize.y * 0.5f + size.y * 0.5f + extra);
         break;
     case Side::left:
-        targetPoint.x = -(parentCanvasSize.x * 0.5f + size.x * 0.5f);
+        targetPoint.x = -(parentCanvasSize.x * 0.5f + size.x * 0.5f + extra);
         break;
     case Side::right:
-        targetPoint.x = parentCanvasSize.x * 0.5f + size.x * 0.5f;
+        targetPoint.x = parentCanvasSize.x * 0.5f + size.x * 0.5f + extra;
         break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/effects/EffectSupport.h"
 
 namespace Zentrix::Scripts::GUIEffects {
 
@@ -42,8 +43,10 @@ void SpawnFromSide::PlaceOffScreen() {
     auto* rt = rect();
     if (!rt) return;
     const engine::Vector2 size = rt->size();
-    const float outY = parentCanvasSize.y * 0.5f + size.y * 0.5f;
-    const float outX = parentCanvasSize.x * 0.5f + size.x * 0.5f;
+    // Wholly off the canvas, wherever the parent sits on it.
+    const float extra = ExtraOffScreen(gameObject(), parentCanvasSize, static_cast<int>(side));
+    const float outY = parentCanvasSize.y * 0.5f + size.y * 0.5f + extra;
+    const float outX = parentCanvasSize.x * 0.5f + size.x * 0.5f + extra;
     switch (side) {
     case Side::top:
         rt->SetLocalPosition({targetPoint.x, outY});
