@@ -59,12 +59,25 @@ class StatsServer {
         return status;
     }
     int port() const { return _port; }
+    pid_t pid() const { return _pid; }
     std::string Url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(_port) + path;
     }
-    // Every request the server recorded, oldest first (its /requests answer).
+    // Every request the server still keeps, oldest first (its /requests pages, read
+    // to the end).
     nlohmann::json Requests() const {
-        return nlohmann::json::parse(engine::HttpClient::GetSync(Url("/requests")).body);
+        nlohmann::json all = nlohmann::json::array();
+        engine::HttpLimits limits;
+        limits.maxBodyBytes = 64u << 20;
+        for (long long from = 0;;) {
+            auto page =
+                engine::HttpClient::GetSync(Url("/requests?from=" + std::to_string(from)), {}, limits);
+            auto entries = nlohmann::json::parse(page.body, nullptr, false);
+            if (!entries.is_array() || entries.empty()) return all;
+            from = entries.back().value("seq", from) + 1;
+            for (auto& e : entries)
+                all.push_back(std::move(e));
+        }
     }
 
   private:

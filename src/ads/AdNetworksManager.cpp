@@ -407,6 +407,11 @@ void IAdnetworksManager::DisableAds() {
     if (auto* manager = AdNetworksManager::instance()) manager->DisableAds();
 }
 
+bool IAdnetworksManager::AdsEnabled() {
+    if (auto* manager = AdNetworksManager::instanceIfAny()) return manager->AdsEnabled();
+    return engine::PrefsStore::Current().GetInt(AdNetworksManager::ADS_ENABLED_KEY, 1) == 1;
+}
+
 void AdNetworksManager::AddAdsAllowChecker(BoolDelegate act) {
     if (act) _isAdsAllowed.push_back(std::move(act));
 }

@@ -28,6 +28,9 @@ class IAdnetworksManager {
     // Interstitials off for good (the no-ads purchase; stored at once). Banners and
     // rewarded videos go on.
     static void DisableAds();
+    // False once interstitials were switched off (read from the store, so it holds
+    // after a restart).
+    static bool AdsEnabled();
 
     // The implementer's scene object, or nullptr.
     virtual engine::SceneObject* GameObject() const = 0;

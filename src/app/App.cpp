@@ -164,11 +164,16 @@ int RunZentrix(const std::vector<std::string>& args) {
         std::cout << CommandLine::Usage();
         return 0;
     }
+    if (cl.version) {
+        std::cout << "zentrix " << ZENTRIX_VERSION << "\n";
+        return 0;
+    }
 
     if (!OpenLogs(cl, error)) return Fail(error);
     struct CloseLogs {
         ~CloseLogs() { engine::LogFiles::Close(); }
     } closeLogs;
+    engine::LogInfo(std::string("Zentrix ") + ZENTRIX_VERSION);
 
     auto settings = Settings::Load(cl.settingsFiles, cl.overrides, error);
     if (!settings) return Fail(error);

@@ -31,6 +31,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
             out.help = true;
         } else if (a == "--verbose") {
             out.verbose = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a == "--headless") {
             out.headless = true;
         } else if (a == "--data-dir") {
@@ -181,6 +183,7 @@ Options:
                         or 2026-12-29 (midnight UTC; no offset means UTC). Default:
                         the system time at start (logged). A window keeps the
                         system clock and refuses this option
+  --version             print the version and quit
   --help                show this text
 
 Script commands (one a line, '#' starts a comment):

@@ -11,7 +11,8 @@ struct CommandLine {
     bool headless = false;
     bool help = false;
     bool verbose = false; // every log line on the terminal, not only warnings and errors
-    std::string dataDir;  // empty: $XDG_DATA_HOME/zentrix
+    bool version = false;
+    std::string dataDir; // empty: $XDG_DATA_HOME/zentrix
     std::vector<std::string> settingsFiles;
     std::vector<std::string> overrides; // "key.path=value"
     std::optional<unsigned long long> seed;

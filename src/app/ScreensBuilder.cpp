@@ -390,6 +390,26 @@ void Animate(SceneObject* element, Motion in, float delay = 0, Motion out = Moti
     }
 }
 
+// The coin balance at the right of a top bar: a pill with the coin and the total,
+// which follows every change of the coins at once.
+void CoinPill(SceneObject* bar) {
+    SceneObject* coins = Box(bar, "Coins", {260, 88}, {-28 - 130, 0}, {1, 0.5f})->gameObject();
+    Picture(coins, "Pill", {260, 88}, {0, 0}, CHIP, Shape::roundedBox, 44);
+    DrawIcon(coins, Icon::coin, 60, {-130 + 16 + 30, 0}, GOLD);
+    Text* coinText = Label(coins, "CoinText", "0", 44, {164, 64}, {34, 0}, INK);
+    coinText->gameObject()->AddComponent<GUIScripts::CoinText>();
+}
+
+// The mark of a button that plays a rewarded video, for buttons whose face is an
+// icon of its own: a small light screen with its play triangle on the lower right
+// corner of a `side` button, on a dark rim so that it reads on any face.
+void VideoMark(SceneObject* button, float side) {
+    const float s = side * 0.42f;
+    Image* rim = Picture(button, "VideoMark", {s * 1.04f, s * 0.78f}, {side * 0.36f, -side * 0.36f}, DARK_INK,
+                         Shape::roundedBox, s * 0.16f);
+    DrawIcon(rim->gameObject(), Icon::video, s * 0.9f, {0, 0}, LIGHT);
+}
+
 // The rounded card behind a group of controls.
 Image* Card(SceneObject* parent, const std::string& name, Vector2 size, Vector2 pos) {
     Image* edge = Picture(parent, name, size, pos, PANEL_EDGE, Shape::roundedBox, 56);
@@ -438,15 +458,12 @@ GUIScripts::InGameGUI* BuildInGame(engine::Scene& s) {
     Text* best = Label(score, "HighScoreText", "BEST 0", 34, {340, 44}, {0, -50}, MUTED);
     best->gameObject()->AddComponent<GUIScripts::HighScoreText>()->format = "BEST {0}";
 
-    SceneObject* coins = Box(b, "Coins", {260, 88}, {-28 - 130, midY}, {1, 0.5f})->gameObject();
-    Picture(coins, "Pill", {260, 88}, {0, 0}, CHIP, Shape::roundedBox, 44);
-    DrawIcon(coins, Icon::coin, 60, {-130 + 16 + 30, 0}, GOLD);
-    Text* coinText = Label(coins, "CoinText", "0", 44, {164, 64}, {34, 0}, INK);
-    coinText->gameObject()->AddComponent<GUIScripts::CoinText>();
+    CoinPill(b);
 
     ButtonLook undoLook{VIOLET, DARK_INK, Icon::undo, 40};
     Button* undo =
         MakeButton(b, "UndoButton", {112, 112}, {-28 - 260 - 20 - 56, midY}, "", undoLook, {1, 0.5f});
+    VideoMark(undo->gameObject(), 112);
     undo->gameObject()->SetActive(false);
 
     // The first-game hint above the launch point; it goes with the first shot.
@@ -652,6 +669,13 @@ GUIScripts::GameOverGUI* BuildGameOver(engine::Scene& s) {
             [ref = engine::Ref<GUIScripts::NewBestBadge>(badge)](std::int32_t v) {
                 if (ref) ref->OnBestBeaten(v);
             });
+
+    // The coin balance where the in-game bar shows it, so that "+20 COINS" shows its
+    // effect at once.
+    RectTransform* bar = Box(sc.content, "TopBar", {0, BAR_HEIGHT}, {0, -BAR_HEIGHT * 0.5f}, {0.5f, 1});
+    bar->SetAnchors({0, 1}, {1, 1});
+    CoinPill(bar->gameObject());
+    Animate(bar->gameObject(), Motion::fade);
 
     Button* coins = MakeButton(sc.content, "GetCoinButton", {640, 140}, {0, 20}, "+20 COINS",
                                {GOLD, DARK_INK, Icon::video, 56});

@@ -443,8 +443,9 @@ ShopObjects BuildShop(engine::Scene& s, const ShopConfig& c, GUIScripts::GUIMana
     Image* video = Rounded(pack->gameObject(), "VideoIcon", {78, 58}, c.text, 14, {-165, 0});
     Image* play = Picture(video->gameObject(), "Play", {26, 26}, c.coinPackBottom, Shape::triangle, {2, 0});
     play->gameObject()->transform.SetLocalRotation(-90);
-    Button* noAds = FooterButton(footer->gameObject(), "NoAdsButton", {470, 150}, c.noAdsTop, c.noAdsBottom,
-                                 "NO ADS", "TURN ADS OFF", 255, c);
+    Button* noAds =
+        FooterButton(footer->gameObject(), "NoAdsButton", {470, 150}, c.noAdsTop, c.noAdsBottom,
+                     GUIScripts::NoAdsButton::OFFER_TITLE, GUIScripts::NoAdsButton::OFFER_SUBTITLE, 255, c);
     noAds->gameObject()->AddComponent<GUIScripts::NoAdsButton>();
     Image* ring = Picture(noAds->gameObject(), "NoAdsIcon", {68, 68}, c.text, Shape::ring, {-165, 0});
     ring->thickness = 9;

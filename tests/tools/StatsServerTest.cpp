@@ -243,12 +243,12 @@ TEST(StatsServerTest, KeepsProgressReportsInSqliteAcrossRestartsAndShowsThemOnIt
     auto page = HttpClient::GetSync(server.Url("/players"));
     EXPECT_EQ(page.status, 200);
     // Each player's latest coin total (the login report carries none) and social logins.
-    EXPECT_NE(page.body.find("<td>g-1</td><td>4</td><td>1</td>"), std::string::npos) << page.body;
-    EXPECT_NE(page.body.find("<td>&lt;b&gt;&#39;x&#39;; DROP TABLE progress;--</td><td>9</td><td>0</td>"),
+    EXPECT_NE(page.body.find("\">g-1</a></td><td>4</td><td>1</td>"), std::string::npos) << page.body;
+    EXPECT_NE(page.body.find("\">&lt;b&gt;&#39;x&#39;; DROP TABLE progress;--</a></td><td>9</td><td>0</td>"),
               std::string::npos);
     EXPECT_EQ(page.body.find("<b>'x'"), std::string::npos);
     EXPECT_NE(page.body.find("<svg id=\"plot\""), std::string::npos);
-    EXPECT_NE(page.body.find("4 reports (the latest"), std::string::npos);
+    EXPECT_NE(page.body.find("(2 players)"), std::string::npos);
 
     StatsServer bad({"--db", (dir / "missing" / "x.db").string()});
     EXPECT_LE(bad.port(), 0);

@@ -1,27 +1,54 @@
 // The development stats server: answers the game's progress reports and access
-// checks on loopback, serves the consent page and keeps every request for black-box
-// tests to read. Fault switches make its answers late, wrong or broken on purpose.
+// checks on loopback, serves the consent page and keeps the latest requests for
+// black-box tests to read. Fault switches make its answers late, wrong or broken on purpose.
 //
-//   zentrix-stats-server (--port N | --settings FILE) [--host 127.0.0.1] [--log FILE] [--db FILE]
-//                        [--valid-users GAID,GAID...] [--deny]
+//   zentrix-stats-server (--port N | --settings FILE) [--host 127.0.0.1] [--log FILE]
+//                        [--db FILE | --db postgresql://...] [--valid-users GAID,GAID...] [--deny]
 //                        [--delay SECONDS] [--status CODE] [--body KIND] [--faults-on LIST]
+//                        [--requests-kept N] [--request-timeout SECONDS] [--max-header-bytes N]
+//                        [--max-body-bytes N] [--threads N]
 //
-// GET .../games/progress?...      records the query, answers 200 "ok"
+// GET .../games/progress?...      stores the report and answers 200 "ok" once it is stored
+//                                 (503 when it could not be); a "score" or "amount" that is
+//                                 not a decimal integer (64-bit), or a text that is not
+//                                 UTF-8, is refused with 400 and not stored. A report's
+//                                 "X-Request-Id" header (1 to 128 visible ASCII characters)
+//                                 makes it idempotent: the same id is stored once, by any
+//                                 server on the same database.
 // GET .../c/s?package=..&gaid=..  answers {"isValidUser": bool}: true unless --deny,
 //                                 or only for the listed advertising ids with --valid-users
 // GET .../gdpr_consent_games_2/gdpr_consent_games.html?package_name=..
 //                                 the consent page (HTML; its script writes the answers to
 //                                 the console as "analyticsFlag: true|false" and
 //                                 "advertisementFlag: true|false")
-// GET /players                    each player's latest coin total, social logins
-//                                 (type=fb_login reports) and a plot of the
-//                                 progress reports over time (HTML); the reports are kept
-//                                 in SQLite (--db FILE; in memory by default)
-// GET /requests                   every recorded request as a JSON array (oldest first)
+// GET .../gdpr_consent_games_2/privacy.html
+//                                 the privacy policy the consent page links to
+// GET /players?page=N&per=M       the players by their latest report, a page at a time (M
+//                                 from 1 to 500, 50 by default): coin total, social logins
+//                                 (type=fb_login reports), reports, and a plot of the
+//                                 page's players' coins over time (HTML)
+// GET /players/player?game_id=..&gaid=..&page=N&per=M
+//                                 one player's reports, the latest first, and their plot
+// GET /requests?from=SEQ&limit=N  the recorded requests from number SEQ on (the oldest kept
+//                                 by default), at most N (1000 by default), as a JSON array,
+//                                 oldest first; each entry has its "seq". The header
+//                                 X-Next-From names the next page's SEQ when there is one;
+//                                 X-Dropped counts the entries the ring let go. The ring keeps
+//                                 the latest --requests-kept (10000) requests, 32 MB at most.
 // GET /requests/clear             forgets the recorded requests
 // GET /control?NAME=VALUE&...     changes the switches while running (delay, status, body,
 //                                 faults-on, deny); answers the switches in force as JSON
 // GET /health                     200 "ok"
+//
+// The store: SQLite by default (--db FILE; a database in memory without --db), or
+// PostgreSQL with --db postgresql://... (several servers may share one). Reports are
+// written in batches by a thread of their own.
+//
+// Limits: a request's head (request line and headers) of at most --max-header-bytes
+// (16384; 431 past it), a body only with a Content-Length of at most --max-body-bytes
+// (65536; 411 without a length, 413 past it); the head and body must arrive within
+// --request-timeout seconds (3) of the request's first byte (408 after). --threads
+// (128) connections are served at once.
 //
 // Fault switches, for the answers named by --faults-on (a comma list of access,
 // consent, progress; "access" by default):
@@ -35,14 +62,20 @@
 // --settings FILE takes the host and port of "urls.stats" in that settings file (it must
 // be a loopback http address). Prints "listening on PORT" once the socket accepts
 // connections (--port 0 picks a free port); exits 3 when the port is taken. Stops on
-// SIGTERM or SIGINT.
+// SIGTERM or SIGINT, after writing the reports it has taken.
+#include "bounded_server.h"
 #include "consent_page.h"
-#include "progress_store.h"
+#include "dashboard.h"
+#include "postgres_store.h"
+#include "request_log.h"
+#include "sqlite_store.h"
+#include "store.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -50,8 +83,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <pthread.h>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -178,12 +213,16 @@ struct Options {
     std::string logFile;
     std::string dbFile = ":memory:";
     Switches switches;
+    size_t requestsKept = 10000;
+    stats_server::ConnectionLimits limits;
 };
 
 void Usage(std::ostream& out) {
     out << "usage: zentrix-stats-server (--port N | --settings FILE) [--host ADDRESS] [--log FILE]\n"
            "         [--db FILE] [--valid-users GAID,...] [--deny] [--delay SECONDS] [--status CODE]\n"
-           "         [--body normal|not-json|endless|close-early] [--faults-on access,consent,progress]\n";
+           "         [--body normal|not-json|endless|close-early] [--faults-on access,consent,progress]\n"
+           "         [--requests-kept N] [--request-timeout SECONDS] [--max-header-bytes N]\n"
+           "         [--max-body-bytes N] [--threads N]\n";
 }
 
 // The host and port of "urls.stats" in a settings file: a loopback http address.
@@ -245,6 +284,32 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             if (!next(o.logFile)) return false;
         } else if (arg == "--db") {
             if (!next(o.dbFile)) return false;
+        } else if (arg == "--requests-kept" || arg == "--max-header-bytes" || arg == "--max-body-bytes" ||
+                   arg == "--threads") {
+            int n = 0;
+            const bool threads = arg == "--threads";
+            if (!next(value)) return false;
+            if (!ParseInt(value, threads ? 2 : 1, threads ? 4096 : 1 << 30, n)) {
+                std::cerr << "zentrix-stats-server: " << arg << " expects a count, got \"" << value << "\"\n";
+                return false;
+            }
+            if (arg == "--requests-kept")
+                o.requestsKept = static_cast<size_t>(n);
+            else if (arg == "--max-header-bytes")
+                o.limits.maxHeadBytes = static_cast<size_t>(n);
+            else if (arg == "--max-body-bytes")
+                o.limits.maxBodyBytes = static_cast<size_t>(n);
+            else
+                o.limits.threads = n;
+        } else if (arg == "--request-timeout") {
+            double seconds = 0;
+            if (!next(value)) return false;
+            if (!ParseSeconds(value, seconds) || seconds < 0.1) {
+                std::cerr << "zentrix-stats-server: --request-timeout expects 0.1 to 3600 seconds, got \""
+                          << value << "\"\n";
+                return false;
+            }
+            o.limits.requestTimeout = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
         } else if (arg == "--deny") {
             o.switches.deny = true;
         } else if (arg == "--valid-users") {
@@ -273,9 +338,11 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     return true;
 }
 
+// The recorded requests: the latest in a bounded ring for /requests, every one in the
+// log file when one was named.
 class Recorder {
   public:
-    explicit Recorder(const std::string& logFile) {
+    Recorder(const std::string& logFile, size_t kept) : _ring(kept, size_t{32} << 20) {
         if (!logFile.empty()) _log.open(logFile, std::ios::out | std::ios::app);
     }
     bool LogOk() const { return !_log.is_open() || _log.good(); }
@@ -296,26 +363,19 @@ class Recorder {
             headers[name] = value;
         entry["headers"] = headers;
         entry["time"] = NowMs();
-        std::lock_guard lock(_mutex);
-        _requests.push_back(entry);
+        const std::string line = _ring.Add(std::move(entry));
         if (_log.is_open()) {
-            _log << entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+            std::lock_guard lock(_logMutex);
+            _log << line << '\n';
             _log.flush();
         }
     }
 
-    nlohmann::json All() {
-        std::lock_guard lock(_mutex);
-        return _requests;
-    }
-    void Clear() {
-        std::lock_guard lock(_mutex);
-        _requests = nlohmann::json::array();
-    }
+    stats_server::RequestLog& ring() { return _ring; }
 
   private:
-    std::mutex _mutex;
-    nlohmann::json _requests = nlohmann::json::array();
+    stats_server::RequestLog _ring;
+    std::mutex _logMutex;
     std::ofstream _log;
 };
 
@@ -401,6 +461,95 @@ int Answer(State& state, const std::string& endpoint, httplib::Response& res, co
     return s.status;
 }
 
+// True when `text` is UTF-8 (no overlong forms, no surrogates) without control characters.
+bool PlainText(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t extra = 0;
+        unsigned char lo = 0x80, hi = 0xBF; // the allowed range of the second byte
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7f) return false;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size() && extra) return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(text[i + k]);
+            if (k == 1 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+// A decimal integer that fits 64 bits ("-" allowed, nothing else around it).
+std::optional<long long> DecimalInteger(const std::string& text) {
+    long long v = 0;
+    const char* end = text.data() + text.size();
+    if (text.empty() || text[0] == '+') return std::nullopt;
+    auto [ptr, ec] = std::from_chars(text.data(), end, v, 10);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return v;
+}
+
+// The report a progress request carries, or (in `error`) why it is refused.
+std::optional<stats_server::Report> ReportOf(const httplib::Request& req, std::string& error) {
+    stats_server::Report report;
+    for (const auto& [name, value] : req.params) {
+        if (!PlainText(name) || !PlainText(value)) {
+            error = "parameter texts must be UTF-8 without control characters";
+            return std::nullopt;
+        }
+        if (name == "game_id") {
+            report.gameId = value;
+        } else if (name == "gaid") {
+            report.gaid = value;
+        } else {
+            if (name == "score" || name == "amount") {
+                auto number = DecimalInteger(value);
+                if (!number) {
+                    error = name + " must be a decimal integer of at most 64 bits, got \"" +
+                            value.substr(0, 40) + "\"";
+                    return std::nullopt;
+                }
+                if (name == "score") report.score = number;
+            }
+            if (name == "type" && value == "fb_login") report.login = true;
+            report.parameters[name] = value;
+        }
+    }
+    if (req.has_header("X-Request-Id")) {
+        const std::string id = req.get_header_value("X-Request-Id");
+        if (id.empty() || id.size() > 128 ||
+            std::any_of(id.begin(), id.end(), [](char c) { return c < '!' || c > '~'; })) {
+            error = "X-Request-Id must be 1 to 128 visible ASCII characters";
+            return std::nullopt;
+        }
+        report.requestId = "c:" + id;
+    }
+    return report;
+}
+
+// A query parameter as a count within [lo, hi], or `fallback` when absent or not one.
+long long CountParam(const httplib::Request& req, const char* name, long long lo, long long hi,
+                     long long fallback) {
+    if (!req.has_param(name)) return fallback;
+    auto v = DecimalInteger(req.get_param_value(name));
+    if (!v) return fallback;
+    return std::clamp(*v, lo, hi);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -409,7 +558,7 @@ int main(int argc, char** argv) {
         Usage(std::cerr);
         return 2;
     }
-    Recorder recorder(options.logFile);
+    Recorder recorder(options.logFile, options.requestsKept);
     if (!recorder.LogOk()) {
         std::cerr << "zentrix-stats-server: cannot open the log file " << options.logFile << "\n";
         return 2;
@@ -423,33 +572,85 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    stats_server::ProgressStore progress(options.dbFile);
-    if (!progress.error().empty()) {
-        std::cerr << "zentrix-stats-server: cannot open the database " << options.dbFile << ": "
-                  << progress.error() << "\n";
+    std::unique_ptr<stats_server::Store> store;
+    if (options.dbFile.rfind("postgresql://", 0) == 0 || options.dbFile.rfind("postgres://", 0) == 0)
+        store = std::make_unique<stats_server::PostgresStore>(options.dbFile);
+    else
+        store = std::make_unique<stats_server::SqliteStore>(options.dbFile);
+    if (!store->error().empty()) {
+        // The address may hold a password: only its kind is named.
+        const bool postgres = options.dbFile.rfind("postgres", 0) == 0;
+        std::cerr << "zentrix-stats-server: cannot open the database "
+                  << (postgres ? std::string("(PostgreSQL)") : options.dbFile) << ": " << store->error()
+                  << "\n";
         return 2;
     }
+    // Declared after the store and before the server: the server's threads end first,
+    // then the writer writes what it has taken, then the store closes.
+    stats_server::ReportWriter writer(*store);
+
+    // Request ids made here: unique across servers and restarts.
+    std::string instance;
+    {
+        std::random_device random;
+        char text[24];
+        std::snprintf(text, sizeof text, "%08x%08x", random(), random());
+        instance = text;
+    }
+    std::atomic<unsigned long long> made{0};
 
     State state(options.switches);
-    httplib::Server server;
+    stats_server::BoundedServer server(options.limits);
     server.Get(R"(.*/games/progress)", [&](const httplib::Request& req, httplib::Response& res) {
-        stats_server::ProgressRow row;
-        row.time = NowMs();
-        row.parameters = nlohmann::json::object();
-        for (const auto& [name, value] : req.params) {
-            if (name == "game_id")
-                row.gameId = value;
-            else if (name == "gaid")
-                row.gaid = value;
-            else
-                row.parameters[name] = value;
+        std::string error;
+        auto report = ReportOf(req, error);
+        if (!report) {
+            res.status = 400;
+            res.set_content(error + "\n", "text/plain");
+            recorder.Record(req, "progress", 400);
+            return;
         }
-        if (!progress.Add(row))
-            std::cerr << "zentrix-stats-server: report not stored: " << progress.error() << "\n";
+        report->time = NowMs();
+        if (report->requestId.empty()) report->requestId = "s:" + instance + ":" + std::to_string(made++);
+        if (!writer.Submit(std::move(*report), error)) {
+            std::cerr << "zentrix-stats-server: report not stored: " << error << "\n";
+            res.status = 503;
+            res.set_content("report not stored\n", "text/plain");
+            recorder.Record(req, "progress", 503);
+            return;
+        }
         recorder.Record(req, "progress", Answer(state, "progress", res, "ok", "text/plain"));
     });
-    server.Get("/players", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(progress.Page(), "text/html; charset=utf-8");
+    server.Get("/players", [&](const httplib::Request& req, httplib::Response& res) {
+        const int per = static_cast<int>(CountParam(req, "per", 1, 500, 50));
+        const long long total = store->PlayerCount();
+        const long long pages = std::max<long long>(1, (total + per - 1) / per);
+        const long long page = CountParam(req, "page", 1, pages, 1);
+        const auto players = store->Players((page - 1) * per, per);
+        std::vector<stats_server::PlotSeries> series;
+        for (const auto& p : players)
+            series.push_back({p.gameId + " " + p.gaid, store->Scores(p.gameId, p.gaid, 100)});
+        res.set_content(stats_server::PlayersPage(players, series, page, pages, per, total),
+                        "text/html; charset=utf-8");
+    });
+    server.Get("/players/player", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::string gameId = req.get_param_value("game_id"), gaid = req.get_param_value("gaid");
+        auto player = store->Player(gameId, gaid);
+        if (!player) {
+            res.status = 404;
+            res.set_content("<!DOCTYPE html>\n<html><body><p>No reports from this player.</p>"
+                            "<p><a href=\"/players\">all players</a></p></body></html>\n",
+                            "text/html; charset=utf-8");
+            return;
+        }
+        const int per = static_cast<int>(CountParam(req, "per", 1, 500, 100));
+        const long long pages = std::max<long long>(1, (player->reports + per - 1) / per);
+        const long long page = CountParam(req, "page", 1, pages, 1);
+        const auto rows = store->History(gameId, gaid, (page - 1) * per, per);
+        stats_server::PlotSeries series{player->gameId + " " + player->gaid,
+                                        store->Scores(gameId, gaid, 1000)};
+        res.set_content(stats_server::PlayerPage(*player, rows, page, pages, per, series),
+                        "text/html; charset=utf-8");
     });
     server.Get(R"(.*/c/s)", [&](const httplib::Request& req, httplib::Response& res) {
         Switches s = state.Get();
@@ -465,12 +666,20 @@ int main(int argc, char** argv) {
                        req, "consent",
                        Answer(state, "consent", res, stats_server::CONSENT_PAGE, "text/html; charset=utf-8"));
                });
-    server.Get("/requests", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(recorder.All().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                        "application/json");
+    server.Get(R"(.*/gdpr_consent_games_2/privacy\.html)",
+               [](const httplib::Request&, httplib::Response& res) {
+                   res.set_content(stats_server::PRIVACY_PAGE, "text/html; charset=utf-8");
+               });
+    server.Get("/requests", [&](const httplib::Request& req, httplib::Response& res) {
+        const auto page =
+            recorder.ring().Page(CountParam(req, "from", 0, std::numeric_limits<long long>::max(), 0),
+                                 static_cast<size_t>(CountParam(req, "limit", 1, 10000, 1000)));
+        if (page.next >= 0) res.set_header("X-Next-From", std::to_string(page.next));
+        res.set_header("X-Dropped", std::to_string(page.dropped));
+        res.set_content(page.json, "application/json");
     });
     server.Get("/requests/clear", [&](const httplib::Request&, httplib::Response& res) {
-        recorder.Clear();
+        recorder.ring().Clear();
         res.set_content("ok", "text/plain");
     });
     server.Get("/control", [&](const httplib::Request& req, httplib::Response& res) {
@@ -506,6 +715,7 @@ int main(int argc, char** argv) {
                   << " (is something else there?)\n";
         return 3;
     }
+    server.WidenBacklog(1024);
 
     std::atomic<bool> signalled{false}, listened{false};
     std::thread waiter([&server, &state, &signalled, &listened, signals] {

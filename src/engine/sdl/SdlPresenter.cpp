@@ -43,6 +43,21 @@ bool StartVideo(std::string& error) {
 
 } // namespace
 
+namespace {
+
+// The SDL window as the placement sees it.
+class SdlMover : public WindowMover {
+  public:
+    explicit SdlMover(SDL_Window* window) : _window(window) {}
+    void Position(int& x, int& y) const override { SDL_GetWindowPosition(_window, &x, &y); }
+    void RequestPosition(int x, int y) override { SDL_SetWindowPosition(_window, x, y); }
+
+  private:
+    SDL_Window* _window;
+};
+
+} // namespace
+
 SdlPresenter::SdlPresenter(int width, int height, std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -112,6 +127,11 @@ void SdlPresenter::SetFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         LogWarning(std::string("The window cannot switch to ") + (on ? "full screen" : "a window") + ": " +
                    SDL_GetError());
+    else if (!on && _windowed.width > 0) {
+        // Back exactly where it was, whatever the manager adds on the way back.
+        SdlMover mover(_window);
+        _placement.MoveTo(mover, _windowed.x, _windowed.y);
+    }
     UpdateScreen();
 }
 
@@ -136,7 +156,8 @@ bool SdlPresenter::MoveTo(const WindowPlace& p) {
         const bool topOnDisplay = p.y >= d.y && p.y < d.y + d.h - MIN_ON_SCREEN;
         if (overlapX < MIN_ON_SCREEN || !topOnDisplay) continue;
         SDL_SetWindowSize(_window, p.width, p.height);
-        SDL_SetWindowPosition(_window, p.x, p.y);
+        SdlMover mover(_window);
+        _placement.MoveTo(mover, p.x, p.y);
         UpdateScreen();
         return true;
     }
@@ -170,6 +191,11 @@ Vector2 SdlPresenter::ToDrawable(int x, int y) const {
 
 void SdlPresenter::PollEvents(Engine& engine) {
     SDL_Event e;
+    if (_placement.watching() && !isFullscreen()) {
+        SDL_PumpEvents(); // where the manager put the window, as far as it told by now
+        SdlMover mover(_window);
+        _placement.Check(mover);
+    }
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:

@@ -6,6 +6,7 @@
 // Main thread only.
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Presenter.h"
+#include "engine/sdl/WindowPlacement.h"
 
 #include <memory>
 #include <string>
@@ -51,7 +52,8 @@ class SdlPresenter : public Presenter {
     // The window's place (the last windowed one while full screen).
     WindowPlace place() const;
     // Moves the window to `place` when that lies on a display, else leaves it centred;
-    // false when it was left.
+    // false when it was left. The client area ends at `place` also where the window
+    // manager adds its frame to the request (corrected over the next frames).
     bool MoveTo(const WindowPlace& place);
 
     const RenderStats& lastFrameStats() const;
@@ -70,6 +72,7 @@ class SdlPresenter : public Presenter {
     bool _ownsAudio = false;
     Rect _safeFraction{0, 0, 1, 1}; // safe area as fractions of the screen, kept across resizes
     WindowPlace _windowed;          // the place before going full screen
+    WindowPlacement _placement;     // brings the window to where it was asked to go
 };
 
 // Opens the window presenter, or returns nullptr with `error` set (no display, ...).

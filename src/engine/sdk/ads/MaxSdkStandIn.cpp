@@ -7,6 +7,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Ui.h"
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <sstream>
@@ -516,9 +517,7 @@ void MaxSdkStandIn::ShowFullScreen(Kind kind, const std::string& id, const std::
         ring->thickness = 22;
         fs.countdown = ui::UiFactory::CreateText(c, "Countdown", "", 120, {280, 200}, Grey(0.12f), {0, -20});
         fs.countdown->bold = true;
-        const std::string note =
-            kind == Kind::rewarded ? "Watch to the end for your reward" : "The ad ends soon";
-        ui::UiFactory::CreateText(c, "Hint", note, 44, {820, 70}, Grey(0.35f), {0, -250});
+        fs.hint = ui::UiFactory::CreateText(c, "Hint", "", 44, {820, 70}, Grey(0.35f), {0, -250});
         ui::Button* click = ui::UiFactory::CreateButton(c, "Ad/Click", {700, 150}, Color(0.2f, 0.55f, 1.0f),
                                                         "LEARN MORE", 54, {0, -470});
         click->onClick.AddListener([this] { Click(); });
@@ -527,10 +526,14 @@ void MaxSdkStandIn::ShowFullScreen(Kind kind, const std::string& id, const std::
         auto* crt = close->GetComponent<ui::RectTransform>();
         crt->anchorMin = crt->anchorMax = {1, 1};
         crt->anchoredPosition = {-110, -110};
+        // Dark ink on the light tile: the cross reads against it (contrast about 17:1).
+        if (Transform* label = close->gameObject()->transform.Find("Label"))
+            label->gameObject()->GetComponent<ui::Text>()->color = Grey(0.1f);
         close->onClick.AddListener([this] { Close(); });
         close->gameObject()->SetActive(false);
         fs.close = close->gameObject();
         fs.countdown->text = std::to_string(static_cast<int>(std::ceil(fs.left)));
+        ShowCountdown(fs);
     }
     _fullScreen = std::move(fs);
     const bool rewardFirst =
@@ -554,12 +557,12 @@ void MaxSdkStandIn::Step(float realStep) {
     if (fs.ended) return;
     fs.left -= realStep;
     if (fs.left > 1e-9) {
-        if (fs.countdown) fs.countdown->text = std::to_string(static_cast<int>(std::ceil(fs.left - 1e-9)));
+        ShowCountdown(fs);
         return;
     }
     fs.left = 0;
     fs.ended = true;
-    if (fs.countdown) fs.countdown->text = "0";
+    ShowCountdown(fs);
     if (fs.close) fs.close->SetActive(true);
     if (fs.kind == Kind::rewarded && _config.rewardOutcome == RewardOutcome::granted) {
         fs.rewardGranted = true;
@@ -567,6 +570,20 @@ void MaxSdkStandIn::Step(float realStep) {
         Post(0, [this, id] { _callbacks.Rewarded.OnAdReceivedRewardEvent.Raise(id, MaxReward{}); });
     }
     if (_config.autoClose) EndFullScreen(false);
+}
+
+// The ring's number and the line under it: "Ad ends in N" while an interstitial
+// counts (a rewarded ad asks to be watched to the end), then that it may be closed.
+void MaxSdkStandIn::ShowCountdown(FullScreen& fs) {
+    const int seconds = fs.ended ? 0 : std::max(1, static_cast<int>(std::ceil(fs.left - 1e-9)));
+    if (fs.countdown) fs.countdown->text = std::to_string(seconds);
+    if (!fs.hint) return;
+    if (fs.ended)
+        fs.hint->text = "You can close the ad now";
+    else if (fs.kind == Kind::rewarded)
+        fs.hint->text = "Watch to the end for your reward";
+    else
+        fs.hint->text = "Ad ends in " + std::to_string(seconds);
 }
 
 bool MaxSdkStandIn::Close() {

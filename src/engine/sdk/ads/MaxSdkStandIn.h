@@ -137,8 +137,10 @@ class MaxSdkStandIn : public IMaxSdk, private ForegroundActivity {
         bool rewardGranted = false;
         Ref<SceneObject> root;
         Ref<ui::Text> countdown;
+        Ref<ui::Text> hint;
         Ref<SceneObject> close;
     };
+    void ShowCountdown(FullScreen& fs);
 
     MaxSdkStandIn();
     ~MaxSdkStandIn() override;

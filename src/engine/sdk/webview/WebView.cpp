@@ -133,6 +133,85 @@ bool CheckedOf(const std::string& html, const std::string& word) {
     return false;
 }
 
+// The block from the last `<tag` before `at` to the end of its `</tag>`, or "".
+std::string EnclosingBlock(const std::string& html, std::size_t at, const std::string& tag) {
+    const std::string lower = Lower(html);
+    const std::size_t open = lower.rfind("<" + tag, at);
+    if (open == std::string::npos) return "";
+    const std::size_t close = lower.find("</" + tag, at);
+    const std::size_t end = close == std::string::npos ? std::string::npos : lower.find('>', close);
+    if (end == std::string::npos) return "";
+    if (lower.rfind("</" + tag, at) != std::string::npos && lower.rfind("</" + tag, at) > open) return "";
+    return html.substr(open, end + 1 - open);
+}
+
+// The inner text of the first `<tag ...>` whose opening tag holds `attribute`, or "".
+std::string ElementText(const std::string& html, const std::string& tag, const std::string& attribute) {
+    const std::string lower = Lower(html);
+    for (std::size_t at = lower.find("<" + tag); at != std::string::npos;
+         at = lower.find("<" + tag, at + 1)) {
+        const std::size_t end = lower.find('>', at);
+        if (end == std::string::npos) break;
+        if (lower.substr(at, end - at).find(attribute) == std::string::npos) continue;
+        const std::size_t close = lower.find("</" + tag, end);
+        if (close == std::string::npos) break;
+        return TextOf("<body>" + html.substr(end + 1, close - end - 1) + "</body>");
+    }
+    return "";
+}
+
+// The value of attribute `name` inside the tag `tag` ("" when it has none).
+std::string AttributeOf(const std::string& tag, const std::string& name) {
+    const std::string lower = Lower(tag);
+    std::size_t at = lower.find(" " + name + "=");
+    if (at == std::string::npos) return "";
+    at += name.size() + 2;
+    if (at >= tag.size()) return "";
+    const char quote = tag[at];
+    if (quote == '"' || quote == '\'') {
+        const std::size_t end = tag.find(quote, at + 1);
+        return end == std::string::npos ? "" : tag.substr(at + 1, end - at - 1);
+    }
+    const std::size_t end = tag.find_first_of(" >", at);
+    return tag.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// The page's first link: its address and text.
+std::pair<std::string, std::string> FirstLinkOf(const std::string& html) {
+    const std::string lower = Lower(html);
+    for (std::size_t at = lower.find("<a "); at != std::string::npos; at = lower.find("<a ", at + 1)) {
+        const std::size_t end = lower.find('>', at);
+        if (end == std::string::npos) break;
+        const std::string href = AttributeOf(html.substr(at, end - at), "href");
+        const std::size_t close = lower.find("</a", end);
+        if (href.empty() || close == std::string::npos) continue;
+        return {href, TextOf("<body>" + html.substr(end + 1, close - end - 1) + "</body>")};
+    }
+    return {};
+}
+
+// A checkbox choice as the page words it: the text of its label, and the label's
+// <small> part as its description.
+struct PageChoice {
+    std::string label, description;
+};
+PageChoice ChoiceOf(const std::string& html, const std::string& word, const char* fallback) {
+    const std::string lower = Lower(html);
+    for (std::size_t at = lower.find("<input"); at != std::string::npos; at = lower.find("<input", at + 6)) {
+        const std::size_t end = lower.find('>', at);
+        const std::string tag = lower.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (tag.find("checkbox") == std::string::npos || tag.find(word) == std::string::npos) continue;
+        const std::string block = EnclosingBlock(html, at, "label");
+        if (block.empty()) break;
+        PageChoice c;
+        c.description = ElementText(block, "small", "");
+        c.label = TextOf("<body>" + DropBlocks(block, "small") + "</body>");
+        if (c.label.empty()) c.label = fallback;
+        return c;
+    }
+    return {fallback, ""};
+}
+
 ui::Text* AddText(SceneObject* parent, const char* name, const std::string& text, float font, bool bold,
                   Color color, Vector2 size, Vector2 position) {
     ui::Text* t = ui::UiFactory::CreateText(parent, name, text, font, size, color, position);
@@ -206,6 +285,45 @@ void WebView::InjectConsoleMessage(const std::string& text) {
 }
 
 void WebView::Load(const std::string& url) {
+    _back.clear();
+    Open(url);
+}
+
+void WebView::FollowLink(const std::string& href) {
+    const std::string target = ResolveLink(_url, href);
+    if (target.empty()) {
+        LogWarning("WebView: the link '" + href + "' is not an http(s) address; not followed");
+        return;
+    }
+    const std::string from = _url;
+    Open(target);
+    _back = from;
+}
+
+void WebView::GoBack() {
+    if (_back.empty()) return;
+    const std::string to = _back;
+    _back.clear();
+    Open(to);
+}
+
+std::string WebView::ResolveLink(const std::string& base, const std::string& href) {
+    const std::string lower = Lower(href);
+    if (lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0) return href;
+    const std::size_t scheme = base.find("://");
+    if (scheme == std::string::npos || href.empty()) return "";
+    // Another scheme (mailto:, javascript:, ...) is not for this view.
+    if (const std::size_t colon = href.find(':'); colon != std::string::npos && href.find('/') > colon)
+        return "";
+    const std::size_t pathAt = base.find('/', scheme + 3);
+    const std::string origin = base.substr(0, pathAt);
+    if (href[0] == '/') return href.rfind("//", 0) == 0 ? base.substr(0, scheme + 1) + href : origin + href;
+    std::string path = pathAt == std::string::npos ? "/" : base.substr(pathAt);
+    path = path.substr(0, path.find_first_of("?#"));
+    return origin + path.substr(0, path.rfind('/') + 1) + href;
+}
+
+void WebView::Open(const std::string& url) {
     _url = url;
     _status = Status::loading;
     _error.clear();
@@ -250,7 +368,7 @@ void WebView::OnLoaded(std::uint64_t generation, long status, std::string body, 
     // The choices start as the page's checkboxes do.
     _choiceAds = CheckedOf(body, "advert");
     _choiceAnalytics = CheckedOf(body, "analytic");
-    ShowConsentChoices(title.empty() ? "Your privacy" : title, ParagraphsOf(body));
+    ShowConsentChoices(title.empty() ? "Your privacy" : title, body);
     if (g_config.answerAdvertisement && g_config.answerAnalytics) {
         SetChoice(true, *g_config.answerAdvertisement);
         SetChoice(false, *g_config.answerAnalytics);
@@ -283,6 +401,11 @@ void WebView::ShowPage(const std::string& title, const std::string& text) {
     AddText(c, "Title", title, 64, true, INK, {920, 200}, {0, 700});
     AddText(c, "Text", text, 40, false, MUTED, {920, 1100}, {0, 0})->verticalAlignment =
         ui::Text::VerticalAlign::top;
+    if (_back.empty()) return;
+    Ref<WebView> self(this);
+    AddButton(c, "WebView/Back", "Back", {0, -700})->onClick.AddListener([self] {
+        if (self) self->GoBack();
+    });
 }
 
 void WebView::ShowError() {
@@ -297,31 +420,76 @@ void WebView::ShowError() {
     });
 }
 
-void WebView::ShowConsentChoices(const std::string& title, const std::string& text) {
+void WebView::ShowConsentChoices(const std::string& title, const std::string& page) {
     ClearContent();
     SceneObject* c = _content.Get();
-    AddText(c, "Title", title, 64, true, INK, {920, 180}, {0, 760});
-    AddText(c, "Text", text, 38, false, MUTED, {920, 300}, {0, 450})->verticalAlignment =
+    AddText(c, "Title", title, 64, true, INK, {920, 160}, {0, 790});
+    AddText(c, "Text", ParagraphsOf(page), 36, false, MUTED, {920, 240}, {0, 580})->verticalAlignment =
         ui::Text::VerticalAlign::top;
     Ref<WebView> self(this);
-    auto row = [&](const char* name, const char* label, float y, bool ads) {
-        ui::Button* b = ui::UiFactory::CreateButton(c, name, {920, 170}, ROW, "", 40, {0, y});
+    // The page's link (its privacy policy), where a browser shows it: under the text.
+    if (auto [href, text] = FirstLinkOf(page); !href.empty()) {
+        ui::Button* link =
+            ui::UiFactory::CreateButton(c, "WebView/Link", {920, 80}, Color::Clear(), "", 38, {0, 420});
+        ui::Text* t = AddText(link->gameObject(), "Label", text.empty() ? href : text, 38, true, ACCENT,
+                              {920, 70}, {0, 0});
+        t->raycastTarget = false;
+        link->onClick.AddListener([self, href = href] {
+            if (self) self->FollowLink(href);
+        });
+    }
+    // Each choice as the page words it: its label and, under it, its description.
+    auto row = [&](const char* name, const PageChoice& choice, float y, bool ads) {
+        ui::Button* b = ui::UiFactory::CreateButton(c, name, {920, 200}, ROW, "", 40, {0, y});
         b->GetComponent<ui::Image>()->shape = Shape::roundedBox;
         b->GetComponent<ui::Image>()->cornerRadius = 28;
         ui::Image* box = ui::UiFactory::CreateImage(b->gameObject(), "Check", {80, 80}, BOX_OFF,
                                                     Shape::roundedBox, {-380, 0});
         box->cornerRadius = 14;
         box->raycastTarget = false;
-        ui::Text* t = AddText(b->gameObject(), "Label", label, 46, false, INK, {700, 130}, {80, 0});
+        const bool described = !choice.description.empty();
+        ui::Text* t = AddText(b->gameObject(), "Label", choice.label, 44, true, INK, {720, 70},
+                              {70, described ? 42.0f : 0.0f});
         t->alignment = ui::Text::HorizontalAlign::left;
+        if (described) {
+            ui::Text* d = AddText(b->gameObject(), "Description", choice.description, 32, false, MUTED,
+                                  {720, 90}, {70, -38});
+            d->alignment = ui::Text::HorizontalAlign::left;
+            d->verticalAlignment = ui::Text::VerticalAlign::top;
+        }
         b->onClick.AddListener([self, ads] {
             if (self) self->SetChoice(ads, ads ? !self->_choiceAds : !self->_choiceAnalytics);
         });
         return box;
     };
-    _adsBox = row("WebView/Ads", "Personalised ads", 150, true);
-    _analyticsBox = row("WebView/Analytics", "Analytics", -50, false);
-    AddButton(c, "WebView/Confirm", "Confirm", {0, -350})->onClick.AddListener([self] {
+    _adsBox = row("WebView/Ads", ChoiceOf(page, "advert", "Personalised ads"), 240, true);
+    _analyticsBox = row("WebView/Analytics", ChoiceOf(page, "analytic", "Analytics"), 20, false);
+    // The page's one-step answers, side by side and alike, as the page draws them.
+    const std::string reject = ElementText(page, "button", "reject-all");
+    const std::string accept = ElementText(page, "button", "accept-all");
+    const bool both = !reject.empty() && !accept.empty();
+    auto answerAll = [&](const std::string& name, const std::string& label, float x, bool value) {
+        ui::Button* b = AddButton(c, name, label, {x, -220});
+        b->GetComponent<ui::RectTransform>()->sizeDelta = {both ? 445.0f : 920.0f, 140};
+        b->onClick.AddListener([self, value] {
+            if (!self) return;
+            self->SetChoice(true, value);
+            self->SetChoice(false, value);
+            self->Confirm();
+        });
+    };
+    if (!reject.empty()) answerAll("WebView/RejectAll", reject, both ? -237.5f : 0, false);
+    if (!accept.empty()) answerAll("WebView/AcceptAll", accept, both ? 237.5f : 0, true);
+    std::string confirm = ElementText(page, "button", "confirm");
+    ui::Button* ok = AddButton(c, "WebView/Confirm", confirm.empty() ? "Confirm" : confirm, {0, -390});
+    if (!reject.empty() || !accept.empty()) {
+        // Beside one-step answers it is the quieter way: an outlined button.
+        ok->GetComponent<ui::RectTransform>()->sizeDelta = {920, 130};
+        ok->GetComponent<ui::Image>()->color = ROW;
+        if (Transform* label = ok->gameObject()->transform.Find("Label"))
+            label->gameObject()->GetComponent<ui::Text>()->color = INK;
+    }
+    ok->onClick.AddListener([self] {
         if (self) self->Confirm();
     });
     SetChoice(true, _choiceAds);

@@ -5,13 +5,19 @@
 // deactivating the object closes it.
 //
 // It has no script engine. A page that writes the consent protocol's console lines
-// ("analyticsFlag:" and "advertisementFlag:" followed by true or false) gets its two
-// choices drawn as native controls (WebView/Ads, WebView/Analytics, each toggled by a
-// click, starting as the page's checkboxes do) and a confirm button (WebView/Confirm), which writes the two
-// console lines with the chosen words, as the page's script does. Any other page shows its title and text. A
-// page that does not load shows an error page with the reason and a reload button (WebView/Reload); nothing
-// else happens, there is no time-out. With page answers configured (headless runs), a consent page answers by
-// itself as soon as it is shown. Main thread only; the transfer completes on the main thread.
+// ("analyticsFlag:" and "advertisementFlag:" followed by true or false) gets its
+// controls drawn natively, worded as the page words them: its two choices
+// (WebView/Ads, WebView/Analytics: the label's text and its <small> description, each
+// toggled by a click, starting as the page's checkboxes do), its one-step answers when
+// it has them (WebView/RejectAll, WebView/AcceptAll: buttons with ids "reject-all" and
+// "accept-all", side by side and alike), a confirm button (WebView/Confirm), each of
+// which writes the two console lines with the chosen words as the page's script does,
+// and its first link (WebView/Link, e.g. its privacy policy), which opens in the view
+// with a way back (WebView/Back). Any other page shows its title and text. A page that
+// does not load shows an error page with the reason and a reload button
+// (WebView/Reload); nothing else happens, there is no time-out. With page answers
+// configured (headless runs), a consent page answers by itself as soon as it is shown.
+// Main thread only; the transfer completes on the main thread.
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -58,7 +64,14 @@ class WebView : public ComponentT<WebView> {
     // Loads `url`, replacing what is shown.
     void Load(const std::string& url);
     // Loads the last address again (the initial address when none was loaded).
-    void Reload() { Load(_url.empty() ? initialUrl : _url); }
+    void Reload() { Open(_url.empty() ? initialUrl : _url); }
+    // Opens a link of the shown page (relative to its address); the page it leaves is
+    // one Back away. Only http(s) addresses are followed.
+    void FollowLink(const std::string& href);
+    // Back to the page a followed link left, if any.
+    void GoBack();
+    // The address `href` names on the page at `base`; "" for what is not http(s).
+    static std::string ResolveLink(const std::string& base, const std::string& href);
 
     // Console messages of the page, one text each.
     using ConsoleCallback = std::function<void(const std::string&)>;
@@ -80,11 +93,12 @@ class WebView : public ComponentT<WebView> {
     void OnCreate() override;
 
   private:
+    void Open(const std::string& url);
     void OnLoaded(std::uint64_t generation, long status, std::string body, std::string error);
     void Build();
     void ShowPage(const std::string& title, const std::string& text);
     void ShowError();
-    void ShowConsentChoices(const std::string& title, const std::string& text);
+    void ShowConsentChoices(const std::string& title, const std::string& page);
     void SetChoice(bool ads, bool value);
     void Confirm();
     void ClearContent();
@@ -92,6 +106,7 @@ class WebView : public ComponentT<WebView> {
     bool _initialized = false;
     Status _status = Status::idle;
     std::string _url;
+    std::string _back; // the page a followed link left
     std::string _error;
     bool _consentPage = false;
     bool _choiceAds = false, _choiceAnalytics = false;
