@@ -5,22 +5,30 @@
 //   bricks (lives that outlast the run), launched at the game's speed in all
 //   directions: the real game scene, every frame a full Engine::Step (physics, contact
 //   dispatch to balls and bricks, hooks, tasks, destruction), not drawn.
-//   game_ms: the frame with the balls on the swept-circle solver (today's game);
-//   physics_ms: its physics step alone; box2d_game_ms: the same scene and state with
-//   the balls on Box2D (the previous carrier), over a few frames; raw_box2d_ms: a
-//   plain b2World made from the same state (balls as dynamic circles, walls, bricks,
-//   the game's rules: a ball pair bounces once and each ball keeps its speed after
-//   meeting another), stepped with the sub-steps the engine would take;
-//   ratio_box2d_game = box2d_game_ms / game_ms, ratio_raw = raw_box2d_ms / physics_ms;
-//   growth_from_500 = game_ms(N) / game_ms(500).
+//   Beside it the in-tree limit (LimitBalls.h) made from the same state; seven rounds
+//   of the game's frames alternate with seven of the limit's, and the counters are
+//   medians over the rounds. game_ms (_min, _max): the frame with the balls on the
+//   swept-circle solver (today's game); physics_ms: its physics step, contact delivery
+//   included; delivery_ms: the delivery part; limit_ms: the limit's frame; ratio_limit
+//   (_min, _max): game over limit, round by round; bytes_per_ball: resident memory
+//   with the balls (the peak over the rounds) minus the same scene without balls, per
+//   ball. box2d_game_ms: the same scene and state with the balls on Box2D (the
+//   previous carrier), over a few frames; raw_box2d_ms: a plain b2World made from the
+//   same state (balls as dynamic circles, walls, bricks, the game's rules: a ball pair
+//   bounces once and each ball keeps its speed after meeting another), stepped with
+//   the sub-steps the engine would take; ratio_box2d_game = box2d_game_ms / game_ms,
+//   ratio_raw = raw_box2d_ms / physics_ms; growth_from_500 = game_ms(N) / game_ms(500),
+//   limit_growth_from_500 the same for the limit.
 // BM_FiredVolley  500 balls fired from the launch point (the game's own volley) into a
 //   late-game layout: mean, 99th percentile and maximum frame time until the volley is
 //   over; box2d_* the same volley on Box2D over its first frames.
 // BM_AutoplayRealTimeFactor  20 bot games (seed 1) headless: game time over wall time,
-//   and the bot's own share of a frame.
+//   and the bot's own share of a frame; reference_ms: a fixed workload (the limit with
+//   300 balls, 600 steps) timed before and after the games, to compare runs.
 // BM_FrameDrawAndAllocations/N  a frame drawn off-screen at 1080x1920 with N balls in
 //   flight: draw calls (batched geometry + text) and heap allocations per frame, for
-//   the step and for the drawing, in steady state.
+//   the step and for the drawing, in steady state; sdl_allocs_per_frame: SDL's own
+//   allocations while drawing (through SDL's memory functions).
 //
 // docs/benchmarks.md holds the table and the command that prints it.
 // This file replaces the global operator new and delete (to count allocations); GCC
@@ -54,6 +62,9 @@
 #include "ui/GUIManager.h"
 #include "ui/TutorialGUI.h"
 
+#include "LimitBalls.h"
+
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -65,9 +76,11 @@
 #include <cstdlib>
 #include <execinfo.h>
 #include <filesystem>
+#include <malloc.h>
 #include <map>
 #include <new>
 #include <sstream>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -108,6 +121,28 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+
+// SDL's own allocations (its software renderer allocates while drawing), counted
+// through SDL's memory functions, installed before SDL allocates anything.
+namespace {
+std::atomic<uint64_t> g_sdlAllocations{0};
+void* SdlMalloc(size_t n) {
+    g_sdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n);
+}
+void* SdlCalloc(size_t n, size_t size) {
+    g_sdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::calloc(n, size);
+}
+void* SdlRealloc(void* p, size_t n) {
+    g_sdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::realloc(p, n);
+}
+void SdlFree(void* p) {
+    std::free(p);
+}
+const bool g_sdlCounted = SDL_SetMemoryFunctions(SdlMalloc, SdlCalloc, SdlRealloc, SdlFree) == 0;
+} // namespace
 
 namespace {
 
@@ -297,13 +332,67 @@ struct RawWorld final : b2ContactListener, b2ContactFilter {
     }
 };
 
-std::map<int, double> g_gameMsByBalls;
+std::map<int, double> g_gameMsByBalls, g_limitMsByBalls;
 
 // Frames of the reference sides: Box2D at these sizes takes from milliseconds to seconds a frame.
 int ReferenceFrames(int n) {
     return n <= 100 ? 60 : n <= 500 ? 8 : n <= 1000 ? 3 : 0;
 }
 
+// The in-tree limit (bench/LimitBalls.h) made from the game's state: walls and bricks
+// as boxes, the balls where they are, at their speeds.
+limit::Balls MakeLimit(GameWorld& game) {
+    limit::Balls l;
+    for (b2Body* body = game.eng.physics().world()->GetBodyList(); body; body = body->GetNext()) {
+        if (!body->IsEnabled() || body->GetType() == b2_dynamicBody) continue;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            if (f->IsSensor() || f->GetShape()->GetType() != b2Shape::e_polygon) continue;
+            const auto* poly = static_cast<const b2PolygonShape*>(f->GetShape());
+            limit::Box box{1e30f, 1e30f, -1e30f, -1e30f, -1};
+            for (int k = 0; k < poly->m_count; ++k) {
+                const b2Vec2 v = b2Mul(body->GetTransform(), poly->m_vertices[k]);
+                box.x0 = std::min(box.x0, v.x);
+                box.y0 = std::min(box.y0, v.y);
+                box.x1 = std::max(box.x1, v.x);
+                box.y1 = std::max(box.y1, v.y);
+            }
+            if (body->GetType() == b2_kinematicBody) { // a brick
+                box.brick = static_cast<int>(l.lives.size());
+                l.lives.push_back(1000000000);
+            }
+            l.boxes.push_back(box);
+        }
+    }
+    for (Ball* ball : game.balls) {
+        auto* rb = ball->rigidBody.Get();
+        if (!rb || !rb->simulated()) continue;
+        l.x.push_back(rb->position().x);
+        l.y.push_back(rb->position().y);
+        l.vx.push_back(rb->velocity().x);
+        l.vy.push_back(rb->velocity().y);
+        l.r.push_back(ball->coll->bounds().size.x * 0.5f);
+    }
+    l.Prepare();
+    return l;
+}
+
+// Resident memory of the process now, in bytes.
+double ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Rounds of the game's frames alternate with rounds of the limit's, so both see the
+// host in the same state; the counters are medians over the rounds, with the spread.
 void BM_BallsInFlight(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     // ZENTRIX_BENCH_NO_REFERENCE leaves the Box2D sides out (for profiling the game's).
@@ -319,6 +408,14 @@ void BM_BallsInFlight(benchmark::State& state) {
         }
         box2dGameMs = Ms(t) / refFrames;
     }
+    // The game's scene without balls, then with them: the memory a ball in flight costs.
+    malloc_trim(0);
+    double emptyBytes;
+    {
+        GameWorld empty(0, true);
+        empty.eng.StepFrames(10);
+        emptyBytes = ResidentBytes();
+    }
     GameWorld game(n, true);
     if (refFrames > 0) {
         RawWorld raw(game);
@@ -330,41 +427,69 @@ void BM_BallsInFlight(benchmark::State& state) {
         }
         rawMs = Ms(t) / refFrames;
     }
-    Clock::duration gameTime{};
-    double physics = 0;
-    int64_t frames = 0;
+    limit::Balls lim = MakeLimit(game);
+    const int frames = std::max(8, 60000 / std::max(n, 1));
+    const int rounds = 7;
+    std::vector<double> gameMs, physicsMs, deliveryMs, limitMs, ratio;
+    double peakBytes = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        game.eng.Step();
-        gameTime += Clock::now() - t0;
-        physics += game.eng.physics().lastStepMilliseconds();
-        ++frames;
+        for (int round = 0; round < rounds; ++round) {
+            double physics = 0, delivery = 0;
+            const auto g0 = Clock::now();
+            for (int i = 0; i < frames; ++i) {
+                game.eng.Step();
+                physics += game.eng.physics().lastStepMilliseconds();
+                delivery += game.eng.physics().lastDeliveryMilliseconds();
+            }
+            const double g = Ms(Clock::now() - g0) / frames;
+            peakBytes = std::max(peakBytes, ResidentBytes());
+            const auto l0 = Clock::now();
+            for (int i = 0; i < frames; ++i)
+                lim.Step(STEP);
+            const double l = Ms(Clock::now() - l0) / frames;
+            gameMs.push_back(g);
+            physicsMs.push_back(physics / frames);
+            deliveryMs.push_back(delivery / frames);
+            limitMs.push_back(l);
+            ratio.push_back(g / l);
+        }
     }
-    const double gameMs = Ms(gameTime) / static_cast<double>(frames);
-    const double physicsMs = physics / static_cast<double>(frames);
-    g_gameMsByBalls[n] = gameMs;
+    const double gameMedian = Median(gameMs), limitMedian = Median(limitMs);
+    g_gameMsByBalls[n] = gameMedian;
+    g_limitMsByBalls[n] = limitMedian;
     state.counters["balls"] = BallsContainer::instance->childCount();
-    state.counters["game_ms"] = gameMs;
-    state.counters["physics_ms"] = physicsMs;
-    state.counters["us_per_ball"] = gameMs * 1000.0 / n;
+    state.counters["game_ms"] = gameMedian;
+    state.counters["game_ms_min"] = *std::min_element(gameMs.begin(), gameMs.end());
+    state.counters["game_ms_max"] = *std::max_element(gameMs.begin(), gameMs.end());
+    state.counters["physics_ms"] = Median(physicsMs);
+    state.counters["delivery_ms"] = Median(deliveryMs);
+    state.counters["limit_ms"] = limitMedian;
+    state.counters["ratio_limit"] = Median(ratio);
+    state.counters["ratio_limit_min"] = *std::min_element(ratio.begin(), ratio.end());
+    state.counters["ratio_limit_max"] = *std::max_element(ratio.begin(), ratio.end());
+    state.counters["bytes_per_ball"] = n > 0 ? (peakBytes - emptyBytes) / n : 0;
+    state.counters["us_per_ball"] = gameMedian * 1000.0 / n;
     if (box2dGameMs >= 0) {
         state.counters["box2d_game_ms"] = box2dGameMs;
-        state.counters["ratio_box2d_game"] = box2dGameMs / gameMs;
+        state.counters["ratio_box2d_game"] = box2dGameMs / gameMedian;
     }
     if (rawMs >= 0) {
         state.counters["raw_box2d_ms"] = rawMs;
-        state.counters["ratio_raw"] = rawMs / physicsMs;
+        state.counters["ratio_raw"] = rawMs / Median(physicsMs);
     }
-    if (n > 500 && g_gameMsByBalls.contains(500))
-        state.counters["growth_from_500"] = gameMs / g_gameMsByBalls[500];
+    if (n > 500 && g_gameMsByBalls.contains(500)) {
+        state.counters["growth_from_500"] = gameMedian / g_gameMsByBalls[500];
+        state.counters["limit_growth_from_500"] = limitMedian / g_limitMsByBalls[500];
+    }
 }
 BENCHMARK(BM_BallsInFlight)
     ->Arg(100)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(5000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1);
+    ->Iterations(1);
 
 // The game scene in a late game: 7 rows of 7 under an empty top row, mostly bricks
 // with high lives and a few pickups, a channel up the middle; the game running.
@@ -482,6 +607,42 @@ void BM_FiredVolley(benchmark::State& state) {
 }
 BENCHMARK(BM_FiredVolley)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A fixed workload timed beside the games, so that factors of runs on a host whose
+// speed swings can be compared: the in-tree limit with 300 balls in a closed box of
+// bricks, 600 steps; the median of three runs.
+double ReferenceWorkloadMs() {
+    std::vector<double> runs;
+    for (int run = 0; run < 3; ++run) {
+        limit::Balls l;
+        l.boxes = {{-3.0f, -4.2f, -2.8f, 4.2f, -1},
+                   {2.8f, -4.2f, 3.0f, 4.2f, -1},
+                   {-3.0f, 4.0f, 3.0f, 4.2f, -1},
+                   {-3.0f, -4.2f, 3.0f, -4.0f, -1}};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 7; ++c) {
+                const float x = -2.4f + 0.8f * static_cast<float>(c), y = 3.4f - 0.8f * static_cast<float>(r);
+                l.boxes.push_back({x - 0.3f, y - 0.3f, x + 0.3f, y + 0.3f, static_cast<int>(l.lives.size())});
+                l.lives.push_back(1 << 30);
+            }
+        for (int i = 0; i < 300; ++i) {
+            const float a = 0.37f * static_cast<float>(i);
+            l.x.push_back(-2.6f + 5.2f * std::fmod(0.618034f * static_cast<float>(i), 1.0f));
+            l.y.push_back(-3.8f + 4.0f * std::fmod(0.3772f * static_cast<float>(i), 1.0f));
+            l.vx.push_back(13.3f * std::cos(a));
+            l.vy.push_back(13.3f * std::sin(a));
+            l.r.push_back(0.11f);
+        }
+        l.Prepare();
+        const auto t0 = Clock::now();
+        for (int step = 0; step < 600; ++step)
+            l.Step(STEP);
+        runs.push_back(Ms(Clock::now() - t0));
+        benchmark::DoNotOptimize(l.touches);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[1];
+}
+
 // Whole games played by the bot headless (the game scene as the program builds it,
 // games started on their own): game time against wall time, and the bot's own share.
 void BM_AutoplayRealTimeFactor(benchmark::State& state) {
@@ -493,10 +654,14 @@ void BM_AutoplayRealTimeFactor(benchmark::State& state) {
     BuildGameScene(eng.scene(), GameSceneConfig::Load(GameSceneConfig::DefaultFile()));
     eng.StepFrames(1);
     AutoplayTiming timing;
+    const double referenceBefore = ReferenceWorkloadMs();
     for (auto _ : state) {
         std::ostringstream out;
         RunAutoplay(eng, static_cast<int>(state.range(0)), out, &timing);
     }
+    const double referenceAfter = ReferenceWorkloadMs();
+    state.counters["reference_ms"] = (referenceBefore + referenceAfter) / 2;
+    state.counters["reference_ms_spread"] = std::fabs(referenceBefore - referenceAfter);
     const double seconds = timing.stepSeconds + timing.botSeconds;
     state.counters["frames"] = static_cast<double>(timing.frames);
     state.counters["ms_per_frame"] = seconds * 1000.0 / static_cast<double>(timing.frames);
@@ -520,18 +685,21 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
         g_trace = false;
     }
     double drawMs = 0;
-    uint64_t stepAllocs = 0, drawAllocs = 0;
+    uint64_t stepAllocs = 0, drawAllocs = 0, sdlAllocs = 0;
     for (auto _ : state) {
         uint64_t a0 = g_allocations.load();
         game.eng.Step();
         uint64_t a1 = g_allocations.load();
+        const uint64_t s1 = g_sdlAllocations.load();
         const auto t0 = Clock::now();
         presenter.Render(game.eng.scene(), game.eng.physicsAlpha());
         drawMs += Ms(Clock::now() - t0);
         stepAllocs += a1 - a0;
         drawAllocs += g_allocations.load() - a1;
+        sdlAllocs += g_sdlAllocations.load() - s1;
     }
     const double frames = static_cast<double>(state.iterations());
+    if (g_sdlCounted) state.counters["sdl_allocs_per_frame"] = static_cast<double>(sdlAllocs) / frames;
     const engine::RenderStats& st = presenter.lastFrameStats();
     state.counters["draw_ms"] = drawMs / frames;
     state.counters["items"] = st.items;

@@ -6,6 +6,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/Url.h"
 #include "engine/platform/Platform.h"
+#include "engine/runtime/MainThreadQueue.h"
 #include "engine/scene/Ref.h"
 #include "engine/time/Time.h"
 #include "engine/time/UtcClock.h"
@@ -13,11 +14,14 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 namespace {
 IProgressStats* g_currentProgressStats = nullptr;
+std::filesystem::path g_storeFile;
 
 // Written whatever _isLog says; the advertising id in an address shows only its end.
 void LogAlways(const std::string& text) {
@@ -34,11 +38,39 @@ void IProgressStats::SetCurrent(IProgressStats* stats) {
     g_currentProgressStats = stats;
 }
 
+void NetworkStatsSender::SetStoreFile(std::filesystem::path file) {
+    g_storeFile = std::move(file);
+}
+
 void NetworkStatsSender::OnCreate() {
     _name = NAME;
     _serverList[ServerType::newServer] = VpnCheckerController::StatsBaseUrl() + "games/";
     _timeLastSend = -_cooldown;
     GdprDependAnalyticsService::OnCreate();
+    OpenStore();
+}
+
+void NetworkStatsSender::OpenStore() {
+    if (g_storeFile.empty()) return;
+    std::string error;
+    if (!_queue->Open(g_storeFile, error))
+        engine::LogWarning("Progress reports cannot be kept in " + g_storeFile.string() + " (" + error +
+                           "); unsent ones are lost when the program ends");
+    if (_queue->droppedCount() > 0)
+        LogAlways("= Request Error: " + std::to_string(_queue->droppedCount()) +
+                  " stored reports over the limit of " + std::to_string(ProgressReportQueue::MAX_STORED) +
+                  " dropped, the oldest first");
+    if (_queue->size() == 0) return;
+    LogAlways("Progress reports: " + std::to_string(_queue->size()) +
+              " unsent from an earlier run, sent first, in order");
+    for (const auto& report : _queue->reports())
+        _waiting.push_back(report.id);
+    // Sent from the first frame on, ahead of this run's reports.
+}
+
+std::string NetworkStatsSender::AddressOf(const std::string& target) const {
+    if (target.starts_with("http://") || target.starts_with("https://")) return target;
+    return ServerAddress() + target;
 }
 
 std::string NetworkStatsSender::ServerAddress() const {
@@ -168,48 +200,126 @@ void NetworkStatsSender::SendEvent(const std::string&, const std::string& parame
 }
 
 void NetworkStatsSender::_Send(const std::string& address) {
-    LogAlways("RequestString = " + address);
-    if (_waiting.size() >= MAX_WAITING) {
-        LogAlways("= Request Error: too many reports waiting; dropped " + _waiting.front());
-        _waiting.pop_front();
+    // Written down first: a report in the log is a report kept.
+    const std::string& server = ServerAddress();
+    const std::string target =
+        !server.empty() && address.starts_with(server) ? address.substr(server.size()) : address;
+    // When full, the oldest report still waiting makes room (those on the wire stay).
+    ProgressReportQueue::Added added =
+        _queue->Add(target, [this](std::uint64_t id) { return _inFlight.contains(id); });
+    if (!_queue->lastError().empty() && !_storeErrorLogged) {
+        _storeErrorLogged = true;
+        engine::LogWarning("Progress reports cannot be kept (" + _queue->lastError() +
+                           "); unsent ones are lost when the program ends");
     }
-    _waiting.push_back(address);
+    LogAlways("RequestString = " + address);
+    if (added.dropped) {
+        std::erase(_waiting, added.dropped->id);
+        LogAlways("= Request Error: too many reports waiting; dropped " + AddressOf(added.dropped->target) +
+                  " (" + std::to_string(_queue->droppedCount()) + " dropped, at most " +
+                  std::to_string(ProgressReportQueue::MAX_STORED) + " kept)");
+    }
+    _waiting.push_back(added.id);
     Pump();
 }
 
 void NetworkStatsSender::Pump() {
-    while (_inFlight < MAX_IN_FLIGHT && !_waiting.empty()) {
-        std::string address = std::move(_waiting.front());
+    if (_leaving || std::chrono::steady_clock::now() < _pausedUntil) return;
+    while (static_cast<int>(_inFlight.size()) < MAX_IN_FLIGHT && !_waiting.empty()) {
+        const std::uint64_t id = _waiting.front();
         _waiting.pop_front();
-        ++_inFlight;
-        StartTask(Request(std::move(address)));
+        if (const ProgressReportQueue::Report* report = _queue->Find(id))
+            Request(id, AddressOf(report->target));
     }
 }
 
-engine::Task NetworkStatsSender::Request(std::string address) {
+void NetworkStatsSender::Requeue(std::uint64_t id) {
+    _waiting.insert(std::lower_bound(_waiting.begin(), _waiting.end(), id), id);
+}
+
+void NetworkStatsSender::Request(std::uint64_t id, const std::string& address) {
     Log("Send Request ");
+    engine::HttpLimits limits = engine::HttpClient::DefaultTimeouts();
+    limits.maxBodyBytes = MAX_REPLY_BYTES;
     // The game never waits for a report, so a headless run does not slow down to the
     // wall clock while one is on the wire.
-    const auto pending =
-        engine::HttpClient::GetPolled(std::move(address), {}, MAX_REPLY_BYTES, /*pacesHeadless=*/false);
+    limits.pacesHeadless = false;
+    auto cancel = std::make_shared<engine::HttpCancel>();
+    _inFlight[id] = {cancel, std::chrono::steady_clock::now()};
+    engine::Ref<NetworkStatsSender> self(this);
+    engine::HttpClient::Get(
+        address, {},
+        [self, id](const engine::HttpResponse& response) {
+            if (self) self->OnAnswered(id, response);
+        },
+        limits, cancel);
     Log("Send Request SENDED");
+}
 
-    // The client ends every transfer within its time limit (wall clock); should its
-    // answer still not come (the client shut down), the slot is given back a little later.
-    const auto giveUp = std::chrono::steady_clock::now() + engine::HttpClient::DefaultTimeouts().total +
-                        std::chrono::seconds(5);
-    while (!pending->done && std::chrono::steady_clock::now() < giveUp)
-        co_await engine::NextFrame();
-    const engine::HttpResponse& response = pending->response;
-    if (!pending->done) {
-        LogAlways("= Request Error: no answer");
-    } else if (!response.Ok()) {
-        LogAlways("= Request Error: " + response.error);
-    } else {
+void NetworkStatsSender::OnAnswered(std::uint64_t id, const engine::HttpResponse& response) {
+    if (_inFlight.erase(id) == 0) return; // dropped meanwhile
+    if (response.Ok()) {
         const std::string& body = response.body;
         Log("= Request responce: " + body.substr(0, LOGGED_BODY_CHARS) +
             (body.size() > LOGGED_BODY_CHARS ? "..." : ""));
+        _queue->Remove(id);
+        _failuresInARow = 0;
+    } else if (response.IsHttpError() && response.status < 500) {
+        // The server refuses this report: sending it again would get the same answer.
+        LogAlways("= Request Error: " + response.error);
+        _queue->Remove(id);
+    } else if (response.error != engine::HttpClient::CANCELLED || !_leaving) {
+        // No answer: the report stays and goes again after a pause.
+        const double pause =
+            std::min(RETRY_MAX_SECONDS, RETRY_FIRST_SECONDS * std::pow(2.0, std::min(_failuresInARow, 10)));
+        ++_failuresInARow;
+        LogAlways("= Request Error: " + (response.error.empty() ? std::string("no answer") : response.error) +
+                  "; kept, sent again in " + std::to_string(static_cast<int>(pause)) + " s");
+        _pausedUntil =
+            std::max(_pausedUntil, std::chrono::steady_clock::now() +
+                                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                           std::chrono::duration<double>(pause)));
+        Requeue(id);
     }
-    --_inFlight;
     Pump();
+}
+
+void NetworkStatsSender::OnFrame() {
+    // A transfer ends within its time limit; should its answer still not come (the
+    // client shut down and dropped it), the report goes back in line a little later.
+    const auto now = std::chrono::steady_clock::now();
+    const auto lost = engine::HttpClient::DefaultTimeouts().total + std::chrono::seconds(5);
+    for (auto it = _inFlight.begin(); it != _inFlight.end();) {
+        if (now - it->second.started < lost) {
+            ++it;
+            continue;
+        }
+        LogAlways("= Request Error: no answer");
+        it->second.cancel->Cancel();
+        Requeue(it->first);
+        it = _inFlight.erase(it);
+    }
+    if (!_waiting.empty()) Pump();
+}
+
+void NetworkStatsSender::OnDestroy() {
+    for (auto& [id, request] : _inFlight)
+        request.cancel->Cancel();
+    _inFlight.clear();
+    GdprDependAnalyticsService::OnDestroy();
+}
+
+void NetworkStatsSender::SettleBeforeExit(std::chrono::milliseconds limit) {
+    NetworkStatsSender* self = instanceIfAny();
+    if (!self) return;
+    self->_leaving = true;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    // Answers reach the sender through the main-thread queue.
+    while (!self->_inFlight.empty() && std::chrono::steady_clock::now() < end) {
+        engine::DrainMainThreadQueue();
+        if (self->_inFlight.empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (auto& [id, request] : self->_inFlight)
+        request.cancel->Cancel();
 }

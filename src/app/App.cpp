@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "analytics/NetworkStatsSender.h"
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameScene.h"
@@ -39,7 +40,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The exit status of a run whose last progress could not be saved.
-constexpr int EXIT_PROGRESS_NOT_SAVED = 4;
+constexpr int EXIT_PROGRESS_NOT_SAVED = 5;
 
 int Fail(const std::string& message) {
     std::cerr << "zentrix: " << message << "\n";
@@ -207,6 +208,7 @@ int RunZentrix(const std::vector<std::string>& args) {
 
     if (!ConfigureAdvertisingId(*settings, dataDir, error)) return Fail(error);
     ConfigureReports(dataDir);
+    NetworkStatsSender::SetStoreFile(dataDir / ProgressReportQueue::FILE_NAME);
 
     engine::PrefsStore prefs;
     engine::PrefsOpenResult opened = prefs.Open(dataDir);
@@ -330,12 +332,16 @@ int RunZentrix(const std::vector<std::string>& args) {
         if (auto* sdl = dynamic_cast<engine::SdlPresenter*>(eng.presenter())) StoreWindowPlace(prefs, *sdl);
         eng.Quit();
         engine::StateReport::Remove(buttonsKey);
-        // Reports on the wire get a moment to arrive; a silent server costs at most that.
-        if (!engine::HttpClient::WaitIdle(std::chrono::seconds(2)))
-            engine::LogWarning("Leaving with network requests unfinished");
+        // Reports on the wire get a moment to be answered (one that is not stays stored
+        // and goes at the next start); then nothing waits on the network: every transfer,
+        // the stand-ins' own included, ends now, whatever the server does.
+        NetworkStatsSender::SettleBeforeExit(std::chrono::milliseconds(250));
+        engine::HttpClient::CloseAll();
         engine::HttpClient::Shutdown();
     }
     ShutdownStandIns();
+    engine::HttpClient::Reopen();
+    NetworkStatsSender::SetStoreFile({});
     // Leaving, a few seconds of waiting for a store another program holds are fine.
     if (!prefs.Flush(std::chrono::seconds(3))) {
         // Committed but not checkpointed is kept (the journal is replayed at the next start).

@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 
+#include "consent/VpnCheckerController.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
@@ -408,6 +409,20 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out, AutoplayTi
         const bool scanButtons = engine::Time::frameCount() % BUTTON_SCAN_FRAMES == 0;
         // One walk of the canvases serves every look of this frame.
         const Offered offered = scanButtons ? engine::ui::EventSystem::OfferedButtons() : Offered{};
+        if (auto* gate = VpnCheckerController::instanceIfAny(); gate && !gate->isTestPassed()) {
+            if (gate->refusalCount() >= MAX_GATE_REFUSALS) {
+                engine::LogError("Autoplay: the VPN gate refused play " +
+                                 std::to_string(gate->refusalCount()) +
+                                 " times (a VPN interface is up and the stats server did not let this "
+                                 "player through, or could not be reached); the bot gives up");
+                status = EXIT_GATE_REFUSED;
+                break;
+            }
+            // A tap on the overlay would only start the test again.
+            if (scanButtons) ClickDialog(offered);
+            step();
+            continue;
+        }
         if ((scanButtons &&
              (ClickDialog(offered) || Click(engine::ui::EventSystem::FindOffered(offered, "Ad/Close")))) ||
             CloseStoppingScreen()) {

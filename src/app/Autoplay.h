@@ -20,11 +20,18 @@ class Engine;
 
 namespace Zentrix::Scripts {
 
+// Behind the VPN gate the bot touches nothing but the gate's own dialogs (their first
+// button: "Try Again"); after MAX_GATE_REFUSALS refusals it gives up.
+constexpr int MAX_GATE_REFUSALS = 5;
+// The exit status of a bot that gave up behind a VPN gate that refuses play.
+constexpr int EXIT_GATE_REFUSED = 4;
+
 // Plays `games` games (0: until the engine is asked to quit) on the loaded game scene
 // and writes one JSON line per finished game to `out`: score, turns, maxBalls, frames,
 // cpuMsPerFrame (main-thread CPU time per frame) and longestVolleySeconds. Returns the
-// exit status: 0, or 1 when a volley did not end within the bot's patience (logged;
-// that game is then abandoned and a new one started).
+// exit status: 0, 1 when a volley did not end within the bot's patience (logged;
+// that game is then abandoned and a new one started), or EXIT_GATE_REFUSED when the
+// VPN gate refused play MAX_GATE_REFUSALS times (logged; the bot stops there).
 // Where a run's wall time went (for benchmarks): the engine's frames and the bot itself.
 struct AutoplayTiming {
     uint64_t frames = 0;

@@ -215,7 +215,10 @@ Signals: SIGINT, SIGTERM and SIGHUP save and quit; a second one ends at once.
 
 Exit status: 0 on success, 2 for bad options, settings, scripts, a display that cannot
 be opened, a data directory that cannot be used or is in use by another zentrix, or a
-file that cannot be written; 4 when progress could not be saved (a full disk or a
+file that cannot be written; 5 when progress could not be saved (a full disk or a
 file-size limit): the last good save is kept, what came after it is lost.
+With --autoplay: 1 when a volley never ended (that game was abandoned), 4 when the VPN
+gate refused play 5 times (a VPN interface is up and the stats server does not let the
+player through) and the bot gave up.
 )";
 }

@@ -243,7 +243,9 @@ Templates MakeTemplates(engine::Scene& s, const GameSceneConfig& c) {
     auto* b = brick->AddComponent<Brick>();
     auto* body = brick->AddComponent<engine::Rigidbody2D>();
     body->bodyType = engine::BodyType::kinematicBody;
-    brick->AddComponent<engine::BoxCollider2D>()->size = {1, 1};
+    auto* brickBox = brick->AddComponent<engine::BoxCollider2D>();
+    brickBox->size = {1, 1};
+    brickBox->tag = Tag::BRICK_ID;
     auto* anim = brick->AddComponent<engine::Animator>();
     anim->clips = {PopClip(Brick::CLIP_SPAWN, 0.22f, 0.3f), HitClip()};
     auto* picture =
@@ -319,6 +321,9 @@ SceneObject* BallTemplate(engine::Scene& s, SceneObject* mainBall, const GameSce
     circle->radius = c.ballRadius;
     circle->bounciness = 1;
     circle->friction = 0;
+    circle->tag = Tag::BALL_ID;
+    // Two balls meet once: the engine answers the first meeting of a pair itself.
+    circle->bounceOnce = true;
     return ball;
 }
 
@@ -621,6 +626,8 @@ void BuildPlayfield(engine::Scene& s, const GameSceneConfig& c) {
     auto* bottomBound = bottom->AddComponent<BottomBound>();
     bottomBound->spriteRenderer = bottom->GetComponent<engine::SpriteRenderer>();
     bounds->bottomBound = bottom;
+    for (SceneObject* wall : boundsObject->children())
+        if (auto* box = wall->GetComponent<engine::BoxCollider2D>()) box->tag = Tag::GAME_BOUNDS_ID;
 
     // The game-over area: from the bottom wall up to the game-over line, across the field.
     SceneObject* gameOver = s.CreateObject("GameOverBound");

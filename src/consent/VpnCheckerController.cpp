@@ -119,6 +119,8 @@ void VpnCheckerController::SetTestPassed(bool value) {
 
 void VpnCheckerController::SetPanelState(bool active) {
     _targetState = active;
+    // A touch on an overlay on its way out would only start the test again.
+    if (_cg) _cg->blocksRaycasts = _cg->interactable = active;
     if (!_transition || !IsTaskRunning(_transition)) _transition = StartTask(Fade());
 }
 
@@ -142,6 +144,11 @@ engine::Task VpnCheckerController::Fade() {
 }
 
 void VpnCheckerController::OnFrame() {
+    if (_requestDue && !_requestRunning &&
+        engine::Time::realTimeAsDouble() - _lastRequestAt >= MIN_CHECK_INTERVAL) {
+        _requestDue = false;
+        if (!_isTestPassed && !isDataRetrieved) Check();
+    }
     // A retry the player asked for runs after its own delay; until then the frame
     // rule would only bring back the answer the player is retrying.
     if (!_isTestPassed && !MobileNativePopupsController::isShowingNow() && !isRetrievingData &&
@@ -154,16 +161,20 @@ void VpnCheckerController::OnFrame() {
     }
 }
 
-void VpnCheckerController::Restart() {
+void VpnCheckerController::Restart(bool keepFreshAnswer) {
     SetTestPassed(false);
-    isDataRetrieved = false;
+    const bool fresh = keepFreshAnswer && isDataRetrieved && _severData.isValidUser &&
+                       engine::Time::realTimeAsDouble() - _answerAt < ANSWER_REUSE_SECONDS;
+    if (fresh) Log("The server let this player through a moment ago: its answer stands");
+    isDataRetrieved = fresh;
     isRetrievingData = false;
     Check();
 }
 
 void VpnCheckerController::OnAppFocus(bool focused) {
     if (!focused) return;
-    Restart();
+    // A return from a full-screen ad is a return of focus too: a recent yes is kept.
+    Restart(true);
     StartTask(FocusDelayed());
 }
 
@@ -220,9 +231,19 @@ void VpnCheckerController::_OnVpnFoundHandler() {
             Log("VPN not allowed!");
             ShowMessage();
         }
-    } else if (isRetrievingData) {
+    } else if (isRetrievingData || _requestRunning) {
+        // The answer in flight serves this check too.
         return;
     } else if (engine::Network::IsReachable()) {
+        if (_requestCount > 0 && engine::Time::realTimeAsDouble() - _lastRequestAt < MIN_CHECK_INTERVAL) {
+            if (!_requestDue) Log("Access check again in a moment");
+            _requestDue = true;
+            return;
+        }
+        // Marked here: the task's body runs from the next frame on, and taps in between
+        // must find the check in flight.
+        _requestRunning = true;
+        _lastRequestAt = engine::Time::realTimeAsDouble();
         StartTask(ServerRequest());
     } else {
         Log("No internet connection");
@@ -232,6 +253,7 @@ void VpnCheckerController::_OnVpnFoundHandler() {
 
 void VpnCheckerController::ShowMessage() {
     if (MobileNativePopupsController::isShowingNow()) return;
+    ++_refusalCount;
     engine::Ref<VpnCheckerController> self(this);
     MobileNativePopupsController::instance()->ShowMessage(
         _MSG_HEADER, _MSG_TEXT, _MSG_BTN,
@@ -244,6 +266,7 @@ void VpnCheckerController::ShowMessage() {
 }
 
 void VpnCheckerController::ShowNoInternet() {
+    ++_refusalCount;
     engine::Ref<VpnCheckerController> self(this);
     MobileNativePopupsController::instance()->ShowMessage(" ", _MSG_NO_INTERNET_TEXT, "Ok", [self] {
         if (self) self->TryAgain();
@@ -271,6 +294,8 @@ void VpnCheckerController::QuitApp() {
 
 engine::Task VpnCheckerController::ServerRequest() {
     isRetrievingData = true;
+    _requestRunning = true;
+    _lastRequestAt = engine::Time::realTimeAsDouble();
     _requestUri = GetRequestURI(GAIDGetter::gaid());
     ++_requestCount;
     const auto request = engine::HttpClient::GetPolled(
@@ -289,7 +314,10 @@ engine::Task VpnCheckerController::ServerRequest() {
     }
 
     if (!request->done) {
+        // Its answer would be dropped: the transfer ends here.
+        request->Cancel();
         if (!_isTestPassed) {
+            ++_refusalCount;
             engine::Ref<VpnCheckerController> self(this);
             MobileNativePopupsController::instance()->ShowMessage("", message_timeout, "Ok", [self] {
                 if (self) self->TryAgain();
@@ -306,7 +334,9 @@ engine::Task VpnCheckerController::ServerRequest() {
         if (!ServerResponseData::FromJson(body, _severData))
             Log("= The answer is not a JSON object: the user is not allowed");
         isDataRetrieved = true;
+        _answerAt = engine::Time::realTimeAsDouble();
     }
     isRetrievingData = false;
+    _requestRunning = false;
     Check();
 }

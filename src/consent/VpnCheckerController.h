@@ -7,7 +7,13 @@
 // Only with a VPN present does it ask the server (the access check, with the package
 // and advertising identifiers and the header "vd"). A refusal or a server error shows
 // the warning, which offers to try again and quits the application when dismissed.
-// Persistent singleton; main thread only.
+//
+// The server is spared: no access check starts while one is in flight (a tap, a return
+// of focus or a retry waits for its answer), nor sooner than MIN_CHECK_INTERVAL after
+// the last one started (engine real time; a check asked for sooner goes when that has
+// passed), and a return of focus (the end of a full-screen ad is one) trusts an allowing
+// answer for ANSWER_REUSE_SECONDS. The overlay takes touches only while it is meant to
+// be shown: while it fades out they reach the game. Persistent singleton; main thread only.
 #include "ads/AdEvent.h"
 #include "core/Coroutines.h"
 #include "core/SingletonMono.h"
@@ -45,6 +51,10 @@ class VpnCheckerController : public SingletonMono<VpnCheckerController> {
     static constexpr const char* message_timeout = "Please check your internet connection and try again";
     static constexpr const char* VPN_INTERFACE = "tun0";
     static constexpr float TIMEOUT = 10.0f;
+    // The least time between the starts of two access checks, in seconds.
+    static constexpr double MIN_CHECK_INTERVAL = 2.0;
+    // How long (engine real time) a return of focus trusts the server's last "yes".
+    static constexpr double ANSWER_REUSE_SECONDS = 600.0;
     static constexpr int SORT_ORDER = 32767;
     // The largest access-check answer read; a longer one counts as a server error.
     static constexpr std::size_t MAX_REPLY_BYTES = 64 * 1024;
@@ -71,6 +81,9 @@ class VpnCheckerController : public SingletonMono<VpnCheckerController> {
     const std::string& requestUri() const { return _requestUri; }
     // Access checks sent in this run.
     int requestCount() const { return _requestCount; }
+    // Times play was refused in this run: the warning, the no-internet message or the
+    // time-out message was shown.
+    int refusalCount() const { return _refusalCount; }
 
     // The stats server's base address (a build setting; ends with '/'), shared with
     // the progress reports.
@@ -102,7 +115,9 @@ class VpnCheckerController : public SingletonMono<VpnCheckerController> {
     void _OnVpnFoundHandler();
     void ShowMessage();
     void ShowNoInternet();
-    void Restart();
+    // A new test; with `keepFreshAnswer`, an allowing answer younger than
+    // ANSWER_REUSE_SECONDS is used again instead of asking the server.
+    void Restart(bool keepFreshAnswer = false);
     void After(float seconds, void (VpnCheckerController::*method)());
     engine::Task ServerRequest();
     engine::Task FocusDelayed();
@@ -116,6 +131,13 @@ class VpnCheckerController : public SingletonMono<VpnCheckerController> {
     std::string _requestUri;
     ServerResponseData _severData;
     int _requestCount = 0;
+    int _refusalCount = 0;
+    // The access check in flight (isRetrievingData may be cleared while it is), when the
+    // last one started, and whether one waits for MIN_CHECK_INTERVAL to pass.
+    bool _requestRunning = false;
+    double _lastRequestAt = 0;
+    bool _requestDue = false;
+    double _answerAt = -1e9; // when the server's last answer came
     bool _waitingForGaid = false;
     bool _retryPending = false;
     static inline std::string _statsBaseUrl = "http://127.0.0.1:8765/";

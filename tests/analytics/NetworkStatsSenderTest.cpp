@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -78,6 +79,16 @@ class NetworkStatsSenderTest : public ::testing::Test {
         std::lock_guard lock(_mutex);
         return _targets;
     }
+    // Several reports are on the wire at once and may be answered in any order.
+    std::vector<std::string> SortedTargets() {
+        auto targets = Targets();
+        std::sort(targets.begin(), targets.end());
+        return targets;
+    }
+    static std::vector<std::string> Sorted(std::vector<std::string> targets) {
+        std::sort(targets.begin(), targets.end());
+        return targets;
+    }
     // Steps frames (with a short real pause each, for the transfers) until `done`.
     bool Until(const std::function<bool()>& done, double realSeconds = 10) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
@@ -118,9 +129,9 @@ TEST_F(NetworkStatsSenderTest, CoinsBeforeTheIdentifierAreSentOnceItArrivesInPic
 
     GiveGaid();
     ASSERT_TRUE(Until([&] { return Targets().size() == 3 && Idle(); }));
-    EXPECT_EQ(Targets(), (std::vector<std::string>{Progress("&score=11&is_new_record=True"),
-                                                   Progress("&score=12&is_new_record=True"),
-                                                   Progress("&score=13&is_new_record=True")}));
+    EXPECT_EQ(SortedTargets(), (std::vector<std::string>{Progress("&score=11&is_new_record=True"),
+                                                         Progress("&score=12&is_new_record=True"),
+                                                         Progress("&score=13&is_new_record=True")}));
     EXPECT_EQ(log.Count("RequestString = " + Logged(server.Url(Progress("&score=12&is_new_record=True")))),
               1);
     EXPECT_EQ(log.Count("Analytics [NetworkStatsSender]: Send Request SENDED"), 3);
@@ -140,12 +151,11 @@ TEST_F(NetworkStatsSenderTest, EachOperationSendsItsPiecesInOrderEndingWithTheRe
     sender->SubmitScore(1, false);
     ASSERT_TRUE(Until([&] { return Targets().size() == 6 && Idle(); }));
     const std::string custom = "/games/progress?game_id=my%20game&gaid=" + std::string(GAID);
-    EXPECT_EQ(Targets(),
-              (std::vector<std::string>{
-                  Progress("&amount=7&is_new_record=False"), Progress("&score=4&amount=9&is_new_record=True"),
-                  Progress("&is_new_record=True"),
-                  Progress("&a%20b=x%26y%3Dz%2F%C3%A9&type=fb_login&is_new_record=False"),
-                  custom + "&score=-3&is_new_record=True", Progress("&score=1&is_new_record=False")}));
+    EXPECT_EQ(SortedTargets(),
+              Sorted({Progress("&amount=7&is_new_record=False"),
+                      Progress("&score=4&amount=9&is_new_record=True"), Progress("&is_new_record=True"),
+                      Progress("&a%20b=x%26y%3Dz%2F%C3%A9&type=fb_login&is_new_record=False"),
+                      custom + "&score=-3&is_new_record=True", Progress("&score=1&is_new_record=False")}));
 }
 
 TEST_F(NetworkStatsSenderTest, EventsQueuedWhileNotReadyStartOneDrainingTaskAndGoOutOnePerFrameInOrder) {
@@ -200,8 +210,8 @@ TEST_F(NetworkStatsSenderTest, CooldownBatchingOnGameTime) {
     sender->SubmitScoreCooldown(4, true);
     EXPECT_EQ(sender->scoreDelayed(), 0);
     ASSERT_TRUE(Until([&] { return Targets().size() == 2 && Idle(); }));
-    EXPECT_EQ(Targets(), (std::vector<std::string>{Progress("&score=5&is_new_record=True"),
-                                                   Progress("&score=3&is_new_record=True")}));
+    EXPECT_EQ(SortedTargets(),
+              Sorted({Progress("&score=5&is_new_record=True"), Progress("&score=3&is_new_record=True")}));
 }
 
 TEST_F(NetworkStatsSenderTest, TimedMultiplierAppliesUntilItEndsAndAnEndlessOneStays) {
@@ -243,9 +253,11 @@ TEST_P(NetworkStatsSenderFaultTest, EndsWithTheErrorLineInBoundedTimeAndTheNextR
     const auto start = std::chrono::steady_clock::now();
     for (int i = 1; i <= 3; ++i)
         sender->SubmitScore(i, true);
-    EXPECT_EQ(sender->inFlightCount(), 1);
+    EXPECT_EQ(sender->inFlightCount(), 3);
     EXPECT_EQ(engine::OutsideWork::InFlight(), 0) << "a headless run keeps its speed while a report is out";
-    ASSERT_TRUE(Until([&] { return Idle(); }, 15));
+    // Unanswered, each stays kept for a later try.
+    ASSERT_TRUE(Until([&] { return sender->inFlightCount() == 0; }, 15));
+    EXPECT_EQ(sender->storedCount(), 3u);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
     EXPECT_EQ(log.Count("= Request Error: "), 3);
     EXPECT_EQ(log.Count(GetParam().error), 3) << GetParam().name;
@@ -289,10 +301,13 @@ TEST_F(NetworkStatsSenderTest, AFloodOfCoinsKeepsOneRequestOnTheWireAndABoundedQ
         sender->SubmitScore(i, true);
     EXPECT_EQ(sender->inFlightCount(), NetworkStatsSender::MAX_IN_FLIGHT);
     EXPECT_LE(engine::HttpClient::PendingCount(), NetworkStatsSender::MAX_IN_FLIGHT);
-    EXPECT_EQ(sender->waitingCount(), NetworkStatsSender::MAX_WAITING);
+    EXPECT_EQ(sender->waitingCount(), NetworkStatsSender::MAX_WAITING - NetworkStatsSender::MAX_IN_FLIGHT);
     // The oldest waiting ones make room; the latest totals stay.
-    EXPECT_EQ(log.Count("= Request Error: too many reports waiting; dropped "), coins - 1 - 1000);
-    EXPECT_EQ(log.Count("dropped " + Logged(server.Url(Progress("&score=2&is_new_record=True")))), 1);
+    EXPECT_EQ(log.Count("= Request Error: too many reports waiting; dropped "), coins - 1000);
+    EXPECT_EQ(log.Count("dropped " + Logged(server.Url(Progress(
+                                         "&score=" + std::to_string(NetworkStatsSender::MAX_IN_FLIGHT + 1) +
+                                         "&is_new_record=True")))),
+              1);
     h->Frames(5);
     EXPECT_LE(engine::HttpClient::PendingCount(), NetworkStatsSender::MAX_IN_FLIGHT);
 }

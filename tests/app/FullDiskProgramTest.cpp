@@ -84,7 +84,7 @@ TEST(FullDiskProgram, SavesThatFailDuringPlayAreToldByOneDialogAndTheExitStatusS
     TempDir dir;
     auto first = PlayUnderTheLimit(dir / "first", -1);
     EXPECT_EQ(first.signal, 0) << "ended by " << strsignal(first.signal);
-    ASSERT_EQ(first.status, 4) << first.err;
+    ASSERT_EQ(first.status, 5) << first.err;
     auto states = testing_support::StateLines(first.out);
     ASSERT_EQ(states.size(), static_cast<size_t>(VOLLEYS));
     auto shown = std::find_if(states.begin(), states.end(), [](auto& s) { return !s["dialog"].is_null(); });
@@ -100,7 +100,7 @@ TEST(FullDiskProgram, SavesThatFailDuringPlayAreToldByOneDialogAndTheExitStatusS
     const auto data = dir / "second";
     auto r = PlayUnderTheLimit(data, answerAfter);
     EXPECT_EQ(r.signal, 0) << "ended by " << strsignal(r.signal);
-    ASSERT_EQ(r.status, 4) << r.err;
+    ASSERT_EQ(r.status, 5) << r.err;
     states = testing_support::StateLines(r.out);
     ASSERT_EQ(states.size(), static_cast<size_t>(VOLLEYS));
     for (int i = answerAfter + 1; i < VOLLEYS; ++i) {

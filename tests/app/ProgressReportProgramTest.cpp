@@ -1,5 +1,5 @@
 // The shipped program played by its own script against the development server: every
-// coin collected reaches the server as a progress report, byte for byte, in pickup order.
+// coin collected reaches the server as a progress report, byte for byte, once each.
 #include "ProgramRun.h"
 #include "StatsServerProcess.h"
 #include "TempDir.h"
@@ -7,14 +7,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
 using testing_support::ReadText;
 using testing_support::StatsServer;
 
-TEST(ProgressReportProgramTest, EveryCoinCollectedReachesTheServerAsTheExactAddressInPickupOrder) {
+TEST(ProgressReportProgramTest, EveryCoinCollectedReachesTheServerAsTheExactAddressOnce) {
     StatsServer server;
     ASSERT_GT(server.port(), 0);
     testing_support::TempDir data;
@@ -31,13 +33,18 @@ TEST(ProgressReportProgramTest, EveryCoinCollectedReachesTheServerAsTheExactAddr
         gaid.pop_back();
     ASSERT_EQ(gaid.size(), 36u);
 
-    auto requests = server.Requests();
+    // Up to four reports are on the wire at once and may arrive in any order.
+    std::vector<std::string> targets;
+    for (const auto& r : server.Requests())
+        if (r["kind"] == "progress") targets.push_back(r["target"]);
+    std::sort(targets.begin(), targets.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
     int coins = 0;
-    for (const auto& r : requests) {
-        if (r["kind"] != "progress") continue;
+    for (const auto& target : targets) {
         ++coins;
-        EXPECT_EQ(r["target"], "/games/progress?game_id=com.zentrix.game&gaid=" + gaid +
-                                   "&score=" + std::to_string(coins) + "&is_new_record=True");
+        EXPECT_EQ(target, "/games/progress?game_id=com.zentrix.game&gaid=" + gaid +
+                              "&score=" + std::to_string(coins) + "&is_new_record=True");
     }
     ASSERT_GE(coins, 1) << "the script collects at least one coin";
     const std::string logText = ReadText(log);

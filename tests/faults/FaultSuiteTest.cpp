@@ -218,8 +218,10 @@ TEST(Fault, HostileHttpAnswersEndInALogLineAndThePlainTuning) {
         for (int i = 0; i < 50000 && send(chunk); ++i) {
         }
     });
+    // Made before the server starts: compressing 64 MiB on the first request took longer
+    // than the fetch's 1 s limit on a loaded host.
+    static const std::string bomb = Gzip(64u << 20);
     server.Route("/gzip-bomb", [](const LoopbackRequest&) {
-        static const std::string bomb = Gzip(64u << 20);
         return LoopbackServer::Answer(200, bomb, "application/json", {"Content-Encoding: gzip"});
     });
     server.Route("/elsewhere", [&server](const LoopbackRequest&) {

@@ -149,12 +149,16 @@ TEST(StatsServerLimitsTest, AClientThatSendsOnAfterTheRefusalIsCutOff) {
     const int fd = Connect(server.port());
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(SendAll(fd, "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 1073741824\r\n\r\n"));
+    // The refusal comes before any of the body is read; once it is there, the
+    // connection is closed, so what the client sends on fails within what the two
+    // sockets' buffers hold (a few megabytes), however busy the host is.
+    EXPECT_NE(ReadAnswer(fd, std::chrono::seconds(20)).find(" 413 "), std::string::npos);
     const std::string chunk(64 * 1024, 'a');
     long long sent = 0;
     while (sent < GIGABYTE && SendAll(fd, chunk))
         sent += static_cast<long long>(chunk.size());
     close(fd);
-    EXPECT_LT(sent, GIGABYTE);
+    EXPECT_LT(sent, 64LL << 20);
     EXPECT_EQ(HttpClient::GetSync(server.Url("/health")).body, "ok");
 }
 

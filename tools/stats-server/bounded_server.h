@@ -298,19 +298,24 @@ class BoundedServer : public httplib::Server {
     }
 
     // Closes after the answer has had its chance to arrive: what the client still sends
-    // is read and dropped for a short while, so the close does not reset the connection
-    // and discard the answer at the client.
+    // is read and dropped for a short while (half a second, a megabyte at most), so the
+    // close does not reset the connection and discard the answer at the client, and a
+    // client that goes on sending is cut off however fast it sends.
     void LingeringClose(socket_t sock) const {
         shutdown(sock, SHUT_WR);
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        constexpr size_t DRAIN_BYTES = 1 << 20;
+        size_t drained = 0;
         char sink[16384];
-        while (std::chrono::steady_clock::now() < end) {
+        while (std::chrono::steady_clock::now() < end && drained < DRAIN_BYTES) {
             pollfd p{sock, POLLIN, 0};
             if (poll(&p, 1, 50) <= 0) {
                 if (svr_sock_ == INVALID_SOCKET) break;
                 continue;
             }
-            if (recv(sock, sink, sizeof sink, 0) <= 0) break;
+            const ssize_t n = recv(sock, sink, sizeof sink, 0);
+            if (n <= 0) break;
+            drained += static_cast<size_t>(n);
         }
         close(sock);
     }

@@ -17,7 +17,28 @@
 namespace engine {
 namespace {
 
-constexpr int MAX_WORKERS = 4;
+// Progress reports keep at most four on the wire, so four more are always free for
+// what the player waits on (the access check, a page).
+constexpr int MAX_WORKERS = 8;
+// How often a transfer waiting on the network looks whether it was cancelled.
+constexpr int CANCEL_POLL_MS = 10;
+
+// CloseAll: set while the program closes; the epoch tells transfers that were in flight
+// when it was called from those started after a Reopen.
+std::atomic<bool> g_closed{false};
+std::atomic<unsigned> g_closeEpoch{0};
+
+// What may end a transfer early: the pool shutting down, the caller's cancel, CloseAll.
+struct Abort {
+    const std::atomic<bool>* pool = nullptr;
+    const HttpCancel* cancel = nullptr;
+    unsigned epoch = g_closeEpoch.load();
+
+    bool operator()() const {
+        return (pool && pool->load()) || (cancel && cancel->cancelled()) || g_closed.load() ||
+               g_closeEpoch.load() != epoch;
+    }
+};
 
 void InitCurlOnce() {
     static std::once_flag once;
@@ -45,8 +66,8 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* abort = static_cast<const std::atomic<bool>*>(user);
-    return abort && abort->load() ? 1 : 0;
+    const auto* abort = static_cast<const Abort*>(user);
+    return (*abort)() ? 1 : 0;
 }
 
 bool HasLineBreak(const std::string& text) {
@@ -55,6 +76,12 @@ bool HasLineBreak(const std::string& text) {
 
 std::chrono::milliseconds Clamp(std::chrono::milliseconds value) {
     return std::clamp(value, std::chrono::milliseconds(1), HttpLimits::MAX_TIMEOUT);
+}
+
+HttpResponse Cancelled() {
+    HttpResponse response;
+    response.error = HttpClient::CANCELLED;
+    return response;
 }
 
 HttpResponse Failure(const std::string& url, std::string error) {
@@ -67,8 +94,7 @@ HttpResponse Failure(const std::string& url, std::string error) {
 
 // One request without following redirects. `location` receives the target of a 3xx answer.
 HttpResponse PerformOnce(const std::string& url, curl_slist* headers, HttpLimits limits,
-                         std::chrono::milliseconds total, const std::atomic<bool>* abort,
-                         std::string& location) {
+                         std::chrono::milliseconds total, const Abort& abort, std::string& location) {
     HttpResponse response;
     InitCurlOnce();
     CURL* curl = curl_easy_init();
@@ -95,10 +121,42 @@ HttpResponse PerformOnce(const std::string& url, curl_slist* headers, HttpLimits
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, abort);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort);
     if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
-    CURLcode rc = curl_easy_perform(curl);
+    // Driven through a multi handle, waiting on the sockets a few milliseconds at a
+    // time, so that a cancel ends the transfer at once, even while nothing arrives
+    // (libcurl calls the progress function only about once a second then).
+    CURLcode rc = CURLE_OK;
+    bool cancelled = false;
+    CURLM* multi = curl_multi_init();
+    if (!multi || curl_multi_add_handle(multi, curl) != CURLM_OK) {
+        rc = CURLE_OUT_OF_MEMORY;
+    } else {
+        for (int running = 1;;) {
+            if (abort()) {
+                cancelled = true;
+                break;
+            }
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                rc = CURLE_RECV_ERROR;
+                break;
+            }
+            if (running == 0) {
+                int left = 0;
+                while (CURLMsg* message = curl_multi_info_read(multi, &left))
+                    if (message->msg == CURLMSG_DONE) rc = message->data.result;
+                break;
+            }
+            curl_multi_poll(multi, nullptr, 0, CANCEL_POLL_MS, nullptr);
+        }
+        curl_multi_remove_handle(multi, curl);
+    }
+    if (multi) curl_multi_cleanup(multi);
+    if (cancelled || (rc == CURLE_ABORTED_BY_CALLBACK && abort())) {
+        curl_easy_cleanup(curl);
+        return Cancelled();
+    }
     if (body.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
         response.error = "the answer is larger than " + std::to_string(limits.maxBodyBytes) + " bytes";
     } else if (rc != CURLE_OK) {
@@ -118,7 +176,8 @@ HttpResponse PerformOnce(const std::string& url, curl_slist* headers, HttpLimits
 }
 
 HttpResponse Perform(const std::string& url, const HttpHeaders& headers, HttpLimits limits,
-                     const std::atomic<bool>* abort) {
+                     const Abort& abort) {
+    if (abort()) return Cancelled();
     if (std::string why = Url::CheckRequestAddress(url); !why.empty()) return Failure(url, "refused: " + why);
     curl_slist* list = nullptr;
     for (const auto& [name, value] : headers) {
@@ -146,7 +205,8 @@ HttpResponse Perform(const std::string& url, const HttpHeaders& headers, HttpLim
         std::string location;
         response = PerformOnce(current, list, limits, left, abort, location);
         if (!response.Ok() || location.empty()) {
-            if (response.status == 0 && !(abort && abort->load())) response = Failure(url, response.error);
+            if (response.status == 0 && response.error != HttpClient::CANCELLED)
+                response = Failure(url, response.error);
             break;
         }
         // Only to the same scheme, host and port: never to another server, never down to http.
@@ -169,6 +229,7 @@ struct Job {
     HttpHeaders headers;
     HttpTimeouts timeouts;
     HttpClient::Callback callback;
+    std::shared_ptr<HttpCancel> cancel;
 };
 
 class Pool {
@@ -232,7 +293,10 @@ class Pool {
             _queue.pop_front();
             ++_running;
             lock.unlock();
-            HttpResponse response = Perform(job.url, job.headers, job.timeouts, &_abort);
+            Abort abort;
+            abort.pool = &_abort;
+            abort.cancel = job.cancel.get();
+            HttpResponse response = Perform(job.url, job.headers, job.timeouts, abort);
             lock.lock();
             --_running;
             if (!_abort && job.callback)
@@ -265,8 +329,10 @@ void HttpClient::Get(std::string url, HttpHeaders headers, Callback callback) {
     Get(std::move(url), std::move(headers), std::move(callback), DefaultTimeouts());
 }
 
-void HttpClient::Get(std::string url, HttpHeaders headers, Callback callback, HttpTimeouts timeouts) {
-    Workers().Submit(Job{std::move(url), std::move(headers), timeouts, std::move(callback)});
+void HttpClient::Get(std::string url, HttpHeaders headers, Callback callback, HttpTimeouts timeouts,
+                     std::shared_ptr<HttpCancel> cancel) {
+    Workers().Submit(
+        Job{std::move(url), std::move(headers), timeouts, std::move(callback), std::move(cancel)});
 }
 
 std::shared_ptr<const HttpPolledResponse>
@@ -281,7 +347,7 @@ HttpClient::GetPolled(std::string url, HttpHeaders headers, std::size_t maxBodyB
             polled->response = response;
             polled->done = true;
         },
-        limits);
+        limits, polled->cancel);
     return polled;
 }
 
@@ -289,8 +355,24 @@ HttpResponse HttpClient::GetSync(const std::string& url, const HttpHeaders& head
     return GetSync(url, headers, DefaultTimeouts());
 }
 
-HttpResponse HttpClient::GetSync(const std::string& url, const HttpHeaders& headers, HttpTimeouts timeouts) {
-    return Perform(url, headers, timeouts, nullptr);
+HttpResponse HttpClient::GetSync(const std::string& url, const HttpHeaders& headers, HttpTimeouts timeouts,
+                                 const HttpCancel* cancel) {
+    Abort abort;
+    abort.cancel = cancel;
+    return Perform(url, headers, timeouts, abort);
+}
+
+void HttpClient::CloseAll() {
+    g_closed = true;
+    ++g_closeEpoch;
+}
+
+void HttpClient::Reopen() {
+    g_closed = false;
+}
+
+bool HttpClient::IsClosed() {
+    return g_closed.load();
 }
 
 void HttpClient::SetDefaultTimeouts(HttpTimeouts timeouts) {

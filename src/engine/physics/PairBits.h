@@ -4,9 +4,9 @@
 // word, and the whole store is small enough for the caches. A crowded volley ignores
 // a pair at every first meeting of two balls and keeps it for the balls' lifetime:
 // with 5,000 balls that is about a million pairs, which a hash table spreads over
-// tens of megabytes; here the 12.5 million possible pairs take 1.6 MB. Slots are
-// reused; a released slot's pairs are cleared. Past MAX_SLOTS slots Acquire fails
-// and the caller keeps its pairs elsewhere.
+// tens of megabytes; here the 12.5 million possible pairs take 1.6 MB (6.25 MB at
+// 10,000). Slots are reused; a released slot's pairs are cleared. Past MAX_SLOTS slots
+// Acquire fails and the caller keeps its pairs elsewhere (slowly).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,8 +15,8 @@ namespace engine {
 
 class PairBits {
   public:
-    // 4 MB at most for the whole matrix.
-    static constexpr int MAX_SLOTS = 8192;
+    // 16.8 MB at most for the whole matrix (it grows with the slots handed out).
+    static constexpr int MAX_SLOTS = 16384;
 
     // A free slot (no pair set with it), or -1 when MAX_SLOTS are in use.
     int Acquire();

@@ -38,7 +38,9 @@
 // at the end of a step while approaching bounce off each other (once per step and
 // pair; positions are kept). Triggers of static and kinematic bodies see a swept circle
 // whose path crossed them during the step (an enter, and the exit in the same step if
-// it did not stay). Each touch is one collision enter, with its exit at the next step.
+// it did not stay). Each touch is one collision enter, with its exit at the next step,
+// except the first meeting of two `Collider::bounceOnce` circles, which the solver
+// answers itself (the pair is ignored from then on; no contact is delivered).
 // Swept circles do not meet Box2D's dynamic bodies. Filter bits and ignored pairs hold
 // as for Box2D. Contacts of Box2D come first in a step's dispatch, then the solver's
 // (touches ball by ball, then ball pairs, then triggers), in a fixed order.
@@ -178,6 +180,16 @@ class Collider : public Component {
     // Box2D filter: category bits and the mask of categories this collider meets.
     uint16_t categoryBits = 0x0001;
     uint16_t maskBits = 0xFFFF;
+    // A number the game gives its colliders to tell them apart in contacts (0: none);
+    // the engine only copies it. Copied by Clone.
+    uint32_t tag = 0;
+    // Two swept circles whose colliders both have it bounce off each other once: at
+    // their first meeting the solver ignores the pair from then on (as
+    // Physics2D::IgnoreCollision would) and delivers no contact for it; `meetings`
+    // counts the steps in which the collider had such a meeting. Box2D's bodies
+    // deliver such contacts as any other. Copied by Clone (the count is not).
+    bool bounceOnce = false;
+    uint32_t meetings() const { return _meetings; }
 
     // The body this collider is attached to, or nullptr for a static collider.
     Rigidbody2D* attachedRigidbody() const { return _attached; }
@@ -198,7 +210,8 @@ class Collider : public Component {
     ~Collider() override;
     Collider(const Collider& o)
         : Component(o), isTrigger(o.isTrigger), offset(o.offset), friction(o.friction),
-          bounciness(o.bounciness), categoryBits(o.categoryBits), maskBits(o.maskBits) {}
+          bounciness(o.bounciness), categoryBits(o.categoryBits), maskBits(o.maskBits), tag(o.tag),
+          bounceOnce(o.bounceOnce) {}
 
     // Shape in the collider object's own frame for the object's lossy `scale`; the
     // world places it in the body's frame (`center`, `angle` in radians).
@@ -227,6 +240,7 @@ class Collider : public Component {
     uint8_t _receiverHooks = 0, _ownHooks = 0;
     uint64_t _receiverEpoch = ~0ull;
     int _pairSlot = -1; // in the world's matrix of ignored pairs, once in one
+    uint32_t _meetings = 0;
     // Partners of the pairs kept by key rather than by slot (some may be forgotten since).
     std::vector<uint64_t> _ignored;
     static uint64_t NextSerial();

@@ -230,6 +230,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         return ignoredPairs.contains(PairKey(a, b));
     }
     const PairBits& Slots() const override { return pairBits; }
+    PairBits& MutableSlots() const override { return const_cast<PairBits&>(pairBits); }
     bool IgnoredIds(uint64_t a, uint64_t b) const override { return ignoredPairs.contains(PairKey(a, b)); }
 
     // --- Box2D callbacks (during b2World::Step, or outside it when bodies change) ---
@@ -542,8 +543,9 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             o.circle = c->_shape.circle;
             o.sensor = c->isTrigger;
             o.center = V2(b2Mul(xf, B2(c->_shape.center)));
+            // Most obstacles (walls, bricks) are not turned: cos 0 and sin 0 are exact.
             const float angle = body->GetAngle() + c->_shape.angle;
-            o.axis = {std::cos(angle), std::sin(angle)};
+            o.axis = angle == 0 ? Vector2{1, 0} : Vector2{std::cos(angle), std::sin(angle)};
             o.half = c->_shape.halfSize;
             o.velocity = V2(body->GetLinearVelocity());
             o.restitution = c->bounciness;
@@ -551,9 +553,12 @@ struct PhysicsWorld::Impl final : b2ContactListener,
             o.mask = c->maskBits;
         }
         for (Rigidbody2D* rb : swept) {
-            const Collider* c = rb->_colliders[0];
+            Collider* c = rb->_colliders[0];
+            // A bounce-once ball keeps its first meetings in the pair matrix.
+            if (c->bounceOnce && c->_pairSlot < 0) c->_pairSlot = pairBits.Acquire();
             SweptBall& b = solver.balls.emplace_back();
-            b.collider = rb->_colliders[0];
+            b.collider = c;
+            b.bounceOnce = c->bounceOnce;
             b.pairSlot = c->_pairSlot;
             b.pairId = c->_ignored.empty() ? 0 : c->_serial;
             b.position = rb->_currPos;
@@ -618,9 +623,13 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     }
 
     void WriteBackSwept() {
+        for (const auto& [i, j] : solver.onceMeetings)
+            owner->SetIgnored(solver.balls[static_cast<size_t>(i)].collider,
+                              solver.balls[static_cast<size_t>(j)].collider, true);
         for (size_t k = 0; k < swept.size(); ++k) {
             Rigidbody2D* rb = swept[k];
             const SweptBall& b = solver.balls[k];
+            if (solver.metOnce[k]) ++b.collider->_meetings;
             rb->_prevPos = rb->_currPos;
             rb->_velocity = b.velocity;
             if (b.position == rb->_currPos) continue;
@@ -978,9 +987,11 @@ void PhysicsWorld::Step(float dt) {
     w.RecordSolverEvents();
     w.WriteBack();
     w.UpdateOverlaps();
-    _lastStepMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const auto delivering = std::chrono::steady_clock::now();
     w.Dispatch();
+    const auto done = std::chrono::steady_clock::now();
+    _lastStepMs = std::chrono::duration<double, std::milli>(done - started).count();
+    _lastDeliveryMs = std::chrono::duration<double, std::milli>(done - delivering).count();
     _stepping = false;
 }
 
@@ -1200,12 +1211,13 @@ std::optional<CircleCastHit> PhysicsWorld::CircleCast(Vector2 origin, float radi
     struct CastFilter final : SweptCircleSolver::PairFilter {
         const PhysicsWorld& world;
         const Collider* as;
-        PairBits none;
+        mutable PairBits none; // one circle: it meets no other
         CastFilter(const PhysicsWorld& w, const Collider* c) : world(w), as(c) {}
         bool Ignored(const Collider*, const Collider* other) const override {
             return as && other && world.IsIgnored(as, other);
         }
         const PairBits& Slots() const override { return none; }
+        PairBits& MutableSlots() const override { return none; }
         bool IgnoredIds(uint64_t, uint64_t) const override { return false; }
     };
     cast.Step(1.0f, CastFilter(*this, as));

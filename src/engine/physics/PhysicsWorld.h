@@ -52,10 +52,11 @@ class PhysicsWorld {
     // Upper bound of the sub-steps one Step may take for fast bodies.
     int maxSubSteps = 8;
 
-    // Sub-steps taken by the last Step, and its length in milliseconds of CPU wall time
-    // (contact dispatch excluded).
+    // Sub-steps taken by the last Step, its length in milliseconds of wall time (contact
+    // delivery included), and the part of it spent delivering contacts.
     int lastSubSteps() const { return _lastSubSteps; }
     double lastStepMilliseconds() const { return _lastStepMs; }
+    double lastDeliveryMilliseconds() const { return _lastDeliveryMs; }
     // The first solid static or kinematic collider a circle of `radius` meets moving
     // from `origin` along `direction` (any length) for at most `distance` units, as
     // the swept-circle solver would move a ball there now: the same sweep, the same
@@ -95,6 +96,7 @@ class PhysicsWorld {
     int _positionIterations = 3;
     int _lastSubSteps = 1;
     double _lastStepMs = 0;
+    double _lastDeliveryMs = 0;
     bool _stepping = false;
 };
 

@@ -172,6 +172,8 @@ float SweptCircleSolver::Distance(const SweptObstacle& o, Vector2 p, Vector2& no
 void SweptCircleSolver::Step(float dt, const PairFilter& filter) {
     hits.clear();
     sensorTouches.clear();
+    onceMeetings.clear();
+    metOnce.assign(balls.size(), 0);
     if (balls.empty() || !(dt > 0)) return;
     float maxRadius = 0;
     for (const SweptBall& b : balls)
@@ -237,11 +239,20 @@ void SweptCircleSolver::BuildObstacleGrid(float dt, float maxRadius) {
     }
 }
 
+namespace {
+// floor(v) clamped to [0, n - 1]: v is clamped to [-1, n] first, where truncation and
+// floor agree once clamped (and the conversion is defined; NaN gives 0).
+inline int CellIndex(float v, int n) {
+    const float c = v > -1.0f ? (v < static_cast<float>(n) ? v : static_cast<float>(n)) : -1.0f;
+    return std::clamp(static_cast<int>(c), 0, n - 1);
+}
+} // namespace
+
 void SweptCircleSolver::CellRange(Vector2 lo, Vector2 hi, int& x0, int& y0, int& x1, int& y1) const {
-    x0 = std::clamp(static_cast<int>(std::floor((lo.x - _origin.x) / _cell)), 0, _columns - 1);
-    y0 = std::clamp(static_cast<int>(std::floor((lo.y - _origin.y) / _cell)), 0, _rows - 1);
-    x1 = std::clamp(static_cast<int>(std::floor((hi.x - _origin.x) / _cell)), 0, _columns - 1);
-    y1 = std::clamp(static_cast<int>(std::floor((hi.y - _origin.y) / _cell)), 0, _rows - 1);
+    x0 = CellIndex((lo.x - _origin.x) / _cell, _columns);
+    y0 = CellIndex((lo.y - _origin.y) / _cell, _rows);
+    x1 = CellIndex((hi.x - _origin.x) / _cell, _columns);
+    y1 = CellIndex((hi.y - _origin.y) / _cell, _rows);
 }
 
 template <class F> void SweptCircleSolver::ForCandidates(Vector2 lo, Vector2 hi, F&& f) {
@@ -423,13 +434,15 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
     for (size_t s = 0; s < n; ++s) {
         const int i = _ballItems[s];
         const SweptBall& b = balls[static_cast<size_t>(i)];
-        _packed[s] = {b.position, b.velocity, b.radius, b.inverseMass, b.pairSlot, i, b.category, b.mask};
+        _packed[s] = {b.position, b.velocity, b.radius, b.inverseMass, b.pairSlot,
+                      i,          b.category, b.mask,   b.bounceOnce};
         _packedX[s] = b.position.x;
         _packedY[s] = b.position.y;
         _packedR[s] = b.radius;
     }
 
     const PairBits& slots = filter.Slots();
+    PairBits* onceSlots = nullptr; // fetched at the first bounce-once meeting
     // Two balls that overlap (the filter below found them): they bounce unless they
     // part already, do not meet by category, or ignore each other.
     auto pair = [&](PackedBall& a, PackedBall& b) {
@@ -454,8 +467,19 @@ void SweptCircleSolver::CollideBalls(const PairFilter& filter) {
         if (ba.pairId != 0 && bb.pairId != 0 && filter.IgnoredIds(ba.pairId, bb.pairId)) return;
         const float e = std::max(ba.restitution, bb.restitution);
         const float impulse = -(1 + e) * vn / massSum;
-        hits.push_back(
-            {a.index, -1, b.index, b.position + normal * b.radius, normal, a.velocity, b.velocity});
+        if (a.bounceOnce && b.bounceOnce) {
+            // Answered here: from now on the pair is ignored, and nobody hears of it.
+            if (a.pairSlot >= 0 && b.pairSlot >= 0) {
+                if (!onceSlots) onceSlots = &filter.MutableSlots();
+                onceSlots->Set(a.pairSlot, b.pairSlot);
+            } else {
+                onceMeetings.emplace_back(a.index, b.index);
+            }
+            metOnce[static_cast<size_t>(a.index)] = metOnce[static_cast<size_t>(b.index)] = 1;
+        } else {
+            hits.push_back(
+                {a.index, -1, b.index, b.position + normal * b.radius, normal, a.velocity, b.velocity});
+        }
         a.velocity = a.velocity + normal * (impulse * a.inverseMass);
         b.velocity = b.velocity - normal * (impulse * b.inverseMass);
     };

@@ -17,6 +17,7 @@
 #include "engine/physics/PairBits.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -47,6 +48,10 @@ struct SweptBall {
     // the other ignored pairs (PairFilter::IgnoredIds), 0 when it is in none of them.
     int pairSlot = -1;
     uint64_t pairId = 0;
+    // Two balls that both have it bounce once: at their first meeting the solver sets
+    // their bit in the pair slots itself (or, when either has no slot, lists the pair
+    // in `onceMeetings` for the caller to ignore) and reports no hit.
+    bool bounceOnce = false;
 };
 
 // A touch: a ball met an obstacle or another ball. `normal` points from the other
@@ -74,6 +79,8 @@ class SweptCircleSolver {
         // The same for two balls: by their slots (both set) in Slots(), or else by
         // their (non-zero) `pairId`s.
         virtual const PairBits& Slots() const = 0;
+        // The same matrix, for the first meetings of bounce-once balls.
+        virtual PairBits& MutableSlots() const = 0;
         virtual bool IgnoredIds(uint64_t a, uint64_t b) const = 0;
 
       protected:
@@ -92,6 +99,11 @@ class SweptCircleSolver {
     // the order they happened), then ball pairs, then trigger touches (ball by ball).
     std::vector<SweptHit> hits;
     std::vector<SweptSensorTouch> sensorTouches;
+    // Per ball: whether it had a first meeting with another bounce-once ball in the
+    // last Step; and those meetings that are not in the pair slots (a ball without a
+    // slot), as pairs of ball indices.
+    std::vector<uint8_t> metOnce;
+    std::vector<std::pair<int, int>> onceMeetings;
 
     // Moves every ball over `dt` seconds; positions and velocities are updated in place.
     void Step(float dt, const PairFilter& filter);
@@ -128,6 +140,7 @@ class SweptCircleSolver {
         float radius, inverseMass;
         int pairSlot, index;
         uint16_t category, mask;
+        bool bounceOnce;
     };
     std::vector<PackedBall> _packed;
     std::vector<float> _packedX, _packedY, _packedR;

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/runtime/MainThreadQueue.h"
+#include "engine/runtime/QuitSignals.h"
 
 #include <algorithm>
 #include <chrono>
@@ -244,8 +245,14 @@ void RunDue(double now) {
         target->ready.emplace_back(ticket, std::move(job));
         target->StartIfNeeded();
         target->wake.notify_all();
-        bool done = target->finished.wait_for(lock, std::chrono::duration<double>(waitLimit),
-                                              [&] { return target->doneTicket >= ticket; });
+        // Waited for in short slices: a quit signal ends the wait (the job is left to
+        // finish on its own), so a slow server never holds up a quit.
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(waitLimit));
+        bool done = false;
+        while (!(done = target->doneTicket >= ticket) && !QuitSignalReceived() && Clock::now() < until)
+            target->finished.wait_for(lock, std::chrono::milliseconds(10));
+        if (!done && QuitSignalReceived()) return;
         if (!done) {
             lock.unlock();
             std::lock_guard registryLock(registry.mutex);

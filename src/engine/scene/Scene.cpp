@@ -317,13 +317,16 @@ void Scene::RemoveLive(Component* c) {
     Unlist(_live, c, c->_liveIndex);
     for (int h = 0; h < Component::FRAME_HOOK_COUNT; ++h)
         Unlist(_hookLive[h], c, c->_hookIndex[h]);
-    _liveDirty = true;
+    ++_liveHoles;
     if (_walkDepth == 0) CompactLive();
 }
 
+// The lists keep their empty places (walks pass over them) until they make a quarter
+// of the live list: a volley disables hundreds of balls one by one, and closing the
+// gaps after each would walk the whole list each time.
 void Scene::CompactLive() {
-    if (!_liveDirty || _walkDepth > 0) return;
-    _liveDirty = false;
+    if (_walkDepth > 0 || _liveHoles == 0 || _liveHoles * 4 < _live.size()) return;
+    _liveHoles = 0;
     Compact(_live, [](Component* c) -> int& { return c->_liveIndex; });
     for (int h = 0; h < Component::FRAME_HOOK_COUNT; ++h)
         Compact(_hookLive[h], [h](Component* c) -> int& { return c->_hookIndex[h]; });
@@ -398,6 +401,7 @@ void Scene::Clear() {
     _objects.clear();
     _deadObjects = 0;
     _live.clear();
+    _liveHoles = 0;
     for (auto& list : _hookLive)
         list.clear();
     _pendingStart.clear();

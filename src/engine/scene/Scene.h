@@ -121,7 +121,7 @@ class Scene {
     // Destroys every object (engine shutdown), persistent ones included.
     void Clear();
 
-    size_t liveComponentCount() const { return _live.size(); }
+    size_t liveComponentCount() const { return _live.size() - _liveHoles; }
 
   private:
     friend class SceneObject;
@@ -152,7 +152,7 @@ class Scene {
     int _walkDepth = 0;
     int _holdDepth = 0;
     std::vector<Ref<SceneObject>> _held;
-    bool _liveDirty = false;
+    size_t _liveHoles = 0; // empty places in _live (and in _hookLive) since the last compaction
     std::string _activeName;
     std::string _pendingLoad;
     std::vector<std::shared_ptr<AsyncLoad>> _asyncLoads;

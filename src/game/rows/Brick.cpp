@@ -80,9 +80,7 @@ void Brick::InstantiateDestroyParticle() {
 }
 
 void Brick::OnCollision(const engine::Collision& collision) {
-    engine::SceneObject* other =
-        collision.rigidbody ? collision.rigidbody->gameObject() : collision.gameObject;
-    if (TagManager::GetTag(other) != Tag::BALL) return;
+    if (!collision.otherCollider || collision.otherCollider->tag != Tag::BALL_ID) return;
     TakeDamage();
     if (SoundsManager::instance) SoundsManager::instance->PlayBrickHitAudio();
 }

@@ -3,6 +3,7 @@
 // read through TagManager::GetTag.
 #include "engine/scene/Component.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Zentrix::Scripts {
@@ -12,6 +13,9 @@ class Tag : public engine::ComponentT<Tag> {
     static constexpr const char* BALL = "Ball";
     static constexpr const char* BRICK = "Brick";
     static constexpr const char* GAME_BOUNDS = "GameBounds";
+    // The same as plain numbers on colliders (engine::Collider::tag), read by contact
+    // handlers without a component lookup: a ball's collider, a brick's, each wall's.
+    static constexpr uint32_t BALL_ID = 1, BRICK_ID = 2, GAME_BOUNDS_ID = 3;
 
     Tag() = default;
     explicit Tag(std::string v) : value(std::move(v)) {}

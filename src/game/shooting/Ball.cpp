@@ -55,20 +55,31 @@ void Ball::OnSpeedUp() {
     body->SetVelocity(body->velocity() * ShootHandler::instance->speedUpMultiplier());
 }
 
+void Ball::TakeMeetings() {
+    const engine::Collider* c = coll.Get();
+    if (!c || c->meetings() == _meetingsTaken) return;
+    _meetingsTaken = c->meetings();
+    MetBall();
+}
+
+void Ball::MetBall() {
+    collidedWithSomething = true;
+    _restoreSpeed = true;
+    boundOnlyHits = 0;
+}
+
 void Ball::OnCollision(const engine::Collision& collision) {
     collidedWithSomething = true;
-    engine::SceneObject* other =
-        collision.rigidbody ? collision.rigidbody->gameObject() : collision.gameObject;
-    if (!other) return;
-    if (TagManager::GetTag(other) == Tag::BALL) {
-        // Two balls bounce off each other at most once.
-        // The pair that touched: this ball's collider and the other's.
+    if (!collision.otherCollider) return;
+    const uint32_t tag = collision.otherCollider->tag;
+    if (tag == Tag::BALL_ID) {
+        // Two balls bounce off each other at most once (the solver answers that itself;
+        // this is the same on Box2D). The pair that touched: the two colliders.
         engine::Physics2D::IgnoreCollision(collision.collider, collision.otherCollider);
-        _restoreSpeed = true;
-        boundOnlyHits = 0;
+        MetBall();
         return;
     }
-    if (TagManager::GetTag(other->parent()) == Tag::GAME_BOUNDS) {
+    if (tag == Tag::GAME_BOUNDS_ID) {
         boundOnlyHits += 1;
         if (auto* fixer = StuckFixer::instance; fixer && boundOnlyHits >= fixer->maxOnlyBoundHits)
             fixer->CreateBouncerAtCenterScreen(transform().position().y);
@@ -78,6 +89,7 @@ void Ball::OnCollision(const engine::Collision& collision) {
 }
 
 void Ball::OnPhysicsStep() {
+    TakeMeetings();
     auto* body = rigidBody.Get();
     if (!body || !body->enabled() || body->bodyType != engine::BodyType::dynamicBody || returningToPointer)
         return;
@@ -163,6 +175,7 @@ engine::Task Ball::HandleReturnToPointer() {
         Pointer* pointer = Pointer::instance;
         if (!pointer) continue;
         if (transform().position().y >= pointer->transform().position().y) continue;
+        TakeMeetings();
         const bool firstBack = BottomBound::instance && BottomBound::instance->firstBallReturnedToPointer;
         const bool firing = ShootHandler::instance && ShootHandler::instance->isShooting;
         if (firstBack || firing) {

@@ -89,6 +89,11 @@ class Ball : public engine::ComponentT<Ball> {
     void OnPhysicsStep() override;
 
   private:
+    // The first meetings with other balls, which the physics answers without a contact
+    // (the collider counts them), taken in once each, between physics steps.
+    void TakeMeetings();
+    // What meeting another ball does to this one.
+    void MetBall();
     engine::Task HandleReturnToPointer();
     engine::Task moveToPointer();
     void OnSpeedUp();
@@ -98,6 +103,7 @@ class Ball : public engine::ComponentT<Ball> {
     // contact with another ball (which trades speed between the two).
     float _speedBeforeStep = 0;
     bool _restoreSpeed = false;
+    uint32_t _meetingsTaken = 0;
     // The last speed above REST_SPEED, and the physics steps spent at rest since.
     float _lastSpeed = 0;
     int _restSteps = 0;

@@ -51,6 +51,12 @@ std::string GzipOfZeros(size_t size) {
     return out;
 }
 
+// 64 MiB of zeros, gzip-compressed; made once.
+const std::string& GzipBomb() {
+    static const std::string bomb = GzipOfZeros(64u << 20);
+    return bomb;
+}
+
 // An HTTP server on 127.0.0.1 at a free port, in this process, with friendly and hostile routes.
 class LocalServer : public LoopbackServer {
   public:
@@ -89,8 +95,7 @@ class LocalServer : public LoopbackServer {
             }
         });
         Route("/gzip-bomb", [](const LoopbackRequest&) {
-            static const std::string bomb = GzipOfZeros(64u << 20);
-            return Answer(200, bomb, "application/json", {"Content-Encoding: gzip"});
+            return Answer(200, GzipBomb(), "application/json", {"Content-Encoding: gzip"});
         });
         Route("/trickle", [](const LoopbackRequest&, const LoopbackSend& send) {
             // A body that never ends: one byte every 20 ms, for at most 10 s.
@@ -234,6 +239,9 @@ TEST_F(HttpClientTest, PlainHttpIsAllowedOnlyToLoopbackHosts) {
 
 // Answers too large for memory, compressed or not, or that never end, are bounded failures.
 TEST_F(HttpClientTest, HostileAnswersEndInABoundedLoggedFailure) {
+    // Made before the clock starts: compressing 64 MiB on the first request took longer
+    // than the client's 1 s limit on a loaded host (under ThreadSanitizer).
+    GzipBomb();
     struct Case {
         const char* path;
         const char* error;

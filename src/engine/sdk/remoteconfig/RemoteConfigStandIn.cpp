@@ -164,6 +164,11 @@ void RemoteConfigStandIn::RunFetch(double cacheExpirationSeconds,
     std::string resolved = Resolve(config);
     std::string error;
     std::optional<Values> values = ReadSource(resolved, error);
+    if (!values && error == HttpClient::CANCELLED) {
+        // The program is closing: nothing to report.
+        complete(AsyncOutcome::canceled);
+        return;
+    }
     if (!values) {
         engine::LogWarning(std::string(LOG_PREFIX) + "fetch from " + resolved + " failed: " + error);
         fail(FetchFailureReason::error);

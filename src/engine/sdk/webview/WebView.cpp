@@ -266,6 +266,10 @@ void WebView::OnCreate() {
     _initialized = true;
 }
 
+void WebView::OnDestroy() {
+    if (_transfer) _transfer->Cancel();
+}
+
 int WebView::SubscribeConsole(ConsoleCallback callback) {
     if (!callback) return 0;
     _console.emplace_back(_nextConsoleId, std::move(callback));
@@ -340,8 +344,11 @@ void WebView::Open(const std::string& url) {
         std::uint64_t generation;
     };
     auto pending = std::make_shared<Pending>(Pending{Ref<WebView>(this), generation});
-    Thread().Post([url, limits, pending]() mutable {
-        HttpResponse r = HttpClient::GetSync(url, {}, limits);
+    if (_transfer) _transfer->Cancel();
+    _transfer = std::make_shared<HttpCancel>();
+    Thread().Post([url, limits, pending, cancel = _transfer]() mutable {
+        HttpResponse r = HttpClient::GetSync(url, {}, limits, cancel.get());
+        if (r.error == HttpClient::CANCELLED) return;
         PostToMainThread([pending = std::move(pending), r = std::move(r)] {
             if (pending->view) pending->view->OnLoaded(pending->generation, r.status, r.body, r.error);
         });

@@ -15,19 +15,23 @@
 // and its first link (WebView/Link, e.g. its privacy policy), which opens in the view
 // with a way back (WebView/Back). Any other page shows its title and text. A page that
 // does not load shows an error page with the reason and a reload button
-// (WebView/Reload); nothing else happens, there is no time-out. With page answers
-// configured (headless runs), a consent page answers by itself as soon as it is shown.
-// Main thread only; the transfer completes on the main thread.
+// (WebView/Reload); nothing else happens, there is no time-out but the transfer's own
+// (net.*). A new load, or the view's end, cancels the transfer of the page still
+// loading. With page answers configured (headless runs), a consent page answers by
+// itself as soon as it is shown. Main thread only; the transfer completes on the main
+// thread.
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace engine {
+class HttpCancel;
 class SceneObject;
 namespace ui {
 class Image;
@@ -91,6 +95,8 @@ class WebView : public ComponentT<WebView> {
     void InjectConsoleMessage(const std::string& text);
 
     void OnCreate() override;
+    // A page still loading stops loading (its transfer is cancelled).
+    void OnDestroy() override;
 
   private:
     void Open(const std::string& url);
@@ -111,6 +117,7 @@ class WebView : public ComponentT<WebView> {
     bool _consentPage = false;
     bool _choiceAds = false, _choiceAnalytics = false;
     std::uint64_t _generation = 0;
+    std::shared_ptr<HttpCancel> _transfer; // of the page loading
     std::vector<std::pair<int, ConsoleCallback>> _console;
     int _nextConsoleId = 1;
     Ref<SceneObject> _canvas;
