@@ -645,7 +645,8 @@ void Renderer::Draw(const DrawList& list, Color background) {
     _inColumn = _targetW == Screen::displayWidth() && _targetH == Screen::displayHeight() &&
                 (column.width < static_cast<float>(_targetW) || column.height < static_cast<float>(_targetH));
     const size_t from = _software && _layerCache ? DrawLayer(list, background) : 0;
-    if (from == 0) Begin(background);
+    if (from == 0)
+        Begin(background);
     else if (_inColumn) {
         _targetW = static_cast<int>(column.width);
         _targetH = static_cast<int>(column.height);

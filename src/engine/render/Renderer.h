@@ -34,8 +34,8 @@ struct RenderStats {
     int atlasShapes = 0;   // circles and rings drawn from the sprite sheet
     int vertices = 0;
     int triangles = 0;
-    int cachedTexts = 0; // text textures held after the frame
-    int layerItems = 0;  // leading items copied from the cached layer instead of drawn
+    int cachedTexts = 0;       // text textures held after the frame
+    int layerItems = 0;        // leading items copied from the cached layer instead of drawn
     bool layerRedrawn = false; // the cached layer was drawn anew this frame
 };
 
