@@ -47,6 +47,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/sdl/OffscreenPresenter.h"
 #include "engine/time/Time.h"
+#include "engine/time/UtcClock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/rows/Row.h"
@@ -647,12 +648,18 @@ double ReferenceWorkloadMs() {
 
 // Whole games played by the bot headless (the game scene as the program builds it,
 // games started on their own): game time against wall time, and the bot's own share.
+// UTC is the simulated clock of a headless run, so the review prompt's delay and the
+// ad gaps fall at the same frames on a slow host as on a fast one.
 void BM_AutoplayRealTimeFactor(benchmark::State& state) {
     TempPrefs prefs;
     GameBounds::ResetWorldPos();
     engine::EngineConfig cfg;
     cfg.seed = 1;
     engine::Engine eng(cfg);
+    engine::UtcClock::StartSimulated(*engine::UtcClock::Parse("2026-06-10T12:00:00Z"));
+    struct SystemClockAfter {
+        ~SystemClockAfter() { engine::UtcClock::Install(nullptr); }
+    } systemClockAfter;
     BuildGameScene(eng.scene(), GameSceneConfig::Load(GameSceneConfig::DefaultFile()));
     eng.StepFrames(1);
     AutoplayTiming timing;

@@ -39,16 +39,12 @@ URL="http://127.0.0.1:$PORT/"
 for SIZE in 1080x1920 450x800 1920x1080; do
   W="${SIZE%x*}"
   H="${SIZE#*x}"
-  # Menu, shop, then a game: the aim guide, then steep volleys until the game is over
-  # (this seed loses at the eighth), its "continue?" declined.
+  # Menu, then a game: the aim guide, then steep volleys until the game is over (this
+  # seed loses at the eighth), its "continue?" declined; then the shop from the
+  # game-over screen, when the banner (which loads some seconds after the launch) is up.
   {
     echo "seconds 9"
     echo "screenshot $WORK/menu-$SIZE.png"
-    echo "click ShopButton"
-    echo "seconds 2"
-    echo "screenshot $WORK/shop-$SIZE.png"
-    echo "click ShopBackButton"
-    echo "seconds 1"
     echo "click PlayButton"
     echo "seconds 3"
     echo "click TutorialCloseButton"
@@ -68,6 +64,9 @@ for SIZE in 1080x1920 450x800 1920x1080; do
     echo "click GameOverButton"
     echo "seconds 12"
     echo "screenshot $WORK/gameover-$SIZE.png"
+    echo "click BallShopButton"
+    echo "seconds 2"
+    echo "screenshot $WORK/shop-$SIZE.png"
   } >"$WORK/play-$SIZE.txt"
   "$BIN" --headless --data-dir "$WORK/data-play-$SIZE" --seed 3 --screen "$SIZE" \
     --script "$WORK/play-$SIZE.txt" >"$WORK/play-$SIZE.out" 2>"$WORK/play-$SIZE.err" ||

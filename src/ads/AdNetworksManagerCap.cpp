@@ -122,8 +122,11 @@ void AdNetworksManagerCap::CheckReset() {
     }
     const DateTime last = PlayerPrefsManager::GetDateTime(KEY_TIME, now);
     Log(Num(last.DayOfYear()) + " != " + Num(now.DayOfYear()));
-    // Another calendar date (a year later on the same day too), or a clock set back.
-    if (last.Date() != now.Date() || now < last) Wipe();
+    // Only a later calendar date starts a new day (a year later on the same day of the
+    // year too). A clock set back, to an earlier time today or to an earlier day, keeps
+    // the counters and the stored date until the clock has passed that date again:
+    // stepping the clock back must not buy another day's allowance.
+    if (now.Date() > last.Date()) Wipe();
 }
 
 void AdNetworksManagerCap::LoadKeys() {

@@ -6,8 +6,9 @@
 //
 // Counters live in the general preference wrapper ("cnt_" + four characters of the
 // identifier, see GetSaveIdentifier), their keys in "adnmc_keys", the time of the last
-// wipe in "adnmc_time". A reset check wipes them when the UTC calendar date differs
-// from the last wipe's (a clock set back counts as another day too); it runs at start,
+// wipe in "adnmc_time". A reset check wipes them when the UTC calendar date is later
+// than the last wipe's (a clock set back wipes nothing until it has passed that date
+// again; docs/clock.md); it runs at start,
 // every 120 s of game time and before every interstitial or rewarded request or
 // readiness query. The first reset check of an installation stores the current time,
 // so the daily reset starts from there.
@@ -58,7 +59,7 @@ class AdNetworksManagerCap : public AdnetworksManagerExpansionBase<AdNetworksMan
     bool IsRewardedVideoReady(const std::string& identifier) override;
     bool RewardedVideoLoaded(const std::string& name) override;
 
-    // Wipes the counters when the UTC date differs from the last wipe's.
+    // Wipes the counters when the UTC date is later than the last wipe's.
     void CheckReset();
     // Adds one to the counter of `id`; the new count.
     int IncrementShowCounter(const std::string& id);

@@ -75,7 +75,7 @@ void AdUnit::SetLoadStatus(LoadStatus status) {
     if (status == _loadStatus) return;
     if (status == LoadStatus::showing) {
         ++_counterShow;
-        WriteTotal("show", counterShowTotal() + 1, nullptr, _counterShow);
+        WriteTotal("show", counterShowTotal() + 1, "show++  ", _counterShow);
         Log("Show++   " + std::to_string(_counterShow));
     }
     _loadStatus = status;

@@ -53,6 +53,7 @@ void MaxAdsBannerUnit::Destroy() {
         MaxSdk().DestroyBanner(identifier);
         _isBannerCreated = false;
     }
+    _isBannerLoaded = false;
     SetLoadStatus(LoadStatus::none);
 }
 
@@ -66,6 +67,7 @@ void MaxAdsBannerUnit::Create() {
         }));
     SetLoadStatus(LoadStatus::loading);
     _isBannerCreated = true;
+    _isBannerLoaded = false;
 }
 
 void MaxAdsBannerUnit::_ShowAds() {
@@ -86,6 +88,22 @@ void MaxAdsBannerUnit::_ShowAds() {
 }
 
 void MaxAdsBannerUnit::OnLoaded() {
+    const bool refresh = _isBannerLoaded;
+    _isBannerLoaded = true;
+    if (loadStatus() == LoadStatus::showing) {
+        // The SDK loads the banner on screen again every refresh: the show goes on, and
+        // it is not another show (nor another count of one).
+        if (refresh) {
+            Log("Refreshed while showing");
+            return;
+        }
+        // Shown before the SDK had the banner (a hide while loading left the unit
+        // "loaded"): the SDK shows it now, as the same show.
+        Log("Loaded while showing: show banner");
+        MaxSdk().SetBannerPlacement(identifier, Placements::Get());
+        MaxSdk().ShowBanner(identifier);
+        return;
+    }
     BannerAdUnit::OnLoaded();
     if (_isNeedToShow && !_isWaitForShowing) {
         Log("Show requested banner on load");
@@ -109,6 +127,7 @@ void MaxAdsBannerUnit::Dispose() {
         MaxSdk().DestroyBanner(identifier);
     }
     _isBannerCreated = false;
+    _isBannerLoaded = false;
     isInitialized = false;
 }
 

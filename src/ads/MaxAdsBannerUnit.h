@@ -20,8 +20,9 @@ class MaxAdsBannerUnit : public BannerAdUnit {
     void _ShowAds() override;
     void _AdsNotShowedHandler() override;
     void Hide() override;
-    // A banner asked for while it was still loading shows once it has loaded (and
-    // stays "showing" through the SDK's refreshes) until it is hidden.
+    // A banner asked for while it was still loading shows once it has loaded, as the
+    // same show; it stays "showing" through the SDK's refreshes (which are no new
+    // shows) until it is hidden.
     void OnLoaded() override;
     void Dispose() override;
     bool isBannerCreated() const { return _isBannerCreated; }
@@ -30,6 +31,8 @@ class MaxAdsBannerUnit : public BannerAdUnit {
     void Destroy();
     void Create();
     bool _isBannerCreated = false;
+    // The SDK banner has loaded once since it was created: further loads are refreshes.
+    bool _isBannerLoaded = false;
     MaxSubscriptions _events;
 };
 

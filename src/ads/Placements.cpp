@@ -1,5 +1,6 @@
 #include "ads/Placements.h"
 
+#include "ads/AdNetworksManager.h"
 #include "analytics/FirebaseRemoteConfigController.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ std::string Placements::Get() {
         for (std::size_t i = 0; i < _placementsCustom.size(); ++i)
             custom += (i ? " " : "") + _placementsCustom[i].second;
     }
+    AdNetworksManager::Log("Placement custom: " + custom);
     return _placementCurrent + custom;
 }
 

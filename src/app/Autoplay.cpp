@@ -8,6 +8,9 @@
 #include "engine/render/Render.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/sdk/dialogs/NativeDialogsStandIn.h"
+#include "engine/sdk/review/StoreReviewStandIn.h"
+#include "engine/sdk/social/SocialSdkStandIn.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -280,12 +283,23 @@ bool ClickButton(const char* name) {
     return Click(engine::ui::EventSystem::FindActiveButton(name));
 }
 
-// A native dialog on screen (a rate prompt, a message) is answered with its first button.
+// A native dialog on screen is answered as a player who declines: the review card with
+// "Not now" (its first buttons, the stars, only choose and show the card again), the
+// login sheet with "Cancel"; any other dialog (a message) with its first button.
 bool ClickDialog(const Offered& offered) {
-    for (const auto& o : offered)
-        if (o.object->name().rfind("Dialog/", 0) == 0)
-            return Click(engine::ui::EventSystem::FindOffered(offered, o.object->name()));
-    return false;
+    using engine::sdk::NativeDialogsStandIn;
+    const std::string prefix = NativeDialogsStandIn::BUTTON_PREFIX;
+    const std::string declines[] = {prefix + engine::sdk::StoreReviewStandIn::NOT_NOW,
+                                    prefix + engine::sdk::SocialSdkStandIn::CANCEL};
+    const std::string* first = nullptr;
+    for (const auto& o : offered) {
+        const std::string& name = o.object->name();
+        if (name.rfind(prefix, 0) != 0) continue;
+        for (const std::string& decline : declines)
+            if (name == decline) return Click(engine::ui::EventSystem::FindOffered(offered, name));
+        if (!first) first = &name;
+    }
+    return first && Click(engine::ui::EventSystem::FindOffered(offered, *first));
 }
 
 // Screens that stop the game clock (the tutorial, the pause screen) are closed the way

@@ -117,8 +117,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
             if (!v) return false;
             auto start = engine::UtcClock::Parse(*v);
             if (!start) {
-                error = "--clock-start expects a UTC time in ISO-8601 from 1970 to 9999, such as "
-                        "2026-12-29T23:59:30Z, got '" +
+                error = "--clock-start expects a UTC time in ISO-8601 from 1970 to " +
+                        std::to_string(engine::UtcClock::MAX_YEAR) + ", such as 2026-12-29T23:59:30Z, got '" +
                         *v + "'";
                 return false;
             }

@@ -67,9 +67,12 @@ void Shell::Compose(engine::Scene& scene) {
     // Marks the crash reports ready once the analytics SDK is up.
     Ensure<FirebaseCrashlytics>(scene, "FirebaseCrashlytics");
     Ensure<FirebaseLogger>(scene, "FirebaseLogger");
-    // The stats server's address, shared by the progress reports and the VPN gate.
-    if (std::string stats = Settings::Current().GetString("urls.stats"); !stats.empty())
+    // The stats server's address, shared by the progress reports and the VPN gate. Their
+    // paths follow it ("c/s", "games/..."), so an address without its final "/" gets one.
+    if (std::string stats = Settings::Current().GetString("urls.stats"); !stats.empty()) {
+        if (stats.back() != '/') stats += '/';
         VpnCheckerController::SetStatsBaseUrl(stats);
+    }
     Ensure<NetworkStatsSender>(scene, "NetworkStatsSender");
     Ensure<RateUsPopupController>(scene, "RateUsPopupController");
     Ensure<MobileNativePopupsController>(scene, "MobileNativePopupsController");

@@ -109,7 +109,7 @@ TEST_F(AdsCapTest, TheThirdInterstitialIsRefusedUntilTheNextUtcDayAndCountsOutli
     EXPECT_EQ(AdNetworksManagerCap::GetCount(INTER_ID), 1);
 }
 
-TEST_F(AdsCapTest, AnotherCalendarDateOrAClockSetBackWipes) {
+TEST_F(AdsCapTest, OnlyALaterCalendarDateWipes) {
     struct Case {
         const char* what;
         system_clock::duration move;
@@ -118,8 +118,8 @@ TEST_F(AdsCapTest, AnotherCalendarDateOrAClockSetBackWipes) {
     const std::vector<Case> cases = {
         {"later the same day", hours{13}, false},
         {"the next day", hours{24}, true},
-        {"a day back", -hours{24}, true},
-        {"an hour back, the same date", -hours{1}, true},
+        {"a day back", -hours{24}, false},
+        {"an hour back, the same date", -hours{1}, false},
         {"a year later, the same day of the year", days{365}, true},
     };
     LaunchCapped();

@@ -165,7 +165,8 @@ std::optional<UtcClock::TimePoint> UtcClock::Parse(std::string_view text) {
     if (!Digits(text, pos, 4, y) || !Expect(text, pos, '-') || !Digits(text, pos, 2, mo) ||
         !Expect(text, pos, '-') || !Digits(text, pos, 2, d))
         return std::nullopt;
-    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || static_cast<unsigned>(d) > DaysInMonth(y, mo))
+    if (y < 1970 || y > UtcClock::MAX_YEAR || mo < 1 || mo > 12 || d < 1 ||
+        static_cast<unsigned>(d) > DaysInMonth(y, mo))
         return std::nullopt;
     int h = 0, mi = 0, s = 0;
     std::int64_t fractionNs = 0;

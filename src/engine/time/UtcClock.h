@@ -27,6 +27,8 @@ class UtcClockSource {
 class UtcClock {
   public:
     using TimePoint = std::chrono::system_clock::time_point;
+    // The last year Parse accepts: the system clock's nanosecond count ends in 2262.
+    static constexpr int MAX_YEAR = 2200;
 
     // Current UTC time from the installed source (the system clock when none is). Any thread.
     static TimePoint Now();
@@ -51,7 +53,7 @@ class UtcClock {
     // there is one ("…:00.250Z").
     static std::string Format(TimePoint time);
     // Parses "YYYY-MM-DD", "YYYY-MM-DDTHH:MM[:SS[.fff…]]" followed by "Z", "+HH:MM",
-    // "-HH:MM", "+HHMM", "-HHMM" or nothing (UTC). Years 1970 to 9999; nullopt for
+    // "-HH:MM", "+HHMM", "-HHMM" or nothing (UTC). Years 1970 to MAX_YEAR; nullopt for
     // anything else, an impossible date or time included.
     static std::optional<TimePoint> Parse(std::string_view text);
 };

@@ -38,7 +38,7 @@ TEST_F(UtcClockTest, ParsesIso8601InUtcAndWithOffsets) {
         {"2026-01-01T00:30:00+01:00", At(2025, 12, 31, 23, 30)},
         {"2028-02-29T12:00:00Z", At(2028, 2, 29, 12)},
         {"1970-01-01T00:00:00Z", At(1970, 1, 1)},
-        {"9999-12-31T23:59:59Z", At(9999, 12, 31, 23, 59, 59)},
+        {"2200-12-31T23:59:59Z", At(2200, 12, 31, 23, 59, 59)},
     };
     for (const Case& c : cases) {
         const std::optional<UtcClock::TimePoint> parsed = UtcClock::Parse(c.text);
@@ -70,6 +70,8 @@ TEST_F(UtcClockTest, RefusesWhatIsNotAnInstant) {
                              "2026-12-29T23:59:30.Z",
                              "2026-12-29T23:59:30.1234567890Z",
                              "1969-12-31T23:59:59Z",
+                             "2201-01-01",
+                             "9999-12-31T23:59:59Z",
                              "1970-01-01T00:30:00+01:00",
                              "+2026-12-29",
                              "2026-1-29"})
@@ -101,6 +103,15 @@ TEST_F(UtcClockTest, TheSimulatedClockRunsOnTheEnginesRealTime) {
     eng.Seconds(10);
     eng.engine.SetPaused(false);
     EXPECT_EQ(floor<seconds>(UtcClock::Now()), At(2026, 12, 30, 0, 0, 15));
+
+    // Under another application's screen (a full-screen ad) real time, and UTC, go on.
+    struct Cover : engine::ForegroundActivity {
+        void Step(float) override {}
+    } cover;
+    eng.engine.SetForegroundActivity(&cover);
+    eng.Seconds(30);
+    eng.engine.SetForegroundActivity(nullptr);
+    EXPECT_EQ(floor<seconds>(UtcClock::Now()), At(2026, 12, 30, 0, 0, 45));
 
     // The player sets the clock back an hour: it runs on from there.
     ASSERT_TRUE(UtcClock::SetSimulatedNow(At(2026, 12, 29, 23, 0, 0)));

@@ -425,6 +425,7 @@ void WebView::ShowError() {
     AddButton(c, "WebView/Reload", "Reload", {0, -260})->onClick.AddListener([self] {
         if (self) self->Reload();
     });
+    AddText(c, "Hint", ERROR_HINT, 38, false, INK, {920, 220}, {0, -500});
 }
 
 void WebView::ShowConsentChoices(const std::string& title, const std::string& page) {

@@ -14,8 +14,8 @@
 // which writes the two console lines with the chosen words as the page's script does,
 // and its first link (WebView/Link, e.g. its privacy policy), which opens in the view
 // with a way back (WebView/Back). Any other page shows its title and text. A page that
-// does not load shows an error page with the reason and a reload button
-// (WebView/Reload); nothing else happens, there is no time-out but the transfer's own
+// does not load shows an error page with the reason, what to do (ERROR_HINT) and a
+// reload button (WebView/Reload); nothing else happens, there is no time-out but the transfer's own
 // (net.*). A new load, or the view's end, cancels the transfer of the page still
 // loading. With page answers configured (headless runs), a consent page answers by
 // itself as soon as it is shown. Main thread only; the transfer completes on the main
@@ -52,6 +52,9 @@ class WebView : public ComponentT<WebView> {
     static constexpr int SORT_ORDER = 31000;
     static constexpr std::size_t MAX_PAGE_BYTES = 64 * 1024;
     static constexpr std::size_t MAX_CONSOLE_MESSAGE = 4096;
+    // What the error page tells the player to do.
+    static constexpr const char* ERROR_HINT = "Check your internet connection, then press Reload. The game "
+                                              "goes on once this page has been answered.";
 
     enum class Status { idle, loading, loaded, failed };
     static const char* StatusName(Status status);
