@@ -1,58 +1,84 @@
 #!/usr/bin/env bash
 # Builds Zentrix (Release) and plays it. Extra arguments go to the program.
+# The build tree is the one ./test.sh makes (build/test, the same Release
+# configuration), so a run right after the tests builds nothing again;
+# ZENTRIX_BUILD_DIR names another configured tree.
 # The development stats server (the access checks, the consent page, the progress
-# reports) is started on the port of urls.stats in data/settings.json unless
-# something already answers there, and stopped when the game ends.
+# reports) is started on a free port of its own and the game is pointed at it
+# (urls.stats, urls.consent), so other runs on this machine do not report into it;
+# it stops when the game ends.
+# Without a display, or with one that cannot be opened, the bot plays a demo headless.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-BUILD=build/release
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTRIX_TESTS=OFF -DZENTRIX_BENCH=OFF >/dev/null
+BUILD="${ZENTRIX_BUILD_DIR:-build/test}"
+if [[ ! -f "$BUILD/CMakeCache.txt" ]]; then
+  # test.sh's plain configuration: the next ./test.sh reuses this tree as it is.
+  WERROR=OFF
+  [[ -n "${CI:-}" ]] && WERROR=ON
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTRIX_BENCH=ON -DZENTRIX_WERROR=$WERROR \
+    -DZENTRIX_SANITIZE= >/dev/null
+fi
 cmake --build "$BUILD" --target zentrix zentrix-stats-server
 
-# The port of urls.stats when it is a plain http address on this machine.
-stats_port() {
-  local url
-  url=$(grep -o '"stats"[[:space:]]*:[[:space:]]*"[^"]*"' data/settings.json | head -n1 | sed 's/.*"\([^"]*\)"$/\1/')
-  [[ "$url" =~ ^http://(127\.0\.0\.1|localhost)(:([0-9]+))?(/|$) ]] || return 1
-  echo "${BASH_REMATCH[3]:-80}"
-}
-answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/zentrix-run-XXXXXX")
 SERVER_PID=""
-SERVER_LOG=""
-DEMO_DIR=""
+SERVER_LOG="$WORK/stats-requests.log"
 cleanup() {
   if [[ -n "$SERVER_PID" ]]; then
     kill "$SERVER_PID" 2>/dev/null || true
     wait "$SERVER_PID" 2>/dev/null || true
   fi
   # The request log stays when the game asked the server something.
-  if [[ -n "$SERVER_LOG" && ! -s "$SERVER_LOG" ]]; then rm -f "$SERVER_LOG"; fi
-  if [[ -n "$DEMO_DIR" ]]; then rm -rf "$DEMO_DIR"; fi
+  if [[ -s "$SERVER_LOG" ]]; then
+    KEPT=$(mktemp "${TMPDIR:-/tmp}/zentrix-stats-XXXXXX.log")
+    mv "$SERVER_LOG" "$KEPT"
+    echo "run.sh: the stats server's requests are in $KEPT"
+  fi
+  rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-if port=$(stats_port); then
-  if answers "$port"; then
-    echo "run.sh: something already answers on 127.0.0.1:$port; using it as the stats server."
-  else
-    SERVER_LOG=$(mktemp "${TMPDIR:-/tmp}/zentrix-stats-XXXXXX.log")
-    "$BUILD/zentrix-stats-server" --settings data/settings.json --log "$SERVER_LOG" >/dev/null &
-    SERVER_PID=$!
-    for _ in $(seq 50); do answers "$port" && break; sleep 0.1; done
-    echo "run.sh: the development stats server listens on 127.0.0.1:$port (requests in $SERVER_LOG)."
-  fi
+"$BUILD/zentrix-stats-server" --port 0 --log "$SERVER_LOG" >"$WORK/server.out" &
+SERVER_PID=$!
+port=""
+for _ in $(seq 100); do
+  port=$(sed -n 's/^listening on \([0-9][0-9]*\)$/\1/p' "$WORK/server.out")
+  [[ -n "$port" ]] && break
+  kill -0 "$SERVER_PID" 2>/dev/null || break
+  sleep 0.05
+done
+if [[ -z "$port" ]]; then
+  echo "run.sh: the development stats server did not start" >&2
+  exit 1
 fi
+echo "run.sh: the development stats server listens on http://127.0.0.1:$port/ (dashboard: /players)."
+# Before the caller's arguments, so a --set of theirs wins.
+GAME=("$BUILD/zentrix" --set "urls.stats=http://127.0.0.1:$port/" --set "urls.consent=http://127.0.0.1:$port/")
+
+# The bot plays in a fresh data directory of its own: the player's profile (best
+# score, coins, tutorial) is not touched, and the demo starts from a new profile.
+demo() {
+  mkdir -p "$WORK/demo"
+  echo "run.sh: running headless: the autoplay demo, in a fresh data directory (removed afterwards; your progress is not touched)."
+  "${GAME[@]}" --headless --data-dir "$WORK/demo" --autoplay 1 "$@"
+}
 
 status=0
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  # The bot plays in a fresh data directory of its own: the player's profile (best
-  # score, coins, tutorial) is not touched, and the demo starts from a new profile.
-  DEMO_DIR=$(mktemp -d "${TMPDIR:-/tmp}/zentrix-demo-XXXXXX")
-  echo "run.sh: no display found (DISPLAY is not set); running headless: the autoplay demo, in the fresh data directory $DEMO_DIR (removed afterwards; your progress is not touched)."
-  "$BUILD/zentrix" --headless --data-dir "$DEMO_DIR" --autoplay 1 "$@" || status=$?
+  echo "run.sh: no display found (DISPLAY is not set)."
+  demo "$@" || status=$?
 else
-  "$BUILD/zentrix" "$@" || status=$?
+  # A display that does not answer ends the start at once (exit 2, naming it).
+  mkfifo "$WORK/stderr.fifo"
+  tee "$WORK/stderr" <"$WORK/stderr.fifo" >&2 &
+  TEE_PID=$!
+  "${GAME[@]}" "$@" 2>"$WORK/stderr.fifo" || status=$?
+  wait "$TEE_PID" || true
+  if [[ "$status" -eq 2 ]] && grep -q "^zentrix: the window cannot be opened (the display" "$WORK/stderr"; then
+    echo "run.sh: the display cannot be opened."
+    status=0
+    demo "$@" || status=$?
+  fi
 fi
 exit "$status"

@@ -42,6 +42,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/sdl/OffscreenPresenter.h"
@@ -79,6 +80,7 @@
 #include <filesystem>
 #include <malloc.h>
 #include <map>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <unistd.h>
@@ -677,46 +679,96 @@ void BM_AutoplayRealTimeFactor(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayRealTimeFactor)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// One software renderer on a surface of the screen's size, as the headless presenter
+// and a window without a GPU draw.
+struct SoftwareTarget {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<engine::Renderer> renderer;
+    SoftwareTarget(int w, int h, bool layerCache) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        renderer = std::make_unique<engine::Renderer>(sdl);
+        renderer->setLayerCache(layerCache);
+    }
+    ~SoftwareTarget() {
+        renderer.reset();
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+};
+
 void BM_FrameDrawAndAllocations(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    GameWorld game(n, true);
-    engine::OffscreenPresenter presenter;
-    for (int i = 0; i < 5; ++i) { // steady state: caches warm
-        game.eng.Step();
-        presenter.Render(game.eng.scene(), game.eng.physicsAlpha());
+    const int w = static_cast<int>(state.range(1)), h = w * 16 / 9;
+    {
+        GameWorld game(n, true);
+        game.eng.Resize(w, h);
+        game.eng.StepFrames(2); // the screens laid out for the size
+        // The same frames drawn by the renderer as it ships (the unchanged leading items
+        // copied from a cached layer) and with every item drawn every frame, alternating.
+        SoftwareTarget cached(w, h, true), plain(w, h, false);
+        auto draw = [&](SoftwareTarget& t) {
+            t.renderer->DrawScene(game.eng.scene(), game.eng.physicsAlpha());
+            SDL_RenderPresent(t.sdl);
+        };
+        for (int i = 0; i < 5; ++i) { // steady state: caches warm
+            game.eng.Step();
+            draw(cached);
+            draw(plain);
+        }
+        if (std::getenv("ZENTRIX_BENCH_ALLOC_TRACE")) {
+            g_trace = true;
+            game.eng.Step();
+            draw(cached);
+            g_trace = false;
+        }
+        double drawMs = 0, plainMs = 0;
+        uint64_t stepAllocs = 0, drawAllocs = 0, sdlAllocs = 0, plainSdlAllocs = 0;
+        std::vector<double> frameMs;
+        for (auto _ : state) {
+            uint64_t a0 = g_allocations.load();
+            game.eng.Step();
+            uint64_t a1 = g_allocations.load();
+            uint64_t s1 = g_sdlAllocations.load();
+            auto t0 = Clock::now();
+            draw(cached);
+            frameMs.push_back(Ms(Clock::now() - t0));
+            drawMs += frameMs.back();
+            stepAllocs += a1 - a0;
+            drawAllocs += g_allocations.load() - a1;
+            sdlAllocs += g_sdlAllocations.load() - s1;
+            s1 = g_sdlAllocations.load();
+            t0 = Clock::now();
+            draw(plain);
+            plainMs += Ms(Clock::now() - t0);
+            plainSdlAllocs += g_sdlAllocations.load() - s1;
+        }
+        const double frames = static_cast<double>(state.iterations());
+        if (g_sdlCounted) {
+            state.counters["sdl_allocs_per_frame"] = static_cast<double>(sdlAllocs) / frames;
+            state.counters["uncached_sdl_allocs_per_frame"] = static_cast<double>(plainSdlAllocs) / frames;
+        }
+        std::sort(frameMs.begin(), frameMs.end());
+        const engine::RenderStats& st = cached.renderer->lastFrameStats();
+        state.counters["draw_ms"] = drawMs / frames;
+        state.counters["draw_ms_p99"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
+        state.counters["uncached_draw_ms"] = plainMs / frames;
+        state.counters["items"] = st.items;
+        state.counters["layer_items"] = st.layerItems;
+        state.counters["geometry_calls"] = st.geometryCalls;
+        state.counters["text_draws"] = st.textDraws;
+        state.counters["draw_calls"] = st.geometryCalls + st.textDraws;
+        state.counters["step_allocs_per_frame"] = static_cast<double>(stepAllocs) / frames;
+        state.counters["draw_allocs_per_frame"] = static_cast<double>(drawAllocs) / frames;
     }
-    if (std::getenv("ZENTRIX_BENCH_ALLOC_TRACE")) {
-        g_trace = true;
-        game.eng.Step();
-        presenter.Render(game.eng.scene(), game.eng.physicsAlpha());
-        g_trace = false;
-    }
-    double drawMs = 0;
-    uint64_t stepAllocs = 0, drawAllocs = 0, sdlAllocs = 0;
-    for (auto _ : state) {
-        uint64_t a0 = g_allocations.load();
-        game.eng.Step();
-        uint64_t a1 = g_allocations.load();
-        const uint64_t s1 = g_sdlAllocations.load();
-        const auto t0 = Clock::now();
-        presenter.Render(game.eng.scene(), game.eng.physicsAlpha());
-        drawMs += Ms(Clock::now() - t0);
-        stepAllocs += a1 - a0;
-        drawAllocs += g_allocations.load() - a1;
-        sdlAllocs += g_sdlAllocations.load() - s1;
-    }
-    const double frames = static_cast<double>(state.iterations());
-    if (g_sdlCounted) state.counters["sdl_allocs_per_frame"] = static_cast<double>(sdlAllocs) / frames;
-    const engine::RenderStats& st = presenter.lastFrameStats();
-    state.counters["draw_ms"] = drawMs / frames;
-    state.counters["items"] = st.items;
-    state.counters["geometry_calls"] = st.geometryCalls;
-    state.counters["text_draws"] = st.textDraws;
-    state.counters["draw_calls"] = st.geometryCalls + st.textDraws;
-    state.counters["step_allocs_per_frame"] = static_cast<double>(stepAllocs) / frames;
-    state.counters["draw_allocs_per_frame"] = static_cast<double>(drawAllocs) / frames;
 }
-BENCHMARK(BM_FrameDrawAndAllocations)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameDrawAndAllocations)
+    ->ArgNames({"balls", "width"})
+    ->Args({100, 450})
+    ->Args({100, 1080})
+    ->Args({500, 1080})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -22,7 +22,7 @@ done
 mkdir -p "$work/elsewhere"
 cd "$work/elsewhere" || exit 1
 printf 'seconds 7\nstate\n' >script
-env -u ZENTRIX_DATA_DIR SDL_AUDIODRIVER=dummy timeout -k 5 120 "$prefix/bin/zentrix" --headless \
+env -u ZENTRIX_DATA_DIR SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$work/state" timeout -k 5 120 "$prefix/bin/zentrix" --headless \
     --data-dir "$work/user-data" --seed 3 --log "$work/log" --script script >"$work/out" 2>"$work/err"
 rc=$?
 [ "$rc" -eq 0 ] || {

@@ -28,7 +28,7 @@ for _ in $(seq 50); do
 done
 kill -0 "$wm" 2>/dev/null || fail "openbox did not start: $(cat "$work/wm.log")"
 
-export XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0:fast_unwind_on_malloc=1"
 store="$XDG_DATA_HOME/zentrix/prefs.sqlite3"
 place() { sqlite3 "$store" "select value from prefs where key in ('windowX','windowY') order by key" | tr '\n' ' '; }

@@ -13,7 +13,7 @@ trap 'rm -rf "$data_dir"' EXIT INT TERM
 # No sound card on test machines: let SDL use its silent driver. The X and GL
 # client libraries keep allocations for the life of the process; leak checking of
 # the window run is left to the unit tests.
-ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0:fast_unwind_on_malloc=1" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" XDG_DATA_HOME="$data_dir" timeout -k 5 90 "$bin" --frames 180
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0:fast_unwind_on_malloc=1" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" XDG_DATA_HOME="$data_dir" XDG_STATE_HOME="$data_dir/state" timeout -k 5 90 "$bin" --frames 180
 rc=$?
 if [ "$rc" -ne 0 ]; then
     echo "window smoke: zentrix exited with $rc" >&2
@@ -22,7 +22,7 @@ fi
 # The window reopens at its last size: resized by a script, then opened again.
 run() {
     printf '%s\n' "$@" | ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0:fast_unwind_on_malloc=1" \
-        SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" XDG_DATA_HOME="$data_dir" timeout -k 5 90 "$bin" --script -
+        SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" XDG_DATA_HOME="$data_dir" XDG_STATE_HOME="$data_dir/state" timeout -k 5 90 "$bin" --script -
 }
 run "resize 420 700" "frames 30" "quit" >/dev/null || { echo "window smoke: the resize run failed" >&2; exit 1; }
 state="$(run "frames 5" "state" "quit")" || { echo "window smoke: the reopen run failed" >&2; exit 1; }

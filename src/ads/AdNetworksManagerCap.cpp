@@ -49,6 +49,13 @@ void AdNetworksManagerCap::Log(const std::string& msg) const {
     if (isLog) engine::LogInfo(LOG_PREFIX + msg);
 }
 
+void AdNetworksManagerCap::LogChanged(const char* kind, const std::string& msg) {
+    std::string& last = _lastChanged[kind];
+    if (last == msg) return;
+    last = msg;
+    Log(msg);
+}
+
 // A unit without an identifier of its own (the "mid_game" rule) shows the default
 // interstitial, so it counts against the default's cap.
 std::string AdNetworksManagerCap::ShownIdentifier(AdNetworks::InterstitialAdUnit* unit) {
@@ -121,7 +128,7 @@ void AdNetworksManagerCap::CheckReset() {
         return;
     }
     const DateTime last = PlayerPrefsManager::GetDateTime(KEY_TIME, now);
-    Log(Num(last.DayOfYear()) + " != " + Num(now.DayOfYear()));
+    LogChanged("reset", Num(last.DayOfYear()) + " != " + Num(now.DayOfYear()));
     // Only a later calendar date starts a new day (a year later on the same day of the
     // year too). A clock set back, to an earlier time today or to an earlier day, keeps
     // the counters and the stored date until the clock has passed that date again:
@@ -293,7 +300,7 @@ bool AdNetworksManagerCap::RewardedVideoLoaded(const std::string& name) {
     const int cap = GetCapCount(id);
     if (GetCount(id) < cap) {
         const bool loaded = ad()->RewardedVideoLoaded(name);
-        Log(std::string("Rewarded is ") + (loaded ? "True" : "False"));
+        LogChanged("rewarded", std::string("Rewarded is ") + (loaded ? "True" : "False"));
         return loaded;
     }
     Log("Rewarded " + id + " not loaded cuz cap " + Num(cap));

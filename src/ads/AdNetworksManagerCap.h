@@ -17,6 +17,7 @@
 #include "ads/AdnetworksManagerExpansionBase.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,9 +81,13 @@ class AdNetworksManagerCap : public AdnetworksManagerExpansionBase<AdNetworksMan
     void Wipe();
     void LoadKeys();
     void Log(const std::string& msg) const;
+    // For the checks that run every frame: the line is written when it differs from
+    // the last one of the same `kind`.
+    void LogChanged(const char* kind, const std::string& msg);
 
     float timer = 0;
     std::optional<std::vector<std::string>> _keysCache;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::vector<std::uint64_t> _handles;
+    std::map<std::string, std::string> _lastChanged;
 };

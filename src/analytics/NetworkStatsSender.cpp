@@ -23,9 +23,9 @@ namespace {
 IProgressStats* g_currentProgressStats = nullptr;
 std::filesystem::path g_storeFile;
 
-// Written whatever _isLog says.
+// Written whatever _isLog says; the advertising id in an address shows only its end.
 void LogAlways(const std::string& text) {
-    engine::LogInfo(text);
+    engine::LogInfo(engine::Url::MaskQueryValue(text, "gaid"));
 }
 } // namespace
 

@@ -11,13 +11,15 @@
 #include "engine/Screen.h"
 #include "engine/io/ReadFile.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/DataDirLock.h"
+#include "engine/platform/LogFiles.h"
 #include "engine/platform/Platform.h"
-#include "engine/prefs/DataDirLock.h"
+#include "engine/platform/PrivateFiles.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/QuitSignals.h"
 #include "engine/runtime/ScriptRunner.h"
 #include "engine/runtime/StateReport.h"
+#include "engine/sdk/dialogs/NativeDialogs.h"
 #include "engine/sdl/OffscreenPresenter.h"
 #include "engine/sdl/SdlPresenter.h"
 #include "engine/time/UtcClock.h"
@@ -37,6 +39,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The exit status of a run whose last progress could not be saved.
+constexpr int EXIT_PROGRESS_NOT_SAVED = 5;
+
 int Fail(const std::string& message) {
     std::cerr << "zentrix: " << message << "\n";
     return 2;
@@ -48,27 +53,81 @@ fs::path DefaultDataDir() {
     return fs::path(".zentrix");
 }
 
-// Creates the directory and proves it can be written.
-bool PrepareDataDir(const fs::path& dir, std::string& error) {
+// Whether an existing folder looks like a data directory of ours (empty, or holding
+// our files), so that making it private takes nothing from anyone else's files.
+bool LooksLikeOurDataDir(const fs::path& dir) {
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir)) {
-        error =
-            "the data directory '" + dir.string() + "' cannot be created" + (ec ? ": " + ec.message() : "");
+    if (fs::is_empty(dir, ec)) return true;
+    for (const char* name : {engine::PrefsStore::FILE_NAME, engine::DataDirLock::FILE_NAME, "advertising-id"})
+        if (fs::exists(dir / name, ec)) return true;
+    return false;
+}
+
+// Creates the directory (for the user alone), makes what an older version left
+// readable private, and proves a file can be written there.
+bool PrepareDataDir(const fs::path& dir, std::string& error) {
+    std::string why;
+    if (!engine::PrivateFiles::CreateDirectory(dir, why)) {
+        error = "the data directory '" + dir.string() + "' cannot be created: " + why;
         return false;
     }
-    fs::path probe = dir / ".write-test";
-    {
-        std::ofstream f(probe);
-        f << "ok";
-        if (!f) {
-            error = "the data directory '" + dir.string() + "' cannot be written";
-            return false;
-        }
+    if (LooksLikeOurDataDir(dir)) {
+        engine::PrivateFiles::MakePrivate(dir);
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir, ec))
+            if (entry.is_regular_file(ec)) engine::PrivateFiles::MakePrivate(entry.path());
     }
+    // A full disk or a file-size limit shows here, before anything is half written.
+    const fs::path probe = dir / ".write-test";
+    if (!engine::PrivateFiles::WriteAtomically(probe, "ok", why)) {
+        error = "the data directory '" + dir.string() + "' cannot be written (" + why + ")";
+        return false;
+    }
+    std::error_code ec;
     fs::remove(probe, ec);
     return true;
 }
+
+// The state log for info lines, and the --log copy. False only for a --log file that
+// cannot be written (the user asked for it); a state folder that cannot be used is a
+// warning.
+bool OpenLogs(const CommandLine& cl, std::string& error) {
+    engine::SetConsoleLevel(cl.verbose ? engine::LogLevel::info : engine::LogLevel::warning);
+    std::string why;
+    if (const fs::path dir = engine::LogFiles::StateDirectory(); dir.empty()) {
+        engine::LogWarning("No log file: neither XDG_STATE_HOME nor HOME is set");
+    } else if (!engine::LogFiles::OpenStateLog(dir, why)) {
+        engine::LogWarning("The log file cannot be kept in " + dir.string() + ": " + why);
+    }
+    if (!cl.logFile.empty() && !engine::LogFiles::OpenCopy(cl.logFile, why)) {
+        error = "the log file '" + cl.logFile + "' cannot be written: " + why;
+        return false;
+    }
+    return true;
+}
+
+// While saving fails, the player is told once (one dialog per spell of failures).
+class SaveFailureNotice {
+  public:
+    void Update(const engine::PrefsStore& prefs) {
+        if (!prefs.SaveFailing()) {
+            _shown = false;
+            return;
+        }
+        if (_shown) return;
+        _shown = true;
+        engine::LogError("Progress cannot be saved (" + prefs.lastSaveError() + "); telling the player");
+        engine::sdk::DialogRequest request;
+        request.title = "Progress not saved";
+        request.message = "Zentrix cannot save your progress (" + prefs.lastSaveError() +
+                          "): the disk may be full. Free some space; the game keeps trying to save.";
+        request.buttons.push_back({"OK", {}});
+        engine::sdk::NativeDialogs().Show(std::move(request));
+    }
+
+  private:
+    bool _shown = false;
+};
 
 bool HasDisplay() {
     const char* d = std::getenv("DISPLAY");
@@ -111,15 +170,17 @@ int RunZentrix(const std::vector<std::string>& args) {
         return 0;
     }
 
+    if (!OpenLogs(cl, error)) return Fail(error);
+    struct CloseLogs {
+        ~CloseLogs() { engine::LogFiles::Close(); }
+    } closeLogs;
+    engine::LogInfo(std::string("Zentrix ") + ZENTRIX_VERSION);
+
     auto settings = Settings::Load(cl.settingsFiles, cl.overrides, error);
     if (!settings) return Fail(error);
     Settings::SetCurrent(&*settings);
 
     if (!ConfigureStandIns(*settings, error)) return Fail(error);
-
-    if (!cl.logFile.empty() && !engine::SetLogFile(cl.logFile))
-        return Fail("the log file '" + cl.logFile + "' cannot be written");
-    engine::LogInfo(std::string("Zentrix ") + ZENTRIX_VERSION);
 
     fs::path dataDir = cl.dataDir.empty() ? DefaultDataDir() : fs::path(cl.dataDir);
     if (!PrepareDataDir(dataDir, error)) return Fail(error);
@@ -191,8 +252,6 @@ int RunZentrix(const std::vector<std::string>& args) {
     ConfigureEngineServices(*settings, headless);
     ConfigureStandInsForRun(headless);
 
-    engine::InstallQuitSignals();
-
     int status = 0;
     {
         engine::Engine eng(config);
@@ -221,11 +280,12 @@ int RunZentrix(const std::vector<std::string>& args) {
             // The display, in whose pixels a script points (the game may use a column of it).
             state["screen"] = {engine::Screen::displayWidth(), engine::Screen::displayHeight()};
         });
-        eng.onFrameEnd = [&eng, &prefs, frame = 0]() mutable {
+        eng.onFrameEnd = [&eng, &prefs, frame = 0, notice = SaveFailureNotice()]() mutable {
             if (engine::Platform::IsQuitRequested()) eng.Quit();
-            // A save that found the store locked by another program is tried again about
-            // once a second, never waiting.
-            if (prefs.SaveDeferred() && ++frame % 60 == 0) prefs.Save();
+            // A save that found the store locked by another program, or could not write,
+            // is tried again about once a second, never waiting.
+            if ((prefs.SaveDeferred() || prefs.SaveFailing()) && ++frame % 60 == 0) prefs.Save();
+            notice.Update(prefs);
         };
 
         if (!cl.script.empty()) {
@@ -283,7 +343,17 @@ int RunZentrix(const std::vector<std::string>& args) {
     engine::HttpClient::Reopen();
     NetworkStatsSender::SetStoreFile({});
     // Leaving, a few seconds of waiting for a store another program holds are fine.
-    if (!prefs.Flush(std::chrono::seconds(3))) engine::LogError("The preference store could not be saved");
+    if (!prefs.Flush(std::chrono::seconds(3))) {
+        // Committed but not checkpointed is kept (the journal is replayed at the next start).
+        if (prefs.HasUnsavedChanges()) {
+            Fail(
+                "your progress since the last save could not be kept: " +
+                (prefs.lastSaveError().empty() ? std::string("the store is locked") : prefs.lastSaveError()));
+            if (status == 0) status = EXIT_PROGRESS_NOT_SAVED;
+        } else {
+            engine::LogWarning("The preference store is saved but could not be synced to the disk");
+        }
+    }
     engine::PrefsStore::SetCurrent(nullptr);
     return status;
 }

@@ -29,6 +29,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
         };
         if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--verbose") {
+            out.verbose = true;
         } else if (a == "--version") {
             out.version = true;
         } else if (a == "--headless") {
@@ -164,6 +166,9 @@ Options:
   --screen WxH          screen size in pixels (window default 450x800)
   --dpi N               screen density (dots per inch)
   --log FILE            also write every log line as "level<TAB>text" to FILE
+  --verbose             print every log line, information too (default: warnings and
+                        errors; every line goes to $XDG_STATE_HOME/zentrix/zentrix.log,
+                        else ~/.local/state/zentrix/zentrix.log)
   --frames N            run N frames (at most 10000000), then quit; not with
                         --script or --autoplay
   --script FILE|-       run an automation script (from standard input with -), then quit
@@ -208,8 +213,10 @@ The whole script is checked before its first line runs.
 
 Signals: SIGINT, SIGTERM and SIGHUP save and quit; a second one ends at once.
 
-Exit status: 0 on success, 2 for bad options, settings, scripts, a data directory that
-cannot be used or is in use by another zentrix, or a file that cannot be written.
+Exit status: 0 on success, 2 for bad options, settings, scripts, a display that cannot
+be opened, a data directory that cannot be used or is in use by another zentrix, or a
+file that cannot be written; 5 when progress could not be saved (a full disk or a
+file-size limit): the last good save is kept, what came after it is lost.
 With --autoplay: 1 when a volley never ended (that game was abandoned), 4 when the VPN
 gate refused play 5 times (a VPN interface is up and the stats server does not let the
 player through) and the bot gave up.

@@ -10,6 +10,7 @@ struct CommandLine {
 
     bool headless = false;
     bool help = false;
+    bool verbose = false; // every log line on the terminal, not only warnings and errors
     bool version = false;
     std::string dataDir; // empty: $XDG_DATA_HOME/zentrix
     std::vector<std::string> settingsFiles;

@@ -1,7 +1,6 @@
 #include "engine/Log.h"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -9,7 +8,6 @@ namespace engine {
 namespace {
 struct LogState {
     std::mutex mutex;
-    std::ofstream file;
     std::map<int, LogSink> sinks;
     int nextSink = 1;
     LogLevel consoleLevel = LogLevel::info;
@@ -39,21 +37,8 @@ void Log(LogLevel level, std::string_view text) {
     std::lock_guard lock(s.mutex);
     if (s.console && level >= s.consoleLevel)
         std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
-    if (s.file.is_open()) {
-        s.file << LogLevelName(level) << '\t' << line << '\n';
-        s.file.flush();
-    }
     for (auto& [id, sink] : s.sinks)
         sink(level, line);
-}
-
-bool SetLogFile(const std::string& path) {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.file.close();
-    s.file.clear();
-    s.file.open(path, std::ios::out | std::ios::trunc);
-    return s.file.is_open();
 }
 
 void SetConsoleLevel(LogLevel minimum) {

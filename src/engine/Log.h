@@ -1,6 +1,7 @@
 #pragma once
-// Logging with three levels. Every line goes to stderr (and to the --log file
-// when one is set) and to any capture sinks, which tests install.
+// Logging with three levels. Lines at or above the console level go to stderr;
+// every line goes to the sinks: the log files (engine/platform/LogFiles) and the
+// captures tests install.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,8 +24,6 @@ inline void LogError(std::string_view text) {
     Log(LogLevel::error, text);
 }
 
-// Writes every further line as "level<TAB>text" to the file; false if it cannot be opened.
-bool SetLogFile(const std::string& path);
 // Lines below this level are not printed to stderr (sinks and the file still get them).
 void SetConsoleLevel(LogLevel minimum);
 void SetConsoleEnabled(bool enabled);

@@ -8,6 +8,7 @@
 #include "analytics/GAIDGetter.h"
 #include "consent/VpnCheckerController.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/Url.h"
 #include "engine/platform/Platform.h"
 #include "engine/runtime/OutsideWork.h"
 #include "engine/sdk/gaid/GaidPluginStandIn.h"
@@ -104,6 +105,8 @@ class NetworkStatsSenderTest : public ::testing::Test {
     static std::string Progress(const std::string& pieces) {
         return std::string("/games/progress?game_id=com.zentrix.game&gaid=") + GAID + pieces;
     }
+    // An address as the log shows it: the advertising id masked but for its end.
+    static std::string Logged(const std::string& url) { return engine::Url::MaskQueryValue(url, "gaid"); }
 
     LoopbackServer server;
     std::function<void(const LoopbackSend&)> handler;
@@ -131,7 +134,8 @@ TEST_F(NetworkStatsSenderTest, CoinsBeforeTheIdentifierAreSentOnceItArrivesInPic
     EXPECT_EQ(SortedTargets(), (std::vector<std::string>{Progress("&score=11&is_new_record=True"),
                                                          Progress("&score=12&is_new_record=True"),
                                                          Progress("&score=13&is_new_record=True")}));
-    EXPECT_EQ(log.Count("RequestString = " + server.Url(Progress("&score=12&is_new_record=True"))), 1);
+    EXPECT_EQ(log.Count("RequestString = " + Logged(server.Url(Progress("&score=12&is_new_record=True")))),
+              1);
     EXPECT_EQ(log.Count("Analytics [NetworkStatsSender]: Send Request SENDED"), 3);
     EXPECT_EQ(log.Count("Analytics [NetworkStatsSender]: = Request responce: ok"), 3);
 }
@@ -177,10 +181,10 @@ TEST_F(NetworkStatsSenderTest, EventsQueuedWhileNotReadyStartOneDrainingTaskAndG
     GiveGaid();
     h->Frames(1);
     EXPECT_EQ(log.Count("Waiting consent and conditions OK!"), 1);
-    EXPECT_EQ(log.Count("RequestString = " + a), 1);
-    EXPECT_EQ(log.Count("RequestString = " + b), 0);
+    EXPECT_EQ(log.Count("RequestString = " + Logged(a)), 1);
+    EXPECT_EQ(log.Count("RequestString = " + Logged(b)), 0);
     h->Frames(1);
-    EXPECT_EQ(log.Count("RequestString = " + b), 1);
+    EXPECT_EQ(log.Count("RequestString = " + Logged(b)), 1);
     h->Frames(1);
     EXPECT_FALSE(sender->isQueueChecking());
     EXPECT_EQ(log.Count("Events queue sended OK!"), 1);
@@ -302,9 +306,9 @@ TEST_F(NetworkStatsSenderTest, AFloodOfCoinsKeepsOneRequestOnTheWireAndABoundedQ
     EXPECT_EQ(sender->waitingCount(), NetworkStatsSender::MAX_WAITING - NetworkStatsSender::MAX_IN_FLIGHT);
     // The oldest waiting ones make room; the latest totals stay.
     EXPECT_EQ(log.Count("= Request Error: too many reports waiting; dropped "), coins - 1000);
-    EXPECT_EQ(log.Count("dropped " + server.Url(Progress(
+    EXPECT_EQ(log.Count("dropped " + Logged(server.Url(Progress(
                                          "&score=" + std::to_string(NetworkStatsSender::MAX_IN_FLIGHT + 1) +
-                                         "&is_new_record=True"))),
+                                         "&is_new_record=True")))),
               1);
     h->Frames(5);
     EXPECT_LE(engine::HttpClient::PendingCount(), NetworkStatsSender::MAX_IN_FLIGHT);

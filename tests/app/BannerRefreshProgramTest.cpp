@@ -70,7 +70,7 @@ TEST_F(BannerRefreshProgramTest, ARefreshOfTheBannerOnScreenIsNotAnotherShow) {
 // and asks for it again, before the SDK has it. It shows when it has loaded, once.
 TEST_F(BannerRefreshProgramTest, ABannerAskedForBeforeItLoadedShowsOnceItHasLoaded) {
     Run("seconds 7");
-    EXPECT_EQ(LinesEndingWith(r.err, "banner : Loaded while showing: show banner"), 1);
+    EXPECT_EQ(LinesEndingWith(r.log, "banner : Loaded while showing: show banner"), 1);
     const auto states = testing_support::StateLines(r.out);
     ASSERT_EQ(states.size(), 2u);
     // The SDK's banner is on screen (its button is offered), not only the unit's status.
@@ -87,10 +87,10 @@ namespace {
 // handed to the SDK logs its custom part (none in this build: empty).
 TEST_F(BannerRefreshProgramTest, TheShowAndItsPlacementAreLogged) {
     Run();
-    EXPECT_EQ(LinesEndingWith(r.err, "banner : show++  1"), 1) << "one show, one line";
-    EXPECT_EQ(LinesEndingWith(r.err, "banner : Show++   1"), 1);
-    EXPECT_EQ(LinesEndingWith(r.err, "banner : show++  2"), 0);
-    EXPECT_EQ(LinesEndingWith(r.err, "### [ADS]: Placement custom: "), 1) << "one banner placement";
+    EXPECT_EQ(LinesEndingWith(r.log, "banner : show++  1"), 1) << "one show, one line";
+    EXPECT_EQ(LinesEndingWith(r.log, "banner : Show++   1"), 1);
+    EXPECT_EQ(LinesEndingWith(r.log, "banner : show++  2"), 0);
+    EXPECT_EQ(LinesEndingWith(r.log, "### [ADS]: Placement custom: "), 1) << "one banner placement";
 }
 
 } // namespace

@@ -63,7 +63,7 @@ class CapsClockProgramTest : public ::testing::Test {
                                               dir().path().string(), "--clock-start", clockStart, "--script",
                                               (dir() / "script.txt").string()});
         ASSERT_EQ(r.status, 0) << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
-        log = r.err;
+        log = r.log;
     }
     struct Stored {
         int shown = -1;

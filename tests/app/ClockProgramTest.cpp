@@ -68,9 +68,9 @@ ClockRun RunFrom(const std::vector<std::string>& clock) {
     if (auto wipe = DateTime::FromTickText(store.GetString("__adnmc_time_dt", "")))
         run.lastCapsWipe = engine::UtcClock::Format(
             std::chrono::time_point_cast<engine::UtcClock::TimePoint::duration>(wipe->ToSystemClock()));
-    const std::string& err = run.result.err;
-    if (auto at = err.find("Next show allowed at: "); at != std::string::npos)
-        run.reviewAllowedAt = err.substr(at, err.find('\n', at) - at);
+    const std::string& log = run.result.log;
+    if (auto at = log.find("Next show allowed at: "); at != std::string::npos)
+        run.reviewAllowedAt = log.substr(at, log.find('\n', at) - at);
     return run;
 }
 
@@ -79,7 +79,7 @@ TEST(ClockProgramTest, TheSameSeedScriptAndClockStartGiveTheSameRunDatesIncluded
     const ClockRun again = RunFrom({"--clock-start", "2026-06-11T01:59:30+02:00"}); // the same instant
     const ClockRun later = RunFrom({"--clock-start", "2027-01-01T08:00:00Z"});
 
-    EXPECT_NE(first.result.err.find("Clock: simulated UTC from 2026-06-10T23:59:30Z (--clock-start)"),
+    EXPECT_NE(first.result.log.find("Clock: simulated UTC from 2026-06-10T23:59:30Z (--clock-start)"),
               std::string::npos);
     const auto states = testing_support::StateLines(first.result.out);
     ASSERT_EQ(states.size(), 2u);
@@ -90,7 +90,7 @@ TEST(ClockProgramTest, TheSameSeedScriptAndClockStartGiveTheSameRunDatesIncluded
     EXPECT_EQ(first.reviewAllowedAt, "Next show allowed at: 2026-06-11 00:01:05 UTC");
     // Midnight came 30 s in: the game over's interstitial request started the caps' new day.
     EXPECT_EQ(first.lastCapsWipe.substr(0, 16), "2026-06-11T00:00") << first.lastCapsWipe;
-    EXPECT_EQ(CountOf(first.result.err, "###ADSCOUNTER Wipe"), 1);
+    EXPECT_EQ(CountOf(first.result.log, "###ADSCOUNTER Wipe"), 1);
 
     EXPECT_EQ(first.result.out, again.result.out);
     EXPECT_EQ(first.reviewAllowedAt, again.reviewAllowedAt);
@@ -98,7 +98,7 @@ TEST(ClockProgramTest, TheSameSeedScriptAndClockStartGiveTheSameRunDatesIncluded
 
     EXPECT_EQ(later.reviewAllowedAt, "Next show allowed at: 2027-01-01 08:01:35 UTC");
     EXPECT_EQ(later.lastCapsWipe.substr(0, 10), "2027-01-01");
-    EXPECT_EQ(CountOf(later.result.err, "###ADSCOUNTER Wipe"), 0) << "no midnight in this run";
+    EXPECT_EQ(CountOf(later.result.log, "###ADSCOUNTER Wipe"), 0) << "no midnight in this run";
     EXPECT_EQ(later.result.out, first.result.out) << "the game does not depend on the date";
 }
 
@@ -106,11 +106,11 @@ TEST(ClockProgramTest, WithoutAStartTheClockStartsAtTheSystemTimeAndSaysSo) {
     const auto before = std::chrono::system_clock::now();
     const ClockRun run = RunFrom({});
     const auto after = std::chrono::system_clock::now();
-    const std::string& err = run.result.err;
+    const std::string& log = run.result.log;
     const std::string head = "Clock: simulated UTC from ";
-    const auto at = err.find(head);
-    ASSERT_NE(at, std::string::npos) << err;
-    const std::string line = err.substr(at, err.find('\n', at) - at);
+    const auto at = log.find(head);
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string line = log.substr(at, log.find('\n', at) - at);
     EXPECT_NE(line.find(" (the system time at start)"), std::string::npos) << line;
     const auto start =
         engine::UtcClock::Parse(line.substr(head.size(), line.find(' ', head.size()) - head.size()));
@@ -119,9 +119,9 @@ TEST(ClockProgramTest, WithoutAStartTheClockStartsAtTheSystemTimeAndSaysSo) {
     EXPECT_LE(*start, after);
     // From there the clock runs on the run's own time, not the wall's: the review prompt
     // reads it at the game over, 70 s into the script (well under a second of wall time).
-    const auto over = err.find("Dialog not ready. Time: False (now: ");
-    ASSERT_NE(over, std::string::npos) << err;
-    const std::string now = err.substr(over + 36, 19); // "YYYY-MM-DD HH:MM:SS"
+    const auto over = log.find("Dialog not ready. Time: False (now: ");
+    ASSERT_NE(over, std::string::npos) << log;
+    const std::string now = log.substr(over + 36, 19); // "YYYY-MM-DD HH:MM:SS"
     const auto read = engine::UtcClock::Parse(now.substr(0, 10) + "T" + now.substr(11) + "Z");
     ASSERT_TRUE(read) << now;
     const double seconds = std::chrono::duration<double>(*read - *start).count();

@@ -48,9 +48,12 @@ TEST(ProgressReportProgramTest, EveryCoinCollectedReachesTheServerAsTheExactAddr
     }
     ASSERT_GE(coins, 1) << "the script collects at least one coin";
     const std::string logText = ReadText(log);
+    // The log shows the advertising id masked but for its last 4 characters.
     EXPECT_NE(logText.find("RequestString = " + server.Url("/games/progress?game_id=com.zentrix.game&gaid=" +
-                                                           gaid + "&score=1&is_new_record=True")),
+                                                           std::string(32, '*') + gaid.substr(32) +
+                                                           "&score=1&is_new_record=True")),
               std::string::npos);
+    EXPECT_EQ(logText.find(gaid), std::string::npos);
     EXPECT_EQ(logText.find("= Request Error"), std::string::npos);
 }
 

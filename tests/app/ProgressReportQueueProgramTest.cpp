@@ -8,6 +8,7 @@
 #include "analytics/NetworkStatsSender.h"
 #include "analytics/ProgressReportQueue.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/Url.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -44,7 +45,9 @@ std::vector<std::string> BuiltReports(const std::string& log, const StatsServer&
 std::map<std::string, int> Received(const StatsServer& server) {
     std::map<std::string, int> received;
     for (const auto& r : server.Requests())
-        if (r["kind"] == "progress") ++received[r["target"].get<std::string>()];
+        // Keyed as the log shows a report: the advertising id masked but for its end.
+        if (r["kind"] == "progress")
+            ++received[engine::Url::MaskQueryValue(r["target"].get<std::string>(), "gaid")];
     return received;
 }
 

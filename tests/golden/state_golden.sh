@@ -13,7 +13,7 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/zentrix-golden-XXXXXX")"
 trap 'rm -rf "$work"' EXIT INT TERM
 
 run() {
-    timeout -k 5 120 "$bin" --headless --data-dir "$work/data-$1" --seed 7 --script "$script" \
+    XDG_STATE_HOME="$work/state" timeout -k 5 120 "$bin" --headless --data-dir "$work/data-$1" --seed 7 --script "$script" \
         >"$work/out-$1" 2>"$work/err-$1"
     rc=$?
     if [ "$rc" -ne 0 ]; then

@@ -115,4 +115,17 @@ std::string Url::Decode(std::string_view text) {
     return out;
 }
 
+std::string Url::MaskQueryValue(std::string text, std::string_view name, std::size_t visible) {
+    const std::string key = std::string(name) + "=";
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        if (at == 0 || (text[at - 1] != '?' && text[at - 1] != '&')) continue;
+        const std::size_t begin = at + key.size();
+        const std::size_t end = std::min(text.find_first_of("&# \t\n", begin), text.size());
+        const std::size_t length = end - begin;
+        const std::size_t hidden = length > visible ? length - visible : length;
+        text.replace(begin, hidden, hidden, '*');
+    }
+    return text;
+}
+
 } // namespace engine

@@ -29,6 +29,10 @@ class Url {
     // (letters, digits, "-", ".", "_", "~"), so the text is safe as one query value
     // or path segment.
     static std::string Encode(std::string_view text);
+    // `text` with the value of each query parameter `name` in it ("?name=" or
+    // "&name=") hidden but for its last `visible` characters, each hidden one shown as
+    // "*" (a value no longer than `visible` is hidden whole). For logging identifiers.
+    static std::string MaskQueryValue(std::string text, std::string_view name, std::size_t visible = 4);
     // Reverses Encode (and "+" as space, as forms send it); malformed escapes stay as they are.
     static std::string Decode(std::string_view text);
 };

@@ -2,11 +2,13 @@
 
 #include "engine/Log.h"
 #include "engine/net/Url.h"
+#include "engine/runtime/QuitSignals.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <memory>
 #include <mutex>
 
@@ -94,6 +96,14 @@ std::optional<Json> RegisteredClass::InvokeStatic(const std::string& name, const
         return std::nullopt;
     }
     return it->second.invoke(arguments);
+}
+
+void Platform::PrepareProcess() {
+    InstallQuitSignals();
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 void Platform::Configure(PlatformConfig config) {

@@ -1,6 +1,7 @@
 #include "engine/prefs/PrefsStore.h"
 
 #include "engine/Log.h"
+#include "engine/platform/PrivateFiles.h"
 #include "engine/time/UtcClock.h"
 
 #include <sqlite3.h>
@@ -279,6 +280,11 @@ bool PrefsStore::_Exec(const char* sql, std::string& error) {
 
 bool PrefsStore::_OpenFile(std::string& error, bool& corrupt) {
     corrupt = false;
+    // Made here, empty and private, before SQLite would make it with the umask's mode:
+    // its journals take the database's mode.
+    if (int fd = ::open(_filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0)
+        ::close(fd);
+    PrivateFiles::MakePrivate(_filePath);
     int rc = sqlite3_open_v2(_filePath.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         error = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
@@ -551,9 +557,13 @@ bool PrefsStore::Save(std::chrono::milliseconds wait) {
         if (_failureLogged) LogInfo(std::string(LOG_PREFIX) + "saved " + _filePath.string() + " again");
         _failureLogged = false;
         _deferred = false;
+        _failing = false;
+        _lastError.clear();
         return true;
     }
     _deferred = IsBusyCode(code);
+    _failing = !_deferred;
+    _lastError = error;
     if (!_failureLogged) {
         // Once per episode: a store that stays locked would otherwise log every turn.
         if (_deferred)

@@ -78,6 +78,11 @@ class PrefsStore {
     bool HasUnsavedChanges() const { return _clearAll || !_dirty.empty(); }
     // The last Save() found the file locked by another process; retry later.
     bool SaveDeferred() const { return _deferred; }
+    // The last Save() could not write (a full disk, a file-size limit, an I/O error):
+    // the changes stay in memory and the next Save() tries again.
+    bool SaveFailing() const { return _failing; }
+    // Why the last Save() failed (SQLite's words), or empty.
+    const std::string& lastSaveError() const { return _lastError; }
 
     // The store the game's static preference wrappers use. Until SetCurrent is
     // called (and after SetCurrent(nullptr)) it is a process-wide in-memory store.
@@ -104,6 +109,8 @@ class PrefsStore {
     std::set<std::string> _dirty;
     bool _clearAll = false;
     bool _deferred = false;
+    bool _failing = false;
+    std::string _lastError;
     bool _failureLogged = false;
     std::filesystem::path _filePath;
     sqlite3* _db = nullptr;

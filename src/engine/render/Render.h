@@ -46,6 +46,7 @@ struct DrawItem {
     bool wrap = false;     // text: break words onto lines no wider than size.x
     Rect clip{};           // zero size: no clipping
     int layer = 0;         // larger draws later; ties keep submission order
+    bool operator==(const DrawItem&) const = default;
 };
 
 // The items of a frame. Clearing keeps the slots (and their texts' storage), so a

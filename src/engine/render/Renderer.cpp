@@ -76,6 +76,7 @@ Renderer::~Renderer() {
     for (auto& [key, e] : _texts)
         if (e.texture) SDL_DestroyTexture(e.texture);
     if (_sheet.texture) SDL_DestroyTexture(_sheet.texture);
+    if (_layer.texture) SDL_DestroyTexture(_layer.texture);
 }
 
 Color Renderer::Collect(Scene& scene, DrawList& out, float alpha) {
@@ -506,26 +507,17 @@ void Renderer::SetClip(const Rect& clip) {
     }
 }
 
-void Renderer::Draw(const DrawList& list, Color background) {
-    _stats = {};
-    _stats.items = static_cast<int>(list.items.size());
-    ++_frame;
-    _batch.Clear();
-    _sheetBatch.Clear();
-    if (EnsureSheet()) ResetSheetIfFull();
-    SDL_GetRendererOutputSize(_target, &_targetW, &_targetH);
-    // On a display wider than the screen, the screen is drawn in its column and the
-    // rest of the display shows the background.
-    const Rect column = Screen::column();
-    _inColumn = _targetW == Screen::displayWidth() && _targetH == Screen::displayHeight() &&
-                (column.width < static_cast<float>(_targetW) || column.height < static_cast<float>(_targetH));
+// Clears the current target to `background` and sets up the screen's column.
+void Renderer::Begin(Color background) {
     SDL_RenderSetViewport(_target, nullptr);
     SDL_RenderSetClipRect(_target, nullptr);
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_target, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
     SDL_RenderClear(_target);
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+    SDL_GetRendererOutputSize(_target, &_targetW, &_targetH);
     if (_inColumn) {
+        const Rect column = Screen::column();
         const SDL_Rect view{static_cast<int>(column.x), static_cast<int>(column.y),
                             static_cast<int>(column.width), static_cast<int>(column.height)};
         SDL_RenderSetViewport(_target, &view);
@@ -534,8 +526,11 @@ void Renderer::Draw(const DrawList& list, Color background) {
     }
     _clip = Rect{-1, -1, -1, -1};
     SetClip(Rect{});
+}
 
-    for (const DrawItem& item : list.items) {
+void Renderer::DrawRange(const DrawList& list, size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) {
+        const DrawItem& item = list.items[k];
         // Shapes entirely off the target are skipped (beams glow past their box).
         if (item.text.empty()) {
             float reach =
@@ -561,6 +556,102 @@ void Renderer::Draw(const DrawList& list, Color background) {
     }
     Flush();
     SetClip(Rect{});
+}
+
+// How many leading items equal last frame's (none when the background, the target's
+// size or the screen's column changed); remembers this frame's items for the next.
+size_t Renderer::StablePrefix(const DrawList& list, Color background) {
+    const Rect column = Screen::column();
+    size_t same = 0;
+    if (background == _previousBackground && _targetW == _previousW && _targetH == _previousH &&
+        _inColumn == _previousInColumn && column == _previousColumn) {
+        const size_t n = std::min(_previousCount, list.items.size());
+        while (same < n && list.items[same] == _previous[same])
+            ++same;
+    }
+    const size_t count = list.items.size();
+    if (_previous.size() < count) _previous.resize(count);
+    for (size_t k = same; k < count; ++k)
+        _previous[k] = list.items[k]; // a text's storage is reused
+    _previousCount = count;
+    _previousBackground = background;
+    _previousW = _targetW;
+    _previousH = _targetH;
+    _previousInColumn = _inColumn;
+    _previousColumn = column;
+    return same;
+}
+
+size_t Renderer::DrawLayer(const DrawList& list, Color background) {
+    const size_t prefix = StablePrefix(list, background);
+    const size_t lastPrefix = _lastPrefix;
+    _lastPrefix = prefix;
+    // The layer shows items that changed, or a target of another size: no longer of use.
+    if (_layer.count > prefix || _layer.w != _targetW || _layer.h != _targetH) _layer.count = 0;
+    // Drawn anew once the unchanged part has kept its length for a frame (so a part that
+    // changes every other frame is not drawn twice a frame).
+    if (prefix > 0 && prefix != _layer.count && prefix == lastPrefix) {
+        if (_layer.texture && (_layer.w != _targetW || _layer.h != _targetH)) {
+            SDL_DestroyTexture(_layer.texture);
+            _layer.texture = nullptr;
+        }
+        if (!_layer.texture) {
+            _layer.texture = SDL_CreateTexture(_target, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                               _targetW, _targetH);
+            _layer.w = _targetW;
+            _layer.h = _targetH;
+        }
+        _layer.count = 0;
+        if (_layer.texture && SDL_SetRenderTarget(_target, _layer.texture) == 0) {
+            const bool inColumn = _inColumn;
+            Begin(background);
+            DrawRange(list, 0, prefix);
+            SDL_SetRenderTarget(_target, nullptr);
+            _inColumn = inColumn;
+            _layer.count = prefix;
+            _stats.layerRedrawn = true;
+        }
+    }
+    if (_layer.count == 0) return 0;
+    SDL_RenderSetViewport(_target, nullptr);
+    SDL_RenderSetClipRect(_target, nullptr);
+    SDL_SetTextureBlendMode(_layer.texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(_target, _layer.texture, nullptr, nullptr);
+    // The rest is drawn over it as over a cleared target.
+    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+    if (_inColumn) {
+        const Rect column = Screen::column();
+        const SDL_Rect view{static_cast<int>(column.x), static_cast<int>(column.y),
+                            static_cast<int>(column.width), static_cast<int>(column.height)};
+        SDL_RenderSetViewport(_target, &view);
+    }
+    _clip = Rect{-1, -1, -1, -1};
+    SetClip(Rect{});
+    _stats.layerItems = static_cast<int>(_layer.count);
+    return _layer.count;
+}
+
+void Renderer::Draw(const DrawList& list, Color background) {
+    _stats = {};
+    _stats.items = static_cast<int>(list.items.size());
+    ++_frame;
+    _batch.Clear();
+    _sheetBatch.Clear();
+    if (EnsureSheet()) ResetSheetIfFull();
+    SDL_GetRendererOutputSize(_target, &_targetW, &_targetH);
+    // On a display wider than the screen, the screen is drawn in its column and the
+    // rest of the display shows the background.
+    const Rect column = Screen::column();
+    _inColumn = _targetW == Screen::displayWidth() && _targetH == Screen::displayHeight() &&
+                (column.width < static_cast<float>(_targetW) || column.height < static_cast<float>(_targetH));
+    const size_t from = _software && _layerCache ? DrawLayer(list, background) : 0;
+    if (from == 0)
+        Begin(background);
+    else if (_inColumn) {
+        _targetW = static_cast<int>(column.width);
+        _targetH = static_cast<int>(column.height);
+    }
+    DrawRange(list, from, list.items.size());
     EvictTexts();
     _stats.cachedTexts = static_cast<int>(_texts.size());
 }

@@ -34,7 +34,9 @@ struct RenderStats {
     int atlasShapes = 0;   // circles and rings drawn from the sprite sheet
     int vertices = 0;
     int triangles = 0;
-    int cachedTexts = 0; // text textures held after the frame
+    int cachedTexts = 0;       // text textures held after the frame
+    int layerItems = 0;        // leading items copied from the cached layer instead of drawn
+    bool layerRedrawn = false; // the cached layer was drawn anew this frame
 };
 
 class Renderer {
@@ -58,6 +60,9 @@ class Renderer {
     void DrawScene(Scene& scene, float physicsAlpha);
 
     const RenderStats& lastFrameStats() const { return _stats; }
+    // The cached layer of unchanged leading items (on by default; only the software
+    // renderer uses it). Off: every item is drawn every frame, to compare with.
+    void setLayerCache(bool on) { _layerCache = on; }
     SDL_Renderer* target() const { return _target; }
 
   private:
@@ -128,6 +133,14 @@ class Renderer {
     static constexpr int SHEET_MAX_PX = 128;   // larger text keeps its own texture
     static constexpr int SHEET_MAX_DISC = 256; // larger circles stay triangles
 
+    // The leading items that have not changed for a few frames (with the background and
+    // the target's size) are drawn once into a texture that later frames copy (software
+    // renderer only, where drawing them costs far more than a copy). Returns how many
+    // items the target already shows when the layer was used, else 0 (nothing drawn).
+    size_t DrawLayer(const DrawList& list, Color background);
+    size_t StablePrefix(const DrawList& list, Color background);
+    void Begin(Color background);
+    void DrawRange(const DrawList& list, size_t from, size_t to);
     void Flush();
     void Send(ShapeBatch& batch, SDL_Texture* texture);
     bool EnsureSheet();
@@ -162,6 +175,21 @@ class Renderer {
     std::unordered_map<int, SDL_FRect> _discs;    // by diameter * 4096 + ring thickness
     std::vector<uint32_t> _pixels;                // a disc being drawn
     DrawList _list;
+    // The cached layer: the frame after the clear and its first `count` items.
+    struct Layer {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        size_t count = 0; // items it holds; 0: not in use
+    };
+    Layer _layer;
+    bool _layerCache = true;
+    std::vector<DrawItem> _previous; // last frame's items, to find the unchanged ones
+    size_t _previousCount = 0;
+    Color _previousBackground{};
+    int _previousW = 0, _previousH = 0;
+    bool _previousInColumn = false;
+    Rect _previousColumn{};
+    size_t _lastPrefix = 0;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <pthread.h>
 
 namespace engine {
 namespace {
@@ -20,8 +21,21 @@ extern "C" void OnQuitSignal(int signal) {
 } // namespace
 
 void InstallQuitSignals() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(signal, OnQuitSignal);
+    sigset_t quitSignals;
+    sigemptyset(&quitSignals);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current {};
+        ::sigaction(signal, nullptr, &current);
+        // Started under nohup, a hangup stays ignored.
+        if (signal == SIGHUP && current.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = OnQuitSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+        sigaddset(&quitSignals, signal);
+    }
+    // A parent may have left them blocked; one that arrived meanwhile comes now.
+    ::pthread_sigmask(SIG_UNBLOCK, &quitSignals, nullptr);
 }
 
 bool QuitSignalReceived() {

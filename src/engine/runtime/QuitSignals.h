@@ -5,7 +5,8 @@
 // the process at once (the system's default action), so nothing can keep it alive.
 namespace engine {
 
-// Installs the handlers. Main thread, at start-up.
+// Installs the handlers (SIGHUP stays ignored when it was, as under nohup) and
+// unblocks the three. Main thread, first thing at start-up.
 void InstallQuitSignals();
 // True once a quit signal arrived. Async-signal-safe, any thread.
 bool QuitSignalReceived();

@@ -11,8 +11,37 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace engine {
+namespace {
+
+// Starts SDL's video on the display the environment names. Left to itself SDL falls
+// back to its off-screen driver when the display does not answer, and the game would
+// run in a window nobody can see; a driver chosen in SDL_VIDEODRIVER is used as is.
+bool StartVideo(std::string& error) {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+        error = std::string("the video system could not start: ") + SDL_GetError();
+        return false;
+    }
+    std::string names, why;
+    for (auto [variable, driver] : {std::pair{"WAYLAND_DISPLAY", "wayland"}, std::pair{"DISPLAY", "x11"}}) {
+        const char* display = std::getenv(variable);
+        if (!display || !*display) continue;
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+        names += std::string(names.empty() ? "" : " or ") + "'" + display + "' (" + variable + ")";
+        why += std::string(why.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+    }
+    error = names.empty() ? "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)"
+                          : "the display " + names + " cannot be opened: " + why;
+    return false;
+}
+
+} // namespace
 
 namespace {
 
@@ -32,10 +61,7 @@ class SdlMover : public WindowMover {
 SdlPresenter::SdlPresenter(int width, int height, std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("the video system could not start: ") + SDL_GetError();
-        return;
-    }
+    if (!StartVideo(error)) return;
     _videoInit = true;
     if (width <= 0) width = DEFAULT_WIDTH;
     if (height <= 0) height = DEFAULT_HEIGHT;

@@ -1,6 +1,7 @@
 #include "engine/sdk/analytics/AnalyticsStandIn.h"
 
 #include "engine/Log.h"
+#include "engine/platform/PrivateFiles.h"
 #include "engine/sdk/NameTable.h"
 #include "engine/sdk/analytics/BackendThread.h"
 
@@ -104,12 +105,12 @@ void AnalyticsStandIn::LogEvent(const std::string& name, const std::vector<Analy
                 value = std::get<std::int64_t>(p.value);
             record["parameters"].push_back({{"name", p.name}, {"value", value}});
         }
-        std::ofstream out(_eventFile, std::ios::app);
         // Invalid UTF-8 in a value is replaced, never thrown over.
-        out << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        out.flush();
+        std::string why;
+        const bool written = PrivateFiles::Append(
+            _eventFile, record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n', why);
         // Said once per file, not once per event.
-        if (!out && !_eventFileFailed) {
+        if (!written && !_eventFileFailed) {
             _eventFileFailed = true;
             engine::LogWarning("Analytics SDK: events cannot be written to " + _eventFile.string());
         }

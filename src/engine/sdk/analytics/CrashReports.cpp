@@ -1,5 +1,7 @@
 #include "engine/sdk/analytics/CrashReports.h"
 
+#include "engine/platform/PrivateFiles.h"
+
 #include <array>
 #include <atomic>
 #include <csignal>
@@ -44,7 +46,7 @@ void WriteText(int fd, const char* text) {
 void OnFatalSignal(int signal) {
     // A second fault while reporting (or in another thread) goes straight to the default.
     if (!g_handling.exchange(true)) {
-        int fd = ::open(g_reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int fd = ::open(g_reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd >= 0) {
             const char* name = "unknown signal";
             for (auto& [s, n] : FATAL_SIGNALS)
@@ -105,12 +107,14 @@ std::optional<std::filesystem::path> CrashReports::TakeLastReport(const std::fil
         if (std::filesystem::exists(filed, ec)) continue;
         std::filesystem::rename(pending, filed, ec);
         if (ec) return std::nullopt;
+        PrivateFiles::MakePrivate(filed);
         return filed;
     }
     // Every place is taken: the newest report replaces the last one kept.
     std::filesystem::path last = dataDir / ("crash-" + std::to_string(MAX_KEPT_REPORTS) + ".txt");
     std::filesystem::rename(pending, last, ec);
     if (ec) return std::nullopt;
+    PrivateFiles::MakePrivate(last);
     return last;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/io/ReadFile.h"
+#include "engine/platform/PrivateFiles.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/StandInThread.h"
 #include "engine/sdk/EngineMessages.h"
@@ -114,22 +115,11 @@ std::string GaidPluginStandIn::DeviceIdentifier(const std::filesystem::path& dat
                    " does not hold an advertising identifier; making a new one");
     }
     const std::string id = RandomUuid();
-    // Written whole to a side file first, so a crash never leaves half an identifier.
-    const auto temp = dataDir / (std::string(FILE_NAME) + ".tmp");
-    {
-        std::ofstream out(temp, std::ios::out | std::ios::trunc);
-        out << id << '\n';
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temp.string();
-            return {};
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        error = "cannot write " + file.string() + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
+    // Written whole to a side file first, so a crash never leaves half an identifier,
+    // and a full disk leaves no side file.
+    std::string why;
+    if (!PrivateFiles::WriteAtomically(dataDir / FILE_NAME, id + "\n", why)) {
+        error = why;
         return {};
     }
     return id;

@@ -1,4 +1,4 @@
-#include "engine/prefs/DataDirLock.h"
+#include "engine/platform/DataDirLock.h"
 
 #include <cerrno>
 #include <cstring>
