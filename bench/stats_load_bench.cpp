@@ -16,6 +16,8 @@
 // PostgreSQL runs come from a throw-away cluster the benchmark starts (Debian's
 // postgresql, under /usr/lib/postgresql) and stops; without it they are left out.
 // Everything is bounded: at most 10 minutes of load a run, loopback only.
+#include "PostgresCluster.h"
+
 #include <httplib.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -31,7 +33,6 @@
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
-#include <pwd.h>
 #include <spawn.h>
 #include <string>
 #include <sys/socket.h>
@@ -94,18 +95,6 @@ int Spawn(std::vector<std::string> args, const std::string& log, pid_t* backgrou
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
 // The stats server binary on a free port.
 class Server {
   public:
@@ -133,69 +122,9 @@ class Server {
     int _port = 0;
 };
 
-// A throw-away PostgreSQL cluster (as "nobody" when run as root).
-class Cluster {
-  public:
-    Cluster() {
-        std::vector<fs::path> bins;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator("/usr/lib/postgresql", ec))
-            if (fs::exists(e.path() / "bin" / "initdb")) bins.push_back(e.path() / "bin");
-        if (bins.empty()) return;
-        std::sort(bins.begin(), bins.end());
-        _bin = bins.back();
-        std::string pattern = (fs::temp_directory_path() / "zentrix-bench-pg-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        _dir = pattern;
-        if (geteuid() == 0) {
-            const passwd* nobody = getpwnam("nobody");
-            if (!nobody || chown(_dir.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return;
-            _as = {"runuser", "-u", "nobody", "--"};
-        }
-        _port = FreePort();
-        const std::string data = (_dir / "data").string(), log = (_dir / "setup.log").string();
-        if (Run({(_bin / "initdb").string(), "-D", data, "-U", "zentrix", "--auth=trust", "-E", "UTF8",
-                 "--locale=C"},
-                log) != 0)
-            return;
-        // The defaults but for the connection count (two servers and the benchmark).
-        const std::string options = "-p " + std::to_string(_port) + " -k " + _dir.string() +
-                                    " -c listen_addresses=127.0.0.1 -c max_connections=50";
-        if (Run({(_bin / "pg_ctl").string(), "-D", data, "-o", options, "-l", (_dir / "server.log").string(),
-                 "-w", "start"},
-                log) != 0)
-            return;
-        _ok = true;
-    }
-    ~Cluster() {
-        if (_ok)
-            Run({(_bin / "pg_ctl").string(), "-D", (_dir / "data").string(), "-m", "fast", "-w", "stop"},
-                "/dev/null");
-        std::error_code ec;
-        if (!_dir.empty()) fs::remove_all(_dir, ec);
-    }
-    bool ok() const { return _ok; }
-    std::string Url(const std::string& db) const {
-        return "postgresql://zentrix@127.0.0.1:" + std::to_string(_port) + "/" + db;
-    }
-    std::string NewDatabase() {
-        const std::string name = "bench" + std::to_string(++_databases);
-        PGconn* c = PQconnectdb(Url("postgres").c_str());
-        PQclear(PQexec(c, ("CREATE DATABASE " + name).c_str()));
-        PQfinish(c);
-        return Url(name);
-    }
-
-  private:
-    int Run(std::vector<std::string> args, const std::string& log) {
-        args.insert(args.begin(), _as.begin(), _as.end());
-        return Spawn(args, log);
-    }
-    fs::path _bin, _dir;
-    std::vector<std::string> _as;
-    int _port = 0, _databases = 0;
-    bool _ok = false;
-};
+// A throw-away PostgreSQL cluster with the server's default durability (a commit waits
+// for its WAL flush), as a deployment runs it.
+using Cluster = testing_support::PostgresCluster;
 
 struct Latencies {
     std::mutex mutex;
@@ -469,7 +398,7 @@ int main(int argc, char** argv) {
     auto wants = [&](const std::string& what) { return o.only.empty() || o.only == what; };
     auto postgres = [&]() -> Cluster* {
         if (!cluster) {
-            cluster = std::make_unique<Cluster>();
+            cluster = std::make_unique<Cluster>(Cluster::Durability::serverDefaults);
             if (!cluster->ok())
                 std::fprintf(stderr, "stats_load_bench: no PostgreSQL cluster; its runs are left out\n");
         }

@@ -4,6 +4,9 @@
 // PostgreSQL refuses to run as), started on a free loopback port with its socket in
 // that folder, stopped and removed when the object goes. skipReason() is set when the
 // package is not installed; error() when it is and the cluster would not start.
+// A test's cluster trades durability for speed (no fsync, commits not waited for); a
+// benchmark asks for the server's own defaults, so its figures are what a deployment
+// gets.
 #include "TempDir.h"
 
 #include <algorithm>
@@ -24,7 +27,9 @@ namespace testing_support {
 
 class PostgresCluster {
   public:
-    PostgresCluster() {
+    enum class Durability { throwAway, serverDefaults };
+
+    explicit PostgresCluster(Durability durability = Durability::throwAway) {
         namespace fs = std::filesystem;
         std::vector<fs::path> bins;
         std::error_code ec;
@@ -57,9 +62,11 @@ class PostgresCluster {
             _error = "initdb failed (see " + (_dir / "initdb.log").string() + ")";
             return;
         }
-        const std::string options = "-p " + std::to_string(_port) + " -k " + _dir.path().string() +
-                                    " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off"
-                                    " -c full_page_writes=off -c max_connections=40";
+        std::string options =
+            "-p " + std::to_string(_port) + " -k " + _dir.path().string() + " -c listen_addresses=127.0.0.1";
+        if (durability == Durability::throwAway)
+            options +=
+                " -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=40";
         if (Run({(_bin / "pg_ctl").string(), "-D", data, "-o", options, "-l", (_dir / "server.log").string(),
                  "-w", "-t", "60", "start"},
                 (_dir / "pg_ctl.log").string()) != 0) {
@@ -76,6 +83,7 @@ class PostgresCluster {
     PostgresCluster(const PostgresCluster&) = delete;
     PostgresCluster& operator=(const PostgresCluster&) = delete;
 
+    bool ok() const { return _started; }
     const std::string& skipReason() const { return _skip; }
     const std::string& error() const { return _error; }
     // The address a server's --db takes.
