@@ -2,6 +2,7 @@
 #include "app/ScreensBuilder.h"
 #include "app/ShopBuilder.h"
 
+#include "app/SceneNeeds.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "engine/Log.h"
@@ -686,8 +687,11 @@ void BuildFitting(engine::Scene& s, const GameSceneConfig& c) {
     s.CreateObject("ScreenScaler")->AddComponent<ScreenScaler>();
     SceneObject* bottom = s.CreateObject("PlayfieldBottom");
     bottom->transform.SetPosition({0, c.bottomWallTopFace - c.wallThickness});
-    for (auto* setter : s.FindAll<FastForwardButtonPosSetter>())
+    auto* camera = SceneNeeds<engine::Camera>(s, "Camera", "BuildFitting");
+    for (auto* setter : s.FindAll<FastForwardButtonPosSetter>()) {
         setter->posBottom = bottom;
+        setter->camera = camera;
+    }
 }
 
 // Every button of the scene clicks (templates too, so that their copies do).
