@@ -509,7 +509,8 @@ GUIScripts::InGameGUI* BuildInGame(engine::Scene& s, const Peers& peers) {
     return gui;
 }
 
-GUIScripts::MainMenuGUI* BuildMainMenu(engine::Scene& s, const std::string& storeAddress, const Peers& peers) {
+GUIScripts::MainMenuGUI* BuildMainMenu(engine::Scene& s, const std::string& storeAddress,
+                                       const Peers& peers) {
     Screen sc = MakeScreen(s, "MainMenuGUI", MAIN_MENU_ORDER);
     auto* menu = sc.root->AddComponent<GUIScripts::MainMenuGUI>();
     menu->gui = peers.gui;

@@ -67,9 +67,8 @@ void FastForwardButtonPosSetter::Set() {
     engine::Camera* view = camera.Get();
     engine::SceneObject* marker = posBottom.Get();
     if (!rect || !canvas || !view || !marker) {
-        engine::LogWarning(
-            "FastForwardButtonPosSetter: needs its rectangle, a canvas scaler above it, the "
-            "playfield's camera and the playfield-bottom marker");
+        engine::LogWarning("FastForwardButtonPosSetter: needs its rectangle, a canvas scaler above it, the "
+                           "playfield's camera and the playfield-bottom marker");
         return;
     }
     isSet = true;

@@ -53,8 +53,7 @@ void ShopGUI::OnBackButtonClick() {
 }
 
 void ShopGUI::RefreshCoins() {
-    if (auto* label = coinsText.Get())
-        label->text = std::to_string(score ? score->specialPoints() : 0);
+    if (auto* label = coinsText.Get()) label->text = std::to_string(score ? score->specialPoints() : 0);
 }
 
 void ShopGUI::OnCloned(const engine::CloneMap& map) {

@@ -14,7 +14,7 @@ class Text;
 namespace Zentrix::Scripts {
 class ScoreHandler;
 class ShopHandler;
-}
+} // namespace Zentrix::Scripts
 
 namespace Zentrix::Scripts::GUIScripts {
 

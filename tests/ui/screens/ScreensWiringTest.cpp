@@ -127,11 +127,15 @@ TEST_F(ScreensWiringTest, ABuildWithoutAHandedOverObjectStopsNamingIt) {
     using Add = std::function<void(engine::Scene&)>;
     const std::vector<std::pair<const char*, Add>> parts = {
         {"GameManager", [](engine::Scene& s) { s.CreateObject("GameManager")->AddComponent<GameManager>(); }},
-        {"ScoreHandler", [](engine::Scene& s) { s.CreateObject("ScoreHandler")->AddComponent<ScoreHandler>(); }},
-        {"ShootHandler", [](engine::Scene& s) { s.CreateObject("ShootHandler")->AddComponent<ShootHandler>(); }},
+        {"ScoreHandler",
+         [](engine::Scene& s) { s.CreateObject("ScoreHandler")->AddComponent<ScoreHandler>(); }},
+        {"ShootHandler",
+         [](engine::Scene& s) { s.CreateObject("ShootHandler")->AddComponent<ShootHandler>(); }},
         {"Arrow", [](engine::Scene& s) { s.CreateObject("Arrow")->AddComponent<Arrow>(); }},
         {"SaveStateController",
-         [](engine::Scene& s) { s.CreateObject("SaveStateController")->AddComponent<SaveStateController>(); }},
+         [](engine::Scene& s) {
+             s.CreateObject("SaveStateController")->AddComponent<SaveStateController>();
+         }},
     };
     for (size_t missing = 0; missing < parts.size(); ++missing) {
         SCOPED_TRACE(parts[missing].first);
