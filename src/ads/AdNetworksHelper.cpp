@@ -32,16 +32,15 @@ bool AdNetworksHelper::isInternetConnectionAvailable() const {
 }
 
 void AdNetworksHelper::WaitInternetConnection(std::function<void()> action) {
-    if (auto* m = AdNetworksManager::instance()) m->StartTask(WaitInternet(std::move(action)));
+    if (_owner) _owner->StartTask(WaitInternet(std::move(action)));
 }
 
 void AdNetworksHelper::ActionDelayed(std::function<void()> action, float delay) {
-    if (auto* m = AdNetworksManager::instance()) m->StartTask(DelayedReal(std::move(action), delay));
+    if (_owner) _owner->StartTask(DelayedReal(std::move(action), delay));
 }
 
 void AdNetworksHelper::ActionDelayedMaxDepends(std::function<void()> action) {
-    auto* m = AdNetworksManager::instance();
-    const float d = m && m->secondsAfterInit() < 1.0f ? 1.0f : 0.01f;
+    const float d = _owner && _owner->secondsAfterInit() < 1.0f ? 1.0f : 0.01f;
     ActionDelayed(std::move(action), d);
 }
 
