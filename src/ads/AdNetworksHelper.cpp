@@ -55,18 +55,18 @@ bool AdNetworksHelper::IsRemoteUpdated() const {
     return remote && remote->isUpdated();
 }
 
-engine::SceneObject* AdNetworksHelper::FindGameObjectOfType(const std::string& typeName) {
-    auto* scene = engine::Scene::Current();
-    if (!scene || typeName.empty()) return nullptr;
-    for (auto* c : scene->FindAll<engine::Component>())
+engine::SceneObject* AdNetworksHelper::FindGameObjectOfType(engine::Scene& scene,
+                                                            const std::string& typeName) {
+    if (typeName.empty()) return nullptr;
+    for (auto* c : scene.FindAll<engine::Component>())
         if (core_detail::SimpleTypeName(typeid(*c)) == typeName)
-            return scene->FindAny(c->gameObject()->name());
+            return scene.FindAny(c->gameObject()->name());
     return nullptr;
 }
 
 void AdNetworksHelper::FindAndProtectMaxSdkCallbacks(engine::SceneObject* caller) {
-    auto* scene = engine::Scene::Current();
-    if (!scene || !caller) return;
+    engine::Scene* scene = caller ? caller->scene() : nullptr;
+    if (!scene) return;
     if (auto* callbacks = scene->FindAny("MaxSdkCallbacks"); callbacks && callbacks != caller)
         callbacks->transform.SetParent(&caller->transform);
 }

@@ -10,8 +10,9 @@
 #include <string>
 
 namespace engine {
+class Scene;
 class SceneObject;
-}
+} // namespace engine
 class AdNetworksManager;
 
 class AdNetworksHelper {
@@ -38,10 +39,10 @@ class AdNetworksHelper {
         return FirebaseRemoteConfigController::GetValue<T>(key, defaultValue);
     }
     bool IsRemoteUpdated() const;
-    // The scene object of the first loaded component whose class has that name (without
-    // namespace: "AdNetworksManager", "AdNetworksGDPRInitializer"...), or nullptr.
-    static engine::SceneObject* FindGameObjectOfType(const std::string& typeName);
-    // Keeps an object named "MaxSdkCallbacks" under the caller's object.
+    // The object in `scene` of the first loaded component whose class has that name
+    // (without namespace: "AdNetworksManager", "AdNetworksGDPRInitializer"...), or nullptr.
+    static engine::SceneObject* FindGameObjectOfType(engine::Scene& scene, const std::string& typeName);
+    // Keeps an object named "MaxSdkCallbacks" of the caller's scene under the caller's object.
     static void FindAndProtectMaxSdkCallbacks(engine::SceneObject* caller);
 
   private:

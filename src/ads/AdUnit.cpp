@@ -57,7 +57,7 @@ AdNetworksManager* AdUnit::caller() const {
 }
 
 engine::PrefsStore& AdUnit::prefs() const {
-    return core::Handed(_prefs, "AdUnit", "preference store (the unit was never initialised)");
+    return core::Handed(_prefs, "AdUnit (never initialised)", "preference store");
 }
 
 LoadingScreenPopup* AdUnit::spinner() const {

@@ -85,7 +85,7 @@ void Shell::Compose(engine::Scene& scene) {
     // The advertising identifier is asked for at once; the VPN gate covers the game
     // from its start hook until its test passes.
     Ensure<GAIDGetter>(scene, "GAIDGetter");
-    Ensure<VpnCheckerController>(scene, "VpnCheckerController");
+    Ensure<VpnCheckerController>(scene, "VpnCheckerController")->SetPopups(popups);
 }
 
 void Shell::OnStart() {
