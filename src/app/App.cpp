@@ -180,7 +180,9 @@ int RunZentrix(const std::vector<std::string>& args) {
     if (!settings) return Fail(error);
     Settings::SetCurrent(&*settings);
 
-    if (!ConfigureStandIns(*settings, error)) return Fail(error);
+    // The stand-ins are made here, before anything reaches them.
+    const StandInSet standIns = StandInSet::Process();
+    if (!ConfigureStandIns(standIns, *settings, error)) return Fail(error);
 
     fs::path dataDir = cl.dataDir.empty() ? DefaultDataDir() : fs::path(cl.dataDir);
     if (!PrepareDataDir(dataDir, error)) return Fail(error);
@@ -206,8 +208,8 @@ int RunZentrix(const std::vector<std::string>& args) {
         return Fail(error);
     }
 
-    if (!ConfigureAdvertisingId(*settings, dataDir, error)) return Fail(error);
-    ConfigureReports(dataDir);
+    if (!ConfigureAdvertisingId(standIns, *settings, dataDir, error)) return Fail(error);
+    ConfigureReports(standIns, dataDir);
     NetworkStatsSender::SetStoreFile(dataDir / ProgressReportQueue::FILE_NAME);
 
     engine::PrefsStore prefs;
@@ -250,7 +252,7 @@ int RunZentrix(const std::vector<std::string>& args) {
     config.seed = cl.seed ? *cl.seed : 1;
 
     ConfigureEngineServices(*settings, headless);
-    ConfigureStandInsForRun(headless);
+    ConfigureStandInsForRun(standIns, headless);
 
     int status = 0;
     {
@@ -339,7 +341,7 @@ int RunZentrix(const std::vector<std::string>& args) {
         engine::HttpClient::CloseAll();
         engine::HttpClient::Shutdown();
     }
-    ShutdownStandIns();
+    ShutdownStandIns(standIns);
     engine::HttpClient::Reopen();
     NetworkStatsSender::SetStoreFile({});
     // Leaving, a few seconds of waiting for a store another program holds are fine.
