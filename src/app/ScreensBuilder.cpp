@@ -741,8 +741,8 @@ SceneObject* BuildOneMoreChance(engine::Scene& s) {
 
 } // namespace
 
-void BuildScreens(engine::Scene& s) {
-    if (!s.FindAll<GUIScripts::MainMenuGUI>().empty()) return;
+OneMoreChanceController* BuildScreens(engine::Scene& s) {
+    if (!s.FindAll<GUIScripts::MainMenuGUI>().empty()) return OneMoreChanceController::instanceIfAny();
     auto hold = s.HoldActivation();
 
     GUIManager* gui = nullptr;
@@ -757,7 +757,8 @@ void BuildScreens(engine::Scene& s) {
     gui->pauseGUI = BuildPause(s);
     gui->tutorialGUI = BuildTutorial(s);
     if (SceneObject* shop = s.FindAny("ShopGUI")) gui->shopGUI = shop;
-    if (auto* chance = OneMoreChanceController::instance()) {
+    OneMoreChanceController* chance = OneMoreChanceController::instance();
+    if (chance) {
         chance->_panel = chancePanel;
         chance->isLog = true;
     }
@@ -770,6 +771,7 @@ void BuildScreens(engine::Scene& s) {
             clearance->lowest = BannerClearance::Lowest(*clearance->gameObject(), {1080, 1920});
 
     GUIScripts::ScreensReport::Register();
+    return chance;
 }
 
 } // namespace Zentrix::Scripts

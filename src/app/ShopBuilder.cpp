@@ -1,4 +1,5 @@
 #include "app/ShopBuilder.h"
+#include "app/ScenePart.h"
 
 #include "app/Settings.h"
 #include "core/PlayerPrefsManager.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Ui.h"
+#include "game/progress/ScoreHandler.h"
 #include "game/progress/ShopBallsContainer.h"
 #include "game/progress/ShopHandler.h"
 #include "game/progress/ShopItem.h"
@@ -402,9 +404,9 @@ ShopObjects BuildShop(engine::Scene& s, const ShopConfig& c, GUIScripts::GUIMana
     Image* arrow = Picture(back->gameObject(), "Icon", {64, 50}, c.text, Shape::arrow);
     arrow->gameObject()->transform.SetLocalRotation(180);
     engine::Ref<GUIScripts::ShopGUI> screenRef(shopGUI);
-    back->onClick.AddListener([screenRef] {
+    back->onClick.AddListener([screenRef, menu = engine::Ref<GUIScripts::GUIManager>(gui)] {
         if (screenRef) screenRef->OnBackButtonClick();
-        if (GUIScripts::GUIManager::instance) GUIScripts::GUIManager::instance->ShowMainMenuGUI();
+        if (menu) menu->ShowMainMenuGUI();
     });
     // The title starts right of the back button and ends before the coin balance.
     Text* title = Label(h, "Title", "BALL SHOP", 68, {540, 100}, c.text, {-50, 0});
@@ -462,6 +464,8 @@ ShopObjects BuildShop(engine::Scene& s, const ShopConfig& c, GUIScripts::GUIMana
     handler->_container = grid->gameObject();
     handler->_skinPrefab = BuildEntryTemplate(s, c, cell);
     handler->_playerPrefab = BuildBallTemplate(s, c);
+    handler->balls = balls->GetComponent<ShopBallsContainer>();
+    handler->score = ScenePart<ScoreHandler>(s, "Shop", "no coins are spent or added");
 
     if (gui) gui->shopGUI = screen;
     return {handler, shopGUI};

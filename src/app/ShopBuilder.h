@@ -60,7 +60,9 @@ struct ShopObjects {
 
 // Builds the shop into `scene`; call it inside the scene builder's activation hold,
 // after the main camera exists. When `gui` is given its shopGUI is set to the shop
-// screen. Registers the `state` keys "skin" and "boughtSkins" once per process.
+// screen and the shop's back button goes to its main menu (without one the button only
+// closes the shop). The shop is handed the scene's ScoreHandler (an error at build time
+// names it when the scene has none). Registers the `state` keys "skin" and "boughtSkins" once per process.
 ShopObjects BuildShop(engine::Scene& scene, const ShopConfig& config, GUIScripts::GUIManager* gui = nullptr);
 
 } // namespace Zentrix::Scripts
