@@ -716,7 +716,8 @@ void HandOver(const GameParts& p) {
         save->shop = p.shop;
         save->game = p.game;
     }
-    // Built here, so always there; the continue offer comes from the screens.
+    // The playfield's own parts are made above; these come from the shop's and the
+    // screens' builders.
     std::string missing;
     const std::pair<const char*, bool> needed[] = {
         {"the shop", static_cast<bool>(p.shop)},
