@@ -1,4 +1,5 @@
 #include "app/GameScene.h"
+#include "app/PlayfieldWiring.h"
 #include "app/ScreensBuilder.h"
 #include "app/ShopBuilder.h"
 
@@ -690,6 +691,7 @@ void BuildPlayfield(engine::Scene& s, const GameSceneConfig& c, GameParts& parts
     parts.gui = guiManager;
 
     if (g_autoStart) s.CreateObject("GameAutoStart")->AddComponent<GameAutoStart>()->game = parts.game;
+    WirePlayfield(s);
 }
 
 // Hands each of the game's components the parts it works with. The save controller
