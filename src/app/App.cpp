@@ -296,7 +296,9 @@ int RunZentrix(const std::vector<std::string>& args) {
                 if (auto* b = engine::ui::EventSystem::FindActiveButton(name)) return b->screenCenter();
                 return std::nullopt;
             };
-            hooks.aimPoint = [](float degrees) { return Zentrix::Scripts::AimScreenPoint(degrees); };
+            hooks.aimPoint = [&eng](float degrees) {
+                return Zentrix::Scripts::AimScreenPoint(eng.scene(), degrees);
+            };
             engine::ScriptRunner runner(eng, hooks, std::cout);
             bool ok;
             if (cl.script == "-") {

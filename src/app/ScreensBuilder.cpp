@@ -776,8 +776,8 @@ SceneObject* BuildOneMoreChance(engine::Scene& s) {
 
 } // namespace
 
-void BuildScreens(engine::Scene& s) {
-    if (!s.FindAll<GUIScripts::MainMenuGUI>().empty()) return;
+OneMoreChanceController* BuildScreens(engine::Scene& s) {
+    if (!s.FindAll<GUIScripts::MainMenuGUI>().empty()) return OneMoreChanceController::instanceIfAny();
     auto hold = s.HoldActivation();
 
     GUIManager* gui = nullptr;
@@ -820,6 +820,7 @@ void BuildScreens(engine::Scene& s) {
             clearance->lowest = BannerClearance::Lowest(*clearance->gameObject(), {1080, 1920});
 
     GUIScripts::ScreensReport::Register(gui, chance);
+    return chance;
 }
 
 } // namespace Zentrix::Scripts

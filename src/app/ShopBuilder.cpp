@@ -466,6 +466,8 @@ ShopObjects BuildShop(engine::Scene& s, const ShopConfig& c, GUIScripts::GUIMana
     handler->_container = grid->gameObject();
     handler->_skinPrefab = BuildEntryTemplate(s, c, cell);
     handler->_playerPrefab = BuildBallTemplate(s, c);
+    handler->balls = balls->GetComponent<ShopBallsContainer>();
+    handler->score = score;
 
     shopGUI->shop = handler;
     if (gui) {
