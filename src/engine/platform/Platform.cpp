@@ -2,13 +2,12 @@
 
 #include "engine/Log.h"
 #include "engine/net/Url.h"
-#include "engine/runtime/QuitSignals.h"
+#include "engine/os/QuitSignals.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <memory>
 #include <mutex>
 
@@ -100,10 +99,7 @@ std::optional<Json> RegisteredClass::InvokeStatic(const std::string& name, const
 
 void Platform::PrepareProcess() {
     InstallQuitSignals();
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
+    IgnoreFileSizeSignal();
 }
 
 void Platform::Configure(PlatformConfig config) {
