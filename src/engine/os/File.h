@@ -47,7 +47,8 @@ class File {
     void Close();
 
     // Renames `from` to `to`, replacing `to` at once.
-    static bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
+    static bool Rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                       std::string& error);
     // Removes the file; false when it was not there or could not be removed.
     static bool Remove(const std::filesystem::path& path);
 

@@ -65,18 +65,15 @@ TEST(OsFile, EachModeOpensOnlyWhatItShouldAndWritesWhereItShould) {
         std::string written; // the file after writing "new" (when it opens)
     };
     const Case cases[] = {
-        {File::Mode::append, true, true, "oldnew"},
-        {File::Mode::append, false, true, "new"},
-        {File::Mode::appendExisting, true, true, "oldnew"},
-        {File::Mode::appendExisting, false, false, ""},
-        {File::Mode::truncate, true, true, "new"},
-        {File::Mode::truncate, false, true, "new"},
-        {File::Mode::createNew, true, false, "old"},
-        {File::Mode::createNew, false, true, "new"},
+        {File::Mode::append, true, true, "oldnew"},         {File::Mode::append, false, true, "new"},
+        {File::Mode::appendExisting, true, true, "oldnew"}, {File::Mode::appendExisting, false, false, ""},
+        {File::Mode::truncate, true, true, "new"},          {File::Mode::truncate, false, true, "new"},
+        {File::Mode::createNew, true, false, "old"},        {File::Mode::createNew, false, true, "new"},
     };
     const mode_t oldMask = ::umask(022);
     for (const Case& c : cases) {
-        SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)) + (c.existing ? ", existing" : ", missing"));
+        SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)) +
+                     (c.existing ? ", existing" : ", missing"));
         testing_support::TempDir dir;
         const fs::path path = dir / "f";
         if (c.existing) Put(path, "old");
@@ -97,7 +94,8 @@ TEST(OsFile, EachModeOpensOnlyWhatItShouldAndWritesWhereItShould) {
         EXPECT_EQ(Contents(path), c.written);
         // Made here: the user's alone, whatever the umask.
         if (!c.existing) {
-            EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write);
         }
     }
     ::umask(oldMask);
@@ -185,7 +183,8 @@ TEST(OsThread, RunsItsBodyOnceAndEveryWayOfLettingGoJoins) {
         EXPECT_TRUE(moved.joinable());
         std::atomic<bool> release{false};
         moved = engine::os::Thread([&] {
-            while (!release) engine::os::SleepFor(std::chrono::milliseconds(1));
+            while (!release)
+                engine::os::SleepFor(std::chrono::milliseconds(1));
             runs += 10;
         }); // the first one is waited for here, the new one holds until released
         EXPECT_EQ(runs.load(), 3);

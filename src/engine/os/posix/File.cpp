@@ -16,11 +16,16 @@ std::string SystemError() {
 
 int Flags(File::Mode mode) {
     switch (mode) {
-    case File::Mode::read: return O_RDONLY | O_CLOEXEC | O_NOCTTY;
-    case File::Mode::append: return O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
-    case File::Mode::appendExisting: return O_WRONLY | O_APPEND | O_CLOEXEC;
-    case File::Mode::truncate: return O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-    case File::Mode::createNew: return O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    case File::Mode::read:
+        return O_RDONLY | O_CLOEXEC | O_NOCTTY;
+    case File::Mode::append:
+        return O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+    case File::Mode::appendExisting:
+        return O_WRONLY | O_APPEND | O_CLOEXEC;
+    case File::Mode::truncate:
+        return O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    case File::Mode::createNew:
+        return O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
     }
     return O_RDONLY | O_CLOEXEC;
 }
