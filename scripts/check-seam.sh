@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Fails when code outside the platform seam reaches the operating system itself. The
 # seam is where a second platform plugs in (docs/architecture.md, "The platform seam"):
-#   src/engine/os/<platform>/  implements the system's services whose interfaces are
-#                              the headers of src/engine/os (those include no system
-#                              header themselves);
-#   src/engine/platform        the device (its files, the data directory lock, logs,
-#                              the browser, message boxes);
-#   src/engine/sdl             the window, its input and presenting frames;
-#   src/engine/time            the one reading of the system's clock.
+#   src/engine/os/<platform>/        implement the system's services and the device's
+#   src/engine/platform/<platform>/  (its files, the data directory lock, logs, the
+#                                    browser, message boxes), whose interfaces are the
+#                                    files of src/engine/os and src/engine/platform
+#                                    themselves (those reach no system header);
+#   src/engine/sdl                   the window, its input and presenting frames;
+#   src/engine/time                  the one reading of the system's clock.
 # Anywhere else in src/, including a system header of the list below, or calling the
 # environment, thread, process or clock functions below, is refused. (The libraries'
 # own headers, SDL and curl, are kept to their folders by scripts/check-layers.sh.)
@@ -30,9 +30,9 @@ calls='\b(getenv|secure_getenv|setenv|unsetenv|putenv|popen|fork|vfork|execl|exe
 
 seam() { # path, and what it uses: header or call
     case "$1" in
-    src/engine/os/*/*) return 0 ;;
-    src/engine/os/*) return 1 ;; # the interfaces stay free of the system
-    src/engine/platform/* | src/engine/sdl/*) return 0 ;;
+    src/engine/os/*/* | src/engine/platform/*/*) return 0 ;;
+    src/engine/os/* | src/engine/platform/*) return 1 ;; # the interfaces stay free of the system
+    src/engine/sdl/*) return 0 ;;
     src/engine/time/*) [[ "$2" == call ]] ;;
     *) return 1 ;;
     esac
@@ -42,7 +42,7 @@ seam() { # path, and what it uses: header or call
 while IFS=: read -r file line text; do
     seam "$file" header && continue
     header=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<([^>]+)>.*/\1/' <<<"$text")
-    fail "$file:$line includes <$header>, a header of the operating system: reach it through src/engine/os (or the platform and sdl folders)"
+    fail "$file:$line includes <$header>, a header of the operating system: reach it through src/engine/os, src/engine/platform or src/engine/sdl"
 done < <(grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($headers)>" src || true)
 
 while IFS=: read -r file line text; do
