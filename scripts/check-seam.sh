@@ -25,8 +25,9 @@ fail() {
 # thread and signal headers.
 headers='unistd\.h|fcntl\.h|sys/[^>]+|ifaddrs\.h|csignal|signal\.h|thread|pthread\.h|execinfo\.h|dirent\.h|dlfcn\.h|spawn\.h|netdb\.h|arpa/[^>]+|netinet/[^>]+|net/[^>]+|poll\.h|pwd\.h|termios\.h|emscripten[^>]*'
 # Calls that reach the system: the environment, threads, other processes, the
-# terminal, the network interfaces, the program's own file, the system clock.
-calls='\b(getenv|secure_getenv|setenv|unsetenv|putenv|popen|fork|vfork|execl|execlp|execle|execv|execvp|execve|posix_spawn|posix_spawnp|isatty|getifaddrs|read_symlink|getpid)[[:space:]]*\(|std::(thread|jthread|this_thread)\b|system_clock::now|"/proc/'
+# terminal, files by descriptor or by mode, libraries, signals, the network
+# interfaces, the program's own file, the system clock and sleeping.
+calls='\b(getenv|secure_getenv|setenv|unsetenv|putenv|popen|system|fork|vfork|execl|execlp|execle|execv|execvp|execve|posix_spawn|posix_spawnp|kill|isatty|getifaddrs|read_symlink|getpid|fopen|freopen|opendir|mkdir|chmod|lstat|fstat|flock|dup2|mkstemp|mkdtemp|dlopen|sigaction|signal|raise|gettimeofday|usleep|nanosleep)[[:space:]]*\(|std::(thread|jthread|this_thread)\b|system_clock::now|"/proc/'
 
 seam() { # path, and what it uses: header or call
     case "$1" in

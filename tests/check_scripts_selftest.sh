@@ -104,11 +104,12 @@ const char* d = std::getenv ("DISPLAY");
 std::thread worker;
 auto t = std::chrono::system_clock::now();
 auto exe = fs::read_symlink("/proc/self/exe");'
-put "$tree/src/app/Main.cpp" 'int main() { return isatty(0) && fork() == 0; }'
+put "$tree/src/app/Main.cpp" 'int main() { return isatty(0) && fork() == 0; }
+void Crash() { std::raise(SIGSEGV); }'
 if "$repo/scripts/check-seam.sh" "$tree" >"$work/out" 2>&1; then fail "check-seam.sh passes a faulty tree"; fi
 for expected in 'os/Thread.h:1 includes <thread>' 'Signals.cpp:1 includes <csignal>' 'Y.cpp:1 includes <sys/stat.h>' \
     'Y.cpp:2 includes <ifaddrs.h>' 'Y.cpp:3 calls getenv' 'Y.cpp:4 calls std::thread' 'Y.cpp:5 calls system_clock::now' \
-    'Y.cpp:6 calls read_symlink' 'Main.cpp:1 calls isatty' 'platform/Platform.cpp:2 includes <fcntl.h>'; do
+    'Y.cpp:6 calls read_symlink' 'Main.cpp:1 calls isatty' 'Main.cpp:2 calls raise' 'platform/Platform.cpp:2 includes <fcntl.h>'; do
     grep -q "$expected" "$work/out" || {
         cat "$work/out" >&2
         fail "check-seam.sh does not report: $expected"
