@@ -12,7 +12,8 @@ bool OpenInBrowser(const std::string& url, std::string& error) {
 }
 
 bool ShowErrorBox(const std::string& title, const std::string& text, std::string& error) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0) return true;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0)
+        return true;
     error = SDL_GetError();
     return false;
 }
