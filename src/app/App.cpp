@@ -11,6 +11,7 @@
 #include "engine/Screen.h"
 #include "engine/io/ReadFile.h"
 #include "engine/net/HttpClient.h"
+#include "engine/os/Environment.h"
 #include "engine/platform/DataDirLock.h"
 #include "engine/platform/LogFiles.h"
 #include "engine/platform/Platform.h"
@@ -48,8 +49,7 @@ int Fail(const std::string& message) {
 }
 
 fs::path DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "zentrix";
-    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local" / "share" / "zentrix";
+    if (const fs::path home = engine::os::UserDataHome(); !home.empty()) return home / "zentrix";
     return fs::path(".zentrix");
 }
 
@@ -130,9 +130,8 @@ class SaveFailureNotice {
 };
 
 bool HasDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (d && *d) || (w && *w);
+    return !engine::os::EnvironmentValue("DISPLAY").empty() ||
+           !engine::os::EnvironmentValue("WAYLAND_DISPLAY").empty();
 }
 
 // The window's last place is kept with the player's data (window coordinates).
@@ -196,7 +195,7 @@ int RunZentrix(const std::vector<std::string>& args) {
         ~SystemClockAtExit() { engine::UtcClock::Install(nullptr); }
     } systemClockAtExit;
     if (headless) {
-        const auto start = cl.clockStart ? *cl.clockStart : std::chrono::system_clock::now();
+        const auto start = cl.clockStart ? *cl.clockStart : engine::UtcClock::SystemNow();
         engine::UtcClock::StartSimulated(start);
         engine::LogInfo("Clock: simulated UTC from " + engine::UtcClock::Format(start) +
                         (cl.clockStart ? " (--clock-start)" : " (the system time at start)"));

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <sstream>
-#include <thread>
 
 namespace engine::sdk {
 
