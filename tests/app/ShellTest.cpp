@@ -66,13 +66,19 @@ TEST_F(ShellTest, AnUndecidedConsentHoldsTheLaunchAtItsFirstStep) {
     testing_support::FakeConsentState consent;
     consent.decided = false;
     LoadGame();
+    EXPECT_EQ(consent.starts, 0) << "the launch starts the consent with the first frame";
     h->Frames(10);
     ASSERT_NE(Shell::instance(), nullptr);
     EXPECT_EQ(Shell::instance()->launchStep(), Step::consent);
+    EXPECT_EQ(consent.starts, 1) << "the consent in force is started, through its port";
+    EXPECT_FALSE(GDPRConsent::instance()->isDecided()) << "the component the fake replaces is not started";
     consent.decided = true;
     h->Seconds(3.5);
     EXPECT_EQ(Shell::instance()->launchStep(), Step::done);
     EXPECT_STREQ(Shell::LaunchStepName(Shell::instance()->launchStep()), "done");
+    LoadGame(); // a reload finds the launch done and starts nothing again
+    h->Frames(10);
+    EXPECT_EQ(consent.starts, 1);
 }
 
 // Each step of the launch holds it while its condition does not hold, names itself in
