@@ -107,6 +107,7 @@ class LaunchStepTest : public ShellTest, public ::testing::WithParamInterface<He
         engine::sdk::NativeDialogsStandIn::Instance().Reset();
         engine::sdk::AnalyticsStandIn::Instance().Reset();
         engine::sdk::MaxSdkStandIn::Instance().Reset();
+        engine::sdk::MaxSdkStandIn::Instance().Configure({});
     }
     using ShellTest::LoadGame;
     void DropGameManager() { h->scene().Destroy(gm().gameObject()); }
