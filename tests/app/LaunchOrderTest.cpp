@@ -130,3 +130,33 @@ TEST_F(LaunchOrderTest, ShellObjectsMadeInAnyOrderGiveTheSameLaunchFrameForFrame
 
 } // namespace
 } // namespace game_test
+
+namespace game_test {
+namespace {
+
+// Made but never started, the VPN gate and the analytics initializer do nothing of their
+// own; the launch's step starts set them going.
+TEST_F(LaunchOrderTest, TheGateAndTheAnalyticsWaitForTheLaunchToStartThem) {
+    engine::sdk::AnalyticsStandIn::Instance().Reset();
+    h = std::make_unique<testing_support::HeadlessEngine>();
+    Make<GAIDGetter>(h->scene(), "GAIDGetter");
+    Make<MobileNativePopupsController>(h->scene(), "MobileNativePopupsController");
+    Make<VpnCheckerController>(h->scene(), "VpnCheckerController");
+    Make<FirebaseInitializer>(h->scene(), "FirebaseInitializer");
+    h->Seconds(7);
+    auto* gate = VpnCheckerController::instanceIfAny();
+    auto* analytics = FirebaseInitializer::instanceIfAny();
+    ASSERT_TRUE(gate && analytics);
+    EXPECT_FALSE(gate->isStarted());
+    EXPECT_FALSE(gate->isTestPassed()) << "no test ran";
+    EXPECT_TRUE(gate->isOverlayActive()) << "the overlay covers the game from its creation";
+    EXPECT_FALSE(analytics->isFirebaseInitialized()) << "no dependency check ran";
+
+    testing_support::StartLaunchSteps();
+    h->Seconds(3);
+    EXPECT_TRUE(gate->isTestPassed()) << "no VPN: the test passes";
+    EXPECT_TRUE(analytics->isFirebaseInitialized());
+}
+
+} // namespace
+} // namespace game_test
