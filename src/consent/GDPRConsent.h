@@ -2,11 +2,11 @@
 // The player's two privacy answers: personalised advertising and analytics.
 //
 // Start (called by the launch, before the launch starts the mediation SDK) listens for
-// the SDK's initialised event, which decides whether to ask: where consent does not apply (or the
-// SDK cannot tell) both answers are yes without asking; where it applies, answers saved
-// on an earlier run are used, else the consent page opens in the web view below this
-// object once the network is reachable (polled every 5 s), and the page's console lines
-// "analyticsFlag:" / "advertisementFlag:" + true or false give the answers.
+// the SDK's initialised event, which decides whether to ask: where consent does not
+// apply (or the SDK cannot tell) both answers are yes without asking; where it applies,
+// answers saved on an earlier run are used, else the consent page opens in the web view
+// below this object once the network is reachable (polled every 5 s), and the page's
+// console lines "analyticsFlag:" / "advertisementFlag:" + true or false give the answers.
 // The answers go out through OnAnalyticsConsent and OnAdsConsent; the analytics answer
 // also switches the engine's own usage analytics. Stored under "_isConsentSaved",
 // "_isAnalyticsEnabledLastTime" and "_isAdsEnabledLastTime" (1 or 0, no prefix).
