@@ -5,6 +5,7 @@
 #include "ads/IAdnetworksManager.h"
 #include "analytics/IProgressStats.h"
 #include "analytics/IRemoteValues.h"
+#include "app/Shell.h"
 #include "consent/IConsentState.h"
 #include "prompts/IReviewPrompt.h"
 
@@ -15,6 +16,17 @@
 #include <vector>
 
 namespace testing_support {
+
+// Starts every step of the launch through the Shell's own step starts, in the launch's
+// order but without waiting for any step's condition: for a test that builds parts of
+// the shell (consent, ads, the VPN gate, analytics) without the Shell. Call it once they
+// are built, before their first frame; what the test did not build is left out.
+inline void StartLaunchSteps() {
+    Shell::StartConsent();
+    Shell::StartVpnGate();
+    Shell::StartAdsChain();
+    Shell::StartAnalytics();
+}
 
 // Installs itself as the current implementation of the port I; the shell's comes back
 // on destruction.
@@ -83,11 +95,12 @@ struct FakeReviewPrompt : CurrentWhileAlive<IReviewPrompt> {
 
 // Decided with both answers yes unless a test says otherwise; Answer sets the answers
 // and raises the events as the consent component does, RequestAnswers raises them again
-// (counted) once decided.
+// (counted) once decided; Start is counted.
 struct FakeConsentState : CurrentWhileAlive<IConsentState> {
     bool decided = true, ads = true, analytics = true;
-    int answerRequests = 0;
+    int answerRequests = 0, starts = 0;
     AdNetworks::AdEvent<bool> onAds, onAnalytics;
+    void Start() override { ++starts; }
     bool isDecided() const override { return decided; }
     bool isAdsConsentSet() const override { return decided; }
     bool isAnalyticsConsentSet() const override { return decided; }

@@ -51,7 +51,9 @@ void AdNetworksManagerVpnInitializer::SetManager(AdNetworksManager* manager) {
     _manager = engine::Ref<AdNetworksManager>(manager);
 }
 
-void AdNetworksManagerVpnInitializer::OnStart() {
+void AdNetworksManagerVpnInitializer::Start() {
+    if (_started) return;
+    _started = true;
     _isSubscribed = true;
     engine::Ref<AdNetworksManagerVpnInitializer> self(this);
     if (auto* manager = _manager.Get())
@@ -74,15 +76,14 @@ void AdNetworksManagerVpnInitializer::OnVpnTestPass(bool isPassed) {
 
 // ---- the consent link ------------------------------------------------------------------
 
-void AdNetworksGDPRInitializer::OnStart() {
-    IConsentState* consent = IConsentState::Current();
-    if (!consent) return;
+void AdNetworksGDPRInitializer::Start(IConsentState& consent) {
+    if (_consent) return;
     engine::Ref<AdNetworksGDPRInitializer> self(this);
-    _consent = consent;
-    _handle = consent->adsConsentEvent().Subscribe([self](bool value) {
+    _consent = &consent;
+    _handle = consent.adsConsentEvent().Subscribe([self](bool value) {
         if (self) self->OnGdprConsent(value);
     });
-    if (consent->isAdsConsentSet()) OnGdprConsent(consent->isAdsConsentGiven());
+    if (consent.isAdsConsentSet()) OnGdprConsent(consent.isAdsConsentGiven());
 }
 
 void AdNetworksGDPRInitializer::OnDestroy() {

@@ -26,8 +26,11 @@ class AdNetworksManagerVpnInitializer : public AdnetworksInitializerBase<AdNetwo
     // The manager whose ads wait for the test (the ads layer builder hands it over).
     void SetManager(AdNetworksManager* manager);
 
+    // Puts the VPN test among the ads manager's checks and starts watching the test
+    // (the launch calls it); a second call does nothing.
+    void Start();
+
     void AwakeSingleton() override;
-    void OnStart() override;
     void OnFrame() override;
     void OnDestroy() override;
 
@@ -35,6 +38,7 @@ class AdNetworksManagerVpnInitializer : public AdnetworksInitializerBase<AdNetwo
     std::string TypeTargetManager() const override { return "AdNetworksGDPRInitializer"; }
 
   private:
+    bool _started = false;
     bool _isSubscribed = false;
     int _stateHandle = 0;
     engine::Ref<AdNetworksManager> _manager;
@@ -48,7 +52,11 @@ class AdNetworksGDPRInitializer : public AdnetworksInitializerBase<AdNetworksGDP
     void Initialize(bool GDPRConsent) override;
     void Initialize(std::shared_ptr<AdNetworks::AdsSettings> settings, bool GDPRConsent) override;
 
-    void OnStart() override;
+    // Follows the advertising answer of `consent` (which outlives this link or is
+    // replaced while it lives): an answer already given counts at once. The launch
+    // calls it; a second call does nothing.
+    void Start(IConsentState& consent);
+
     void OnDestroy() override;
 
   protected:
@@ -58,7 +66,7 @@ class AdNetworksGDPRInitializer : public AdnetworksInitializerBase<AdNetworksGDP
     void ForceGetConsent();
     bool _isConsent = false;
     std::uint64_t _handle = 0;
-    // The consent state subscribed to (IConsentState::Current() at the start hook).
+    // The consent state subscribed to (the one Start was given).
     IConsentState* _consent = nullptr;
 };
 

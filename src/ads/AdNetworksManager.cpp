@@ -131,6 +131,8 @@ void AdNetworksManager::OnDestroy() {
 // ---- SDK start-up and initialisation ---------------------------------------------------
 
 void AdNetworksManager::InitializeMaxSdk() {
+    if (_isSdkStartRequested) return;
+    _isSdkStartRequested = true;
     StartTask(MaxSdkStartup());
 }
 

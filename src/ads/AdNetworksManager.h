@@ -97,7 +97,8 @@ class AdNetworksManager : public SingletonMono<AdNetworksManager>,
     void Initialize(bool GDPRConsent) override;
     void Initialize(std::shared_ptr<AdNetworks::AdsSettings> settings, bool GDPRConsent) override;
 
-    // Starts the SDK (three frames from now); the consent component calls it.
+    // Starts the SDK (three frames from now); the launch calls it. A second call does
+    // nothing.
     void InitializeMaxSdk();
     // Takes the record out of use (its units are disposed); IsInitialized stays.
     void Reset();
@@ -175,6 +176,7 @@ class AdNetworksManager : public SingletonMono<AdNetworksManager>,
     bool _gdprConcent = false;
     bool _isInitAllowed = false;
     bool _isWaitInit = false;
+    bool _isSdkStartRequested = false;
     bool _isMaxInitSubscribed = false;
     std::uint64_t _maxInitHandle = 0;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

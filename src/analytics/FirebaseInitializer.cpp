@@ -14,7 +14,9 @@ FirebaseInitializer::FirebaseInitializer(const FirebaseInitializer& other)
     _shared->sdkThreadEvent = onFirebaseInitializedFirebaseThread.Share();
 }
 
-void FirebaseInitializer::OnStart() {
+void FirebaseInitializer::Start() {
+    if (_started) return;
+    _started = true;
     StartTask(Initialize());
 }
 

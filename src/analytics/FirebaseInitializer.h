@@ -1,5 +1,5 @@
 #pragma once
-// Brings the analytics SDK up: checks (and repairs) what it depends on, retries
+// Brings the analytics SDK up once started: checks (and repairs) what it depends on, retries
 // every 3 s of game time until that succeeds, then signals readiness once on the
 // SDK's own thread and once on the main thread. A subscriber that comes after a
 // signal is not called.
@@ -28,7 +28,8 @@ class FirebaseInitializer : public SingletonMono<FirebaseInitializer> {
     // Result of the last check (unavailableOther before the first one). Any thread.
     engine::sdk::DependencyStatus dependencyStatus() const { return _shared->status.load(); }
 
-    void OnStart() override;
+    // Begins bringing the SDK up (the launch calls it); a second call does nothing.
+    void Start();
 
     // What the SDK's thread shares with the component; outlives it when a check
     // completes after the component (or the engine) is gone.
@@ -44,4 +45,5 @@ class FirebaseInitializer : public SingletonMono<FirebaseInitializer> {
     void StartCheck();
 
     std::shared_ptr<Shared> _shared;
+    bool _started = false;
 };

@@ -2,6 +2,7 @@
 
 #include "ads/AdNetworksInitializers.h"
 #include "ads/AdNetworksManager.h"
+#include "ads/IAdnetworksManager.h"
 #include "analytics/FirebaseCrashlytics.h"
 #include "analytics/FirebaseInitializer.h"
 #include "analytics/FirebaseLogger.h"
@@ -52,23 +53,20 @@ const char* Shell::LaunchStepName(LaunchStep step) {
 }
 
 void Shell::Compose(engine::Scene& scene) {
-    // The order of creation is the order in which their start hooks run, after the
-    // game scene's own objects.
     Ensure<Shell>(scene, "Shell");
     engine::PrefsStore& prefs = engine::PrefsStore::Current();
     // The ads manager with its settings record, its dispatcher and the spinner.
     if (!AdNetworksManager::instanceIfAny() && scene.FindAll<AdNetworksManager>().empty())
         BuildAdsLayer(scene, AdsLayerConfig::Load(AdsLayerConfig::DefaultFile(), Settings::Current()), prefs);
-    // The consent component starts the mediation SDK through the ads manager before the
-    // first frame and asks for consent when the SDK says it applies.
+    // The consent component asks for consent when the mediation SDK says it applies.
     BuildConsentLayer(scene, Settings::Current(), prefs);
     // The initializer chain's first link waits for the VPN gate.
     AdNetworksManagerVpnInitializer::SetVpnTest(&Shell::IsVpnGatePassed);
-    // The remote configuration subscribes to the analytics readiness in its start hook,
-    // before the initializer's start begins the check.
+    // The analytics readiness's subscribers (the remote configuration, the crash
+    // reports, the event logger) subscribe in their start hooks, before the launch
+    // starts the analytics.
     Ensure<FirebaseRemoteConfigController>(scene, "FirebaseRemoteConfigController");
     Ensure<FirebaseInitializer>(scene, "FirebaseInitializer");
-    // Marks the crash reports ready once the analytics SDK is up.
     Ensure<FirebaseCrashlytics>(scene, "FirebaseCrashlytics");
     Ensure<FirebaseLogger>(scene, "FirebaseLogger");
     // The stats server's address, shared by the progress reports and the VPN gate. Their
@@ -82,8 +80,7 @@ void Shell::Compose(engine::Scene& scene) {
     auto* popups = Ensure<MobileNativePopupsController>(scene, "MobileNativePopupsController");
     for (auto* ads : scene.FindAll<AdNetworksManager>())
         ads->SetPopups(popups);
-    // The advertising identifier is asked for at once; the VPN gate covers the game
-    // from its start hook until its test passes.
+    // The advertising identifier is asked for at once; the VPN gate waits for the launch.
     Ensure<GAIDGetter>(scene, "GAIDGetter");
     Ensure<VpnCheckerController>(scene, "VpnCheckerController")->SetPopups(popups);
 }
@@ -101,19 +98,56 @@ void Shell::OnDestroy() {
     SingletonMono::OnDestroy();
 }
 
-engine::Task Shell::Await(LaunchStep step, bool (*condition)()) {
-    _step = step;
+engine::Task Shell::Until(bool (*condition)()) {
     while (!condition())
         co_await engine::NextFrame();
 }
 
+// Every step starts before the game scene's first frame, in the launch's order: the
+// VPN gate covers the game from the start, the chain waits for the VPN test and the
+// consent answer by itself and the analytics come up while the player answers. Then
+// the launch awaits the steps' conditions one after the other, naming the step it
+// waits on.
 engine::Task Shell::Launch() {
-    co_await Await(LaunchStep::consent, IsConsentDecided);
-    co_await Await(LaunchStep::vpnGate, IsVpnGatePassed);
-    co_await Await(LaunchStep::adsManager, IsAdsManagerInitialized);
-    co_await Await(LaunchStep::analytics, IsAnalyticsStarted);
-    co_await Await(LaunchStep::game, IsGameSceneUp);
+    StartConsent();
+    StartVpnGate();
+    StartAdsChain();
+    StartAnalytics();
+
+    _step = LaunchStep::consent;
+    co_await Until(IsConsentDecided);
+    _step = LaunchStep::vpnGate;
+    co_await Until(IsVpnGatePassed);
+    _step = LaunchStep::adsManager;
+    co_await Until(IsAdsManagerInitialized);
+    _step = LaunchStep::analytics;
+    co_await Until(IsAnalyticsStarted);
+    _step = LaunchStep::game;
+    co_await Until(IsGameSceneUp);
     _step = LaunchStep::done;
+}
+
+// The consent component listens for the SDK's initialised event before the SDK starts:
+// that event decides whether the consent page must be shown.
+void Shell::StartConsent() {
+    if (IConsentState* consent = IConsentState::Current()) consent->Start();
+    IAdnetworksManager::StartSdk();
+}
+
+void Shell::StartVpnGate() {
+    if (auto* gate = VpnCheckerController::instanceIfAny()) gate->Start();
+}
+
+// The chain's first link follows the VPN test (and keeps ads from loading while it has
+// not passed), the second the advertising answer; the last has no condition.
+void Shell::StartAdsChain() {
+    if (auto* consent = IConsentState::Current())
+        if (auto* gdpr = AdNetworksGDPRInitializer::instanceIfAny()) gdpr->Start(*consent);
+    if (auto* vpn = AdNetworksManagerVpnInitializer::instanceIfAny()) vpn->Start();
+}
+
+void Shell::StartAnalytics() {
+    if (auto* analytics = FirebaseInitializer::instanceIfAny()) analytics->Start();
 }
 
 // The consent component (GDPRConsent) decides, once the mediation SDK is up, whether the

@@ -1,6 +1,5 @@
 #include "consent/GDPRConsent.h"
 
-#include "ads/IAdnetworksManager.h"
 #include "core/Coroutines.h"
 #include "core/Handed.h"
 #include "engine/Log.h"
@@ -67,15 +66,9 @@ void GDPRConsent::Log(const std::string& msg) const {
 
 // ---- life ------------------------------------------------------------------------------
 
-void GDPRConsent::OnCreate() {
-    if (_instance && _instance != this) {
-        gameObject()->SetActive(false);
-        gameObject()->scene()->Destroy(gameObject());
-        return;
-    }
-    _instance = this;
+// Runs for the registered (first) component only; the base made its object persistent.
+void GDPRConsent::AwakeSingleton() {
     _registered = true;
-    gameObject()->scene()->MarkPersistent(gameObject());
     gameObject()->SetName(gameObject()->name() + "_" + std::to_string(gameObject()->instanceId()));
     _webView = gameObject()->GetComponentInChildren<engine::sdk::WebView>(true);
     if (!_webView) {
@@ -107,12 +100,13 @@ void GDPRConsent::OnDestroy() {
     if (_consoleHandle && _webView) _webView->UnsubscribeConsole(_consoleHandle);
     if (_stateHandle) engine::StateReport::Remove(_stateHandle);
     _stateHandle = 0;
-    if (_registered && _instance == this) _instance = nullptr;
+    SingletonMono::OnDestroy();
 }
 
-void GDPRConsent::OnStart() {
+void GDPRConsent::Start() {
+    if (_started || !_registered) return;
+    _started = true;
     Log("###GET Consent");
-    IAdnetworksManager::StartSdk();
     // The SDK raises it on its own thread.
     std::weak_ptr<bool> alive = _alive;
     engine::Ref<GDPRConsent> self(this);

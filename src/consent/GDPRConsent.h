@@ -1,19 +1,21 @@
 #pragma once
 // The player's two privacy answers: personalised advertising and analytics.
 //
-// Before its first frame it starts the mediation SDK through the ads port; the
-// SDK's initialised event decides whether to ask: where consent does not apply (or the
-// SDK cannot tell) both answers are yes without asking; where it applies, answers saved
-// on an earlier run are used, else the consent page opens in the web view below this
-// object once the network is reachable (polled every 5 s), and the page's console lines
-// "analyticsFlag:" / "advertisementFlag:" + true or false give the answers.
+// Start (called by the launch, before the launch starts the mediation SDK) listens for
+// the SDK's initialised event, which decides whether to ask: where consent does not
+// apply (or the SDK cannot tell) both answers are yes without asking; where it applies,
+// answers saved on an earlier run are used, else the consent page opens in the web view
+// below this object once the network is reachable (polled every 5 s), and the page's
+// console lines "analyticsFlag:" / "advertisementFlag:" + true or false give the answers.
 // The answers go out through OnAnalyticsConsent and OnAdsConsent; the analytics answer
 // also switches the engine's own usage analytics. Stored under "_isConsentSaved",
 // "_isAnalyticsEnabledLastTime" and "_isAdsEnabledLastTime" (1 or 0, no prefix).
 // The first one created is `instance()` and persists; a later one destroys its object.
-// Main thread only (the SDK's event is handed over to it).
+// `instance()` never creates one: the consent object is built with its web view by the
+// program's consent layer. Main thread only (the SDK's event is handed over to it).
 #include "consent/IConsentState.h"
 #include "core/AdEvent.h"
+#include "core/SingletonMono.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/tasks/Task.h"
@@ -29,7 +31,7 @@ namespace engine::sdk {
 class WebView;
 }
 
-class GDPRConsent : public engine::ComponentT<GDPRConsent>, public IConsentState {
+class GDPRConsent : public SingletonMono<GDPRConsent>, public IConsentState {
   public:
     static constexpr const char* KEY_SAVED = "_isConsentSaved";
     static constexpr const char* KEY_ANALYTICS = "_isAnalyticsEnabledLastTime";
@@ -40,7 +42,8 @@ class GDPRConsent : public engine::ComponentT<GDPRConsent>, public IConsentState
     static constexpr float INTERNET_CHECK_SECONDS = 5.0f;
     static constexpr float GET_CONSENT_RETRY_SECONDS = 0.3f;
 
-    static GDPRConsent* instance() { return _instance; }
+    // The registered component, or nullptr; never finds or creates one.
+    static GDPRConsent* instance() { return instanceIfAny(); }
 
     // The consent server's base address (ends in "/"); from the settings (urls.consent).
     static void SetConsentServer(std::string baseUrl);
@@ -78,6 +81,7 @@ class GDPRConsent : public engine::ComponentT<GDPRConsent>, public IConsentState
     void submitUserConsentAds(bool value, bool isSave);
 
     // ---- IConsentState ----
+    void Start() override;
     bool isDecided() const override { return _adsSet && _analyticsSet; }
     bool isAdsConsentSet() const override { return _adsSet; }
     bool isAnalyticsConsentSet() const override { return _analyticsSet; }
@@ -92,12 +96,8 @@ class GDPRConsent : public engine::ComponentT<GDPRConsent>, public IConsentState
     // before it came.
     const std::string& dialogState() const { return _dialogState; }
 
-    void OnCreate() override;
-    void OnStart() override;
+    void AwakeSingleton() override;
     void OnDestroy() override;
-
-    // Test support: forgets the registered instance.
-    static void ResetStatics() { _instance = nullptr; }
 
   private:
     void Log(const std::string& msg) const;
@@ -112,10 +112,10 @@ class GDPRConsent : public engine::ComponentT<GDPRConsent>, public IConsentState
 
     engine::PrefsStore& prefs() const;
 
-    static inline GDPRConsent* _instance = nullptr;
     engine::PrefsStore* _prefs = nullptr;
     bool _adsSet = false, _ads = false, _analyticsSet = false, _analytics = false;
     bool _registered = false;
+    bool _started = false;
     std::string _dialogState;
     engine::Ref<engine::sdk::WebView> _webView;
     int _consoleHandle = 0;

@@ -16,6 +16,10 @@ class IConsentState {
     // it alive while it is current.
     static void SetCurrent(IConsentState* state);
 
+    // Begins collecting the answers: from here on the mediation SDK's initialised event
+    // decides whether to ask (the launch starts the SDK right after). Called once, by
+    // the launch; a second call does nothing.
+    virtual void Start() = 0;
     // Both answers are known (given on the page, stored, or not asked for).
     virtual bool isDecided() const = 0;
     // Each answer is known.

@@ -113,7 +113,9 @@ void VpnCheckerController::InitPanel() {
     if (!_cg) _cg = root->AddComponent<engine::ui::CanvasGroup>();
 }
 
-void VpnCheckerController::OnStart() {
+void VpnCheckerController::Start() {
+    if (_started) return;
+    _started = true;
     SetTestPassed(false);
     After(2.0f, &VpnCheckerController::Check);
 }
@@ -154,6 +156,7 @@ engine::Task VpnCheckerController::Fade() {
 }
 
 void VpnCheckerController::OnFrame() {
+    if (!_started) return;
     if (_requestDue && !_requestRunning &&
         engine::Time::realTimeAsDouble() - _lastRequestAt >= MIN_CHECK_INTERVAL) {
         _requestDue = false;
@@ -182,7 +185,7 @@ void VpnCheckerController::Restart(bool keepFreshAnswer) {
 }
 
 void VpnCheckerController::OnAppFocus(bool focused) {
-    if (!focused) return;
+    if (!focused || !_started) return;
     // A return from a full-screen ad is a return of focus too: a recent yes is kept.
     Restart(true);
     StartTask(FocusDelayed());

@@ -1,8 +1,8 @@
 #pragma once
 // The VPN gate: refuses play while the device routes its traffic through a VPN (a
 // network interface whose name contains "tun0"), unless the stats server vouches for
-// the player. It tests on start, on every return of focus and on a tap on its
-// overlay; until a test passes, a half-dark overlay above everything (drawn at
+// the player. Once the launch starts it, it tests, and again on every return of focus
+// and on a tap on its overlay; until a test passes, a half-dark overlay above everything (drawn at
 // SORT_ORDER, under the native dialogs) covers the game and swallows every touch.
 // Only with a VPN present does it ask the server (the access check, with the package
 // and advertising identifiers and the header "vd"). A refusal or a server error shows
@@ -107,15 +107,19 @@ class VpnCheckerController : public SingletonMono<VpnCheckerController> {
     // The system popups its messages go to (the shell's composition hands them over; a
     // gate made on its own finds the program's at its first message).
     void SetPopups(MobileNativePopupsController* popups);
+    // Covers the game and tests (the launch calls it); until then the gate does nothing.
+    // A second call does nothing.
+    void Start();
+    bool isStarted() const { return _started; }
 
     void AwakeSingleton() override;
     void OnCloned(const engine::CloneMap& map) override;
-    void OnStart() override;
     void OnFrame() override;
     void OnAppFocus(bool focused) override;
 
   private:
     MobileNativePopupsController& popups();
+    bool _started = false;
     void SetTestPassed(bool value);
     void InitPanel();
     void SetPanelState(bool active);

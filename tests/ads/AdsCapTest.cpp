@@ -25,6 +25,7 @@ class AdsCapTest : public AdsFixture {
 
     void SetUp() override {
         AdsFixture::SetUp();
+        withAnalytics = true;
         engine::Network::SetUtcClock([this] { return now; });
         RemoteConfigStandIn::Instance().Reset();
         FirebaseRemoteConfigController::ResetStatics();

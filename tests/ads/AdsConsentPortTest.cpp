@@ -32,6 +32,7 @@ TEST_F(AdsConsentPortTest, TheChainWaitsForTheConsentStateInForceAndTakesItsAnsw
         // The consent component decides by itself within a second (consent does not
         // apply: both yes); the chain must not take that answer.
         Launch(ShippedConfig(), false);
+        GDPRConsent::instance()->Start();
         h->Seconds(10);
         ASSERT_TRUE(GDPRConsent::instance()->isDecided());
         EXPECT_STREQ(AdNetworksGDPRInitializer::instanceIfAny()->linkState(), "waiting");

@@ -2,6 +2,7 @@
 // The program's ads layer (data/ads.json over the default settings, built by the
 // program's own AdsLayer builder) in a headless engine, over a preference store in a
 // temp folder and the mediation SDK stand-in with a test configuration.
+#include "ShellFakes.h"
 #include "TempDir.h"
 #include "TestEngine.h"
 
@@ -14,6 +15,8 @@
 #include "ads/IntervalsSettings.h"
 #include "ads/LoadingScreenPopup.h"
 #include "ads/Placements.h"
+#include "analytics/FirebaseInitializer.h"
+#include "analytics/FirebaseRemoteConfigController.h"
 #include "app/AdsLayer.h"
 #include "app/ConsentLayer.h"
 #include "app/Settings.h"
@@ -49,6 +52,9 @@ class AdsFixture : public ::testing::Test {
     MaxSdkStandInConfig sdkConfig;
     // What an ads-allowed checker of a test answers.
     bool allowed = true;
+    // Launch builds the analytics initializer and the remote configuration too, as the
+    // shell does (the caps come with the remote values).
+    bool withAnalytics = false;
 
     void SetUp() override {
         store = std::make_unique<engine::PrefsStore>();
@@ -81,6 +87,7 @@ class AdsFixture : public ::testing::Test {
         AdnetworksAppdependentInitializer::ResetStatics();
         AdNetworksManagerVpnInitializer::SetVpnTest(nullptr);
         GDPRConsent::ResetStatics();
+        FirebaseInitializer::ResetStatics();
         AllInOneMainThreadDispatcher::ClearQueue();
         AdsIntervals::ResetStatics();
         Placements::ResetStatics();
@@ -102,11 +109,18 @@ class AdsFixture : public ::testing::Test {
         h = std::make_unique<testing_support::HeadlessEngine>(cfg);
         MaxSdkStandIn::Instance().Configure(sdkConfig);
         BuildAdsLayer(h->scene(), config, *store);
-        // The consent component starts the SDK, as in the program; the initializer
-        // chain starts the manager once the consent is known.
+        // The launch's steps start as the Shell starts them: the consent, then the SDK;
+        // the initializer chain starts the manager once the consent is known.
         BuildConsentLayer(h->scene(), *settings, *store);
         // The popups the shell's composition hands over.
         h->scene().FindAll<AdNetworksManager>().front()->SetPopups(MobileNativePopupsController::instance());
+        if (withAnalytics) {
+            h->scene()
+                .CreateObject("FirebaseRemoteConfigController")
+                ->AddComponent<FirebaseRemoteConfigController>();
+            h->scene().CreateObject("FirebaseInitializer")->AddComponent<FirebaseInitializer>();
+        }
+        testing_support::StartLaunchSteps();
         h->Frames(1);
         if (wait) WaitInitialised();
     }

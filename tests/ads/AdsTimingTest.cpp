@@ -90,6 +90,7 @@ TEST_F(AdsTimingTest, RemoteDelaysApplyOnceFetchedWithCustomKeysFirst) {
     source.baseFolder = dir.path();
     engine::sdk::RemoteConfigStandIn::Instance().Configure(source);
     h->scene().CreateObject("FirebaseInitializer")->AddComponent<FirebaseInitializer>();
+    testing_support::StartLaunchSteps();
     // (Asking for a delay above already brought the controller into being.)
     auto* remoteConfig = FirebaseRemoteConfigController::instance();
     for (int i = 0; i < 600 && !remoteConfig->isUpdated(); ++i) {

@@ -18,6 +18,7 @@ TEST_P(DependencyFailuresTest, EachFailureDelaysBothSignalsByThreeSecondsAndEach
     LogCapture log;
     auto* initializer = h->scene().CreateObject("FirebaseInitializer")->AddComponent<FirebaseInitializer>();
     auto* crashlytics = h->scene().CreateObject("FirebaseCrashlytics")->AddComponent<FirebaseCrashlytics>();
+    testing_support::StartLaunchSteps();
     std::atomic<int> sdkSignals{0};
     std::thread::id sdkThread;
     initializer->onFirebaseInitializedFirebaseThread.Subscribe([&] {

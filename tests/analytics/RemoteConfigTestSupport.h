@@ -2,6 +2,7 @@
 // Shared fixture of the analytics tests: a headless engine over stand-ins reset to
 // their defaults, with frames stepped against the backend thread so that every SDK
 // completion lands on a fixed frame.
+#include "ShellFakes.h"
 #include "TempDir.h"
 #include "TestEngine.h"
 
@@ -57,9 +58,11 @@ class AnalyticsFixture : public ::testing::Test {
     // The launch objects: the SDK initializer and the remote-configuration controller.
     FirebaseRemoteConfigController* StartLaunchObjects() {
         h->scene().CreateObject("FirebaseInitializer")->AddComponent<FirebaseInitializer>();
-        return h->scene()
-            .CreateObject("FirebaseRemoteConfigController")
-            ->AddComponent<FirebaseRemoteConfigController>();
+        auto* controller = h->scene()
+                               .CreateObject("FirebaseRemoteConfigController")
+                               ->AddComponent<FirebaseRemoteConfigController>();
+        testing_support::StartLaunchSteps();
+        return controller;
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {

@@ -9,6 +9,7 @@
 #include "app/Shell.h"
 #include "consent/GDPRConsent.h"
 #include "engine/net/Network.h"
+#include "engine/sdk/ads/MaxSdkStandIn.h"
 #include "engine/sdk/analytics/AnalyticsStandIn.h"
 #include "engine/sdk/dialogs/NativeDialogsStandIn.h"
 #include "prompts/RateUsPopupController.h"
@@ -65,25 +66,32 @@ TEST_F(ShellTest, AnUndecidedConsentHoldsTheLaunchAtItsFirstStep) {
     testing_support::FakeConsentState consent;
     consent.decided = false;
     LoadGame();
+    EXPECT_EQ(consent.starts, 0) << "the launch starts the consent with the first frame";
     h->Frames(10);
     ASSERT_NE(Shell::instance(), nullptr);
     EXPECT_EQ(Shell::instance()->launchStep(), Step::consent);
+    EXPECT_EQ(consent.starts, 1) << "the consent in force is started, through its port";
+    EXPECT_FALSE(GDPRConsent::instance()->isDecided()) << "the component the fake replaces is not started";
     consent.decided = true;
     h->Seconds(3.5);
     EXPECT_EQ(Shell::instance()->launchStep(), Step::done);
     EXPECT_STREQ(Shell::LaunchStepName(Shell::instance()->launchStep()), "done");
+    LoadGame(); // a reload finds the launch done and starts nothing again
+    h->Frames(10);
+    EXPECT_EQ(consent.starts, 1);
 }
 
 // Each step of the launch holds it while its condition does not hold, names itself in
 // the meantime, and lets the launch run through once its condition holds.
 struct HeldStep {
+    const char* label;
     Step step;
     void (*hold)(class LaunchStepTest&);    // before the first frame
     void (*release)(class LaunchStepTest&); // while held
 };
 
 void PrintTo(const HeldStep& s, std::ostream* os) {
-    *os << Shell::LaunchStepName(s.step);
+    *os << s.label;
 }
 
 class LaunchStepTest : public ShellTest, public ::testing::WithParamInterface<HeldStep> {
@@ -98,9 +106,12 @@ class LaunchStepTest : public ShellTest, public ::testing::WithParamInterface<He
         engine::Network::Configure(true, {});
         engine::sdk::NativeDialogsStandIn::Instance().Reset();
         engine::sdk::AnalyticsStandIn::Instance().Reset();
+        engine::sdk::MaxSdkStandIn::Instance().Reset();
+        engine::sdk::MaxSdkStandIn::Instance().Configure({});
     }
     using ShellTest::LoadGame;
     void DropGameManager() { h->scene().Destroy(gm().gameObject()); }
+    void Seconds(double s) { h->Seconds(s); }
 };
 
 TEST_P(LaunchStepTest, HoldsTheLaunchUntilItsConditionHolds) {
@@ -119,34 +130,59 @@ TEST_P(LaunchStepTest, HoldsTheLaunchUntilItsConditionHolds) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, LaunchStepTest,
     ::testing::Values(
-        HeldStep{Step::consent, [](LaunchStepTest& t) { t.consent.emplace().decided = false; },
+        HeldStep{"consentUnanswered", Step::consent,
+                 [](LaunchStepTest& t) { t.consent.emplace().decided = false; },
                  // The answers come as the consent component gives them: with their events.
                  [](LaunchStepTest& t) { t.consent->Answer(true, true); }},
         // A VPN and no network: the gate's no-internet message, whose "Ok" asks again.
-        HeldStep{Step::vpnGate, [](LaunchStepTest&) { engine::Network::Configure(false, {"tun0"}); },
+        HeldStep{"vpnGateNoInternet", Step::vpnGate,
+                 [](LaunchStepTest&) { engine::Network::Configure(false, {"tun0"}); },
                  [](LaunchStepTest&) {
                      engine::Network::Configure(true, {});
                      EXPECT_TRUE(engine::sdk::NativeDialogsStandIn::Instance().Press("Ok"));
                  }},
         // The gate passed, but the initializer chain's first link holds the manager.
-        HeldStep{Step::adsManager,
+        HeldStep{"adsChainVpnLinkHeld", Step::adsManager,
                  [](LaunchStepTest&) {
                      LaunchStepTest::adsChainGo = false;
                      AdNetworksManagerVpnInitializer::SetVpnTest([] { return LaunchStepTest::adsChainGo; });
                  },
                  [](LaunchStepTest&) { LaunchStepTest::adsChainGo = true; }},
         // The analytics SDK's dependency check keeps failing (retried every 3 s).
-        HeldStep{Step::analytics,
+        HeldStep{"analyticsDependenciesFailing", Step::analytics,
                  [](LaunchStepTest&) {
                      engine::sdk::AnalyticsStandInConfig failing;
                      failing.finalStatus = engine::sdk::DependencyStatus::unavailableOther;
                      engine::sdk::AnalyticsStandIn::Instance().Configure(failing);
                  },
                  [](LaunchStepTest&) { engine::sdk::AnalyticsStandIn::Instance().Configure({}); }},
+        // The consent is decided (a fake's), the gate and the chain pass, but the
+        // mediation SDK takes 15 s to initialise: the manager waits for it.
+        HeldStep{"adsSdkNotInitialised", Step::adsManager,
+                 [](LaunchStepTest& t) {
+                     t.consent.emplace();
+                     auto config = engine::sdk::MaxSdkStandIn::Instance().config();
+                     config.initSeconds = 15;
+                     engine::sdk::MaxSdkStandIn::Instance().Configure(config);
+                 },
+                 [](LaunchStepTest&) {}},
+        // The analytics SDK's dependency check takes 60 s of engine time: still held
+        // 58 s in, up (and the launch through) within the next 10 s.
+        HeldStep{"analyticsDownFor60s", Step::analytics,
+                 [](LaunchStepTest&) {
+                     engine::sdk::AnalyticsStandInConfig slow;
+                     slow.checkSeconds = 60;
+                     engine::sdk::AnalyticsStandIn::Instance().Configure(slow);
+                 },
+                 [](LaunchStepTest& t) {
+                     t.Seconds(50);
+                     EXPECT_EQ(Shell::instance()->launchStep(), Step::analytics);
+                     EXPECT_FALSE(FirebaseInitializer::instanceIfAny()->isFirebaseInitialized());
+                 }},
         // The game scene lost its game manager; a reload brings one.
-        HeldStep{Step::game, [](LaunchStepTest& t) { t.DropGameManager(); },
+        HeldStep{"gameManagerGone", Step::game, [](LaunchStepTest& t) { t.DropGameManager(); },
                  [](LaunchStepTest& t) { t.LoadGame(); }}),
-    [](const auto& info) { return std::string(Shell::LaunchStepName(info.param.step)); });
+    [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace game_test

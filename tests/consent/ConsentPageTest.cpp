@@ -3,6 +3,7 @@
 // "Accept all" and alike, each choice with its description, a privacy policy the
 // server serves one link away, and every way of answering ends in the console lines
 // the consent component reads.
+#include "ShellFakes.h"
 #include "ads/AdsFixture.h"
 
 #include "StatsServerProcess.h"
@@ -117,6 +118,7 @@ class ConsentPageInGameTest : public AdsFixture {
         BuildAdsLayer(h->scene(), ShippedConfig(), engine::PrefsStore::Current());
         BuildConsentLayer(h->scene(), *settings, engine::PrefsStore::Current());
         GDPRConsent::SetConsentServer(server.Url("/"));
+        testing_support::StartLaunchSteps();
         h->Frames(1);
         consent().OnAdsConsent.Subscribe([this](bool v) { events.emplace_back("ads", v); });
         consent().OnAnalyticsConsent.Subscribe([this](bool v) { events.emplace_back("analytics", v); });

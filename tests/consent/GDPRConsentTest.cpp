@@ -1,5 +1,6 @@
 // The consent component: whether to ask, saved answers, the consent page over HTTP in
 // the web view stand-in and its console protocol, the internet wait.
+#include "ShellFakes.h"
 #include "ads/AdsFixture.h"
 
 #include "LoopbackServer.h"
@@ -63,6 +64,7 @@ class GDPRConsentTest : public AdsFixture {
         BuildAdsLayer(h->scene(), ShippedConfig(), engine::PrefsStore::Current());
         BuildConsentLayer(h->scene(), *settings, engine::PrefsStore::Current());
         GDPRConsent::SetConsentServer(server.Url("/"));
+        testing_support::StartLaunchSteps();
         h->Frames(1);
         consent().OnAdsConsent.Subscribe([this](bool v) { events.emplace_back("ads", v); });
         consent().OnAnalyticsConsent.Subscribe([this](bool v) { events.emplace_back("analytics", v); });

@@ -9,6 +9,7 @@
 
 #include "ads/AdNetworksManager.h"
 #include "app/GameScene.h"
+#include "app/Shell.h"
 #include "core/ZentrixPlayerPrefsManager.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefsStore.h"
@@ -111,6 +112,9 @@ class GameFixture : public ::testing::Test {
         if (tutorialSeen) Zentrix::Scripts::PlayerPrefsManager::SetInt("TUTORIALSHOWN", 1);
         BuildGameScene(h->scene(), config);
         h->Frames(1);
+        // The game scene alone has no launch: the analytics its remote values brought
+        // into being start as the launch starts them.
+        Shell::StartAnalytics();
     }
     // The application ends (window closed) and the store is read anew from disk.
     void CloseApp() {

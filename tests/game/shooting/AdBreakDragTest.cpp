@@ -3,6 +3,7 @@
 // itself). A finger put down during the countdown and still down when the game comes
 // back aims from then on, and its release fires the volley it aims; a press as the
 // break ends aims as any other.
+#include "ShellFakes.h"
 #include "ads/AdsFixture.h"
 
 #include "app/GameScene.h"
@@ -46,6 +47,7 @@ class AdBreakDragTest : public AdsFixture {
         BuildAdsLayer(h->scene(), config, engine::PrefsStore::Current());
         BuildConsentLayer(h->scene(), *settings, engine::PrefsStore::Current());
         BuildGameScene(h->scene(), GameSceneConfig{});
+        testing_support::StartLaunchSteps();
         h->Frames(1);
         WaitInitialised();
         h->Seconds(0.7); // the menu appears

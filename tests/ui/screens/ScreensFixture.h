@@ -53,7 +53,11 @@ class ScreensFixture : public GameFixture {
         // As the program does: pausing and quitting write the preference store.
         h->engine.onFlush = [this] { store->Save(); };
         ASSERT_TRUE(h->scene().LoadSceneNow(SCENE));
-        h->Seconds(0.7);
+        h->Frames(1);
+        // The game scene alone has no launch: the analytics its remote values brought
+        // into being start as the launch starts them.
+        Shell::StartAnalytics();
+        h->Frames(41);
     }
     // Marks the tutorial as seen, so that a first game goes straight to play.
     void TutorialSeen() { Zentrix::Scripts::PlayerPrefsManager::SetInt("TUTORIALSHOWN", 1); }
