@@ -19,6 +19,7 @@
 #include "app/Settings.h"
 #include "consent/GDPRConsent.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/runtime/MainThreadQueue.h"
 #include "engine/sdk/ads/MaxSdkStandIn.h"
 #include "engine/sdk/dialogs/NativeDialogsStandIn.h"
 #include "engine/time/Time.h"
@@ -80,7 +81,7 @@ class AdsFixture : public ::testing::Test {
         AdnetworksAppdependentInitializer::ResetStatics();
         AdNetworksManagerVpnInitializer::SetVpnTest(nullptr);
         GDPRConsent::ResetStatics();
-        AllInOneMainThreadDispatcher::ClearQueue();
+        engine::ClearMainThreadQueue();
         AdsIntervals::ResetStatics();
         Placements::ResetStatics();
         IntervalsSettings::isShowedOnce = false;
