@@ -100,7 +100,6 @@ void GDPRConsent::OnCreate() {
 }
 
 void GDPRConsent::OnDestroy() {
-    *_alive = false;
     if (_sdkHandle) engine::sdk::MaxSdk().Callbacks().OnSdkInitializedEvent.Unsubscribe(_sdkHandle);
     _sdkHandle = 0;
     if (_consoleHandle && _webView) _webView->UnsubscribeConsole(_consoleHandle);
@@ -113,13 +112,12 @@ void GDPRConsent::OnStart() {
     Log("###GET Consent");
     IAdnetworksManager::StartSdk();
     // The SDK raises it on its own thread.
-    std::weak_ptr<bool> alive = _alive;
     engine::Ref<GDPRConsent> self(this);
     _sdkHandle = engine::sdk::MaxSdk().Callbacks().OnSdkInitializedEvent.Subscribe(
-        [alive, self](const engine::sdk::SdkConfiguration& c) {
+        [self](const engine::sdk::SdkConfiguration& c) {
             const std::string state = c.consentDialogState;
-            engine::PostToMainThread([alive, self, state] {
-                if (auto a = alive.lock(); a && *a && self) self->OnSdkInitialized(state);
+            engine::PostToMainThread([self, state] {
+                if (self) self->OnSdkInitialized(state);
             });
         });
 }
