@@ -16,8 +16,6 @@ class Ball;
 
 class Pointer : public SceneInstance<Pointer> {
   public:
-    // Declared; not used.
-    float rotationSensibility = 0.3f;
     // Largest aim angle from straight up, in degrees, either side.
     float rotationLimit = 85;
     // The aim last applied, degrees about the view axis (0 straight up, positive to
