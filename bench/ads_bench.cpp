@@ -10,6 +10,7 @@
 #include "app/Settings.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/MainThreadQueue.h"
 #include "engine/sdk/ads/MaxSdkStandIn.h"
 
 #include <benchmark/benchmark.h>
@@ -80,14 +81,15 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The dispatcher's per-frame run with an empty queue: no allocation.
+// The main-thread queue's per-frame drain with an empty queue (what the dispatcher's
+// entries go through): no allocation.
 void BM_DispatcherEmpty(benchmark::State& state) {
     engine::Engine eng;
-    auto* dispatcher = eng.scene().CreateObject("Dispatcher")->AddComponent<AllInOneMainThreadDispatcher>();
+    eng.scene().CreateObject("Dispatcher")->AddComponent<AllInOneMainThreadDispatcher>();
     eng.Step();
     const long before = g_allocations.load();
     for (auto _ : state)
-        dispatcher->OnFrame();
+        benchmark::DoNotOptimize(engine::DrainMainThreadQueue());
     state.counters["allocationsPerRun"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
 }

@@ -119,7 +119,6 @@ void AdNetworksManager::OnStart() {
 
 // (A duplicate destroyed at its creation has nothing of this to undo.)
 void AdNetworksManager::OnDestroy() {
-    *_alive = false;
     if (_isMaxInitSubscribed) MaxSdk().Callbacks().OnSdkInitializedEvent.Unsubscribe(_maxInitHandle);
     _isMaxInitSubscribed = false;
     if (_adsSettingsToUse) _adsSettingsToUse->Dispose();
@@ -178,13 +177,12 @@ void AdNetworksManager::Initialize(std::shared_ptr<AdsSettings> settings, bool G
         } else {
             StartTask(MaxSdkStartup());
         }
-        std::weak_ptr<bool> alive = _alive;
         engine::Ref<AdNetworksManager> self(this);
         _maxInitHandle = MaxSdk().Callbacks().OnSdkInitializedEvent.Subscribe(
-            [alive, self](const engine::sdk::SdkConfiguration& c) {
+            [self](const engine::sdk::SdkConfiguration& c) {
                 const std::string state = c.consentDialogState;
-                AllInOneMainThreadDispatcher::Enqueue(std::function<void()>([alive, self, state] {
-                    if (auto a = alive.lock(); a && *a && self) self->OnMaxSdkInitialized(state);
+                AllInOneMainThreadDispatcher::Enqueue(std::function<void()>([self, state] {
+                    if (self) self->OnMaxSdkInitialized(state);
                 }));
             });
         _isMaxInitSubscribed = true;

@@ -179,7 +179,6 @@ class AdNetworksManager : public SingletonMono<AdNetworksManager>,
     bool _isSdkStartRequested = false;
     bool _isMaxInitSubscribed = false;
     std::uint64_t _maxInitHandle = 0;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     float _initTime = 0;
     int _stateHandle = 0;
 

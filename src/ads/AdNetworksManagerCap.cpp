@@ -74,12 +74,11 @@ bool AdNetworksManagerCap::ManagerInitialized() {
 void AdNetworksManagerCap::OnStart() {
     CheckReset();
     // The SDK raises these on its own thread; the counting runs on the main thread.
-    std::weak_ptr<bool> alive = _alive;
     engine::Ref<AdNetworksManagerCap> self(this);
-    auto onMain = [alive, self](void (AdNetworksManagerCap::*handler)(const std::string&)) {
-        return [alive, self, handler](const std::string& id) {
-            AllInOneMainThreadDispatcher::Enqueue(std::function<void()>([alive, self, handler, id] {
-                if (auto a = alive.lock(); a && *a && self) (self.Get()->*handler)(id);
+    auto onMain = [self](void (AdNetworksManagerCap::*handler)(const std::string&)) {
+        return [self, handler](const std::string& id) {
+            AllInOneMainThreadDispatcher::Enqueue(std::function<void()>([self, handler, id] {
+                if (self) (self.Get()->*handler)(id);
             }));
         };
     };
@@ -93,7 +92,6 @@ void AdNetworksManagerCap::OnStart() {
 }
 
 void AdNetworksManagerCap::OnDestroy() {
-    *_alive = false;
     if (_handles.size() == 3) {
         auto& callbacks = MaxSdk().Callbacks();
         callbacks.Banner.OnAdLoadedEvent.Unsubscribe(_handles[0]);

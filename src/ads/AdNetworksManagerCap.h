@@ -87,7 +87,6 @@ class AdNetworksManagerCap : public AdnetworksManagerExpansionBase<AdNetworksMan
 
     float timer = 0;
     std::optional<std::vector<std::string>> _keysCache;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::vector<std::uint64_t> _handles;
     std::map<std::string, std::string> _lastChanged;
 };

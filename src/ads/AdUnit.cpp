@@ -138,10 +138,19 @@ void AdUnit::CountersReset(bool isTotal) {
 // ---- timed work through the owning manager ---------------------------------------------
 
 std::function<void()> AdUnit::Guarded(std::function<void(AdUnit&)> action) {
-    return [weak = weak_from_this(), gen = _generation, action = std::move(action)] {
-        auto unit = weak.lock();
-        if (unit && unit->_generation == gen) action(*unit);
+    return [self = engine::Ref<AdUnit>(this), action = std::move(action)] {
+        if (auto unit = Hold(self)) action(*unit);
     };
+}
+
+std::shared_ptr<AdUnit> AdUnit::Hold(const engine::Ref<AdUnit>& unit) {
+    AdUnit* u = unit.Get();
+    return u ? u->weak_from_this().lock() : nullptr;
+}
+
+void AdUnit::EndPeriod() {
+    _life->alive = false;
+    _life = std::make_shared<engine::LifeToken>();
 }
 
 // One load at a time is scheduled: a second failure report (a rewarded load asks the
@@ -259,7 +268,7 @@ void AdUnit::Initialize(bool GDPRConsent, AdNetworksManager* owner) {
         Log("No identifier on init. Skipping.");
         return;
     }
-    ++_generation;
+    EndPeriod();
     _loadScheduled = false;
     _gdprConsent = GDPRConsent;
     _isInitialized = true;
@@ -279,7 +288,7 @@ void AdUnit::Dispose() {
     _isWaitForShowing = false;
     _isNeedToShow = false;
     _loadScheduled = false;
-    ++_generation;
+    EndPeriod();
 }
 
 bool AdUnit::IsLoaded() const {
@@ -342,17 +351,14 @@ void AdUnit::Show(bool isForced) {
     auto* m = caller();
     if (m && m->helper().isInternetConnectionAvailable() && isForced) {
         Log("Forced showing!");
-        m->StartTask(WaitInitAndLoad(weak_from_this(), _generation, _timeShowWait));
+        m->StartTask(WaitInitAndLoad(engine::Ref<AdUnit>(this), _timeShowWait));
     } else {
         _AdsNotShowedHandler();
     }
 }
 
-engine::Task AdUnit::WaitInitAndLoad(std::weak_ptr<AdUnit> weak, std::uint64_t generation, float stamp) {
-    auto alive = [&]() -> std::shared_ptr<AdUnit> {
-        auto u = weak.lock();
-        return u && u->_generation == generation ? u : nullptr;
-    };
+engine::Task AdUnit::WaitInitAndLoad(engine::Ref<AdUnit> unit, float stamp) {
+    auto alive = [&] { return Hold(unit); };
     {
         auto u = alive();
         if (!u) co_return;

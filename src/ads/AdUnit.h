@@ -45,7 +45,11 @@ class AdUnit : public std::enable_shared_from_this<AdUnit> {
     AdUnit() = default;
     AdUnit(const AdUnit&) = delete;
     AdUnit& operator=(const AdUnit&) = delete;
-    virtual ~AdUnit() = default;
+    virtual ~AdUnit() { _life->alive = false; }
+
+    // The token of the unit's current initialisation: cleared by Initialize, Dispose
+    // and the unit's end, so an engine::Ref<AdUnit> to the unit reads empty from then on.
+    const engine::LifeTokenPtr& lifeToken() const { return _life; }
 
     // ---- configured with the settings record ----
     std::string _name;
@@ -112,7 +116,6 @@ class AdUnit : public std::enable_shared_from_this<AdUnit> {
     // A callback for later that reaches this unit only while its current
     // initialisation lasts.
     std::function<void()> Guarded(std::function<void(AdUnit&)> action);
-    std::uint64_t generation() const { return _generation; }
     int WriteTotal(const char* postfix, int value, const char* logWord, int runCounter);
     // The owning manager's preference store (the counters and the ads switch), handed
     // over by the first Initialize and kept after Dispose.
@@ -135,9 +138,13 @@ class AdUnit : public std::enable_shared_from_this<AdUnit> {
     bool _loadScheduled = false;
 
   private:
-    static engine::Task WaitInitAndLoad(std::weak_ptr<AdUnit> unit, std::uint64_t generation, float stamp);
-    // Bumped by Initialize and Dispose: pending tasks of an earlier period do nothing.
-    std::uint64_t _generation = 0;
+    static engine::Task WaitInitAndLoad(engine::Ref<AdUnit> unit, float stamp);
+    // Initialize and Dispose end the current period: pending work of an earlier one does nothing.
+    void EndPeriod();
+    // The unit while `unit` is live, held for the caller's step (a step may let the
+    // unit's record go); nullptr otherwise.
+    static std::shared_ptr<AdUnit> Hold(const engine::Ref<AdUnit>& unit);
+    engine::LifeTokenPtr _life = std::make_shared<engine::LifeToken>();
 };
 
 } // namespace AdNetworks

@@ -1,23 +1,25 @@
 #include "ads/AllInOneMainThreadDispatcher.h"
 
+#include "core/Coroutines.h"
 #include "engine/Log.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneObject.h"
+#include "engine/runtime/MainThreadQueue.h"
 
-void AllInOneMainThreadDispatcher::Enqueue(std::function<void()> action) {
-    if (!action) return;
-    std::lock_guard lock(_lock);
-    _executionQueue.push_back([action = std::move(action)]() mutable {
-        if (_instance) _instance->StartTask(ActionWrapper(std::move(action)));
-    });
+bool AllInOneMainThreadDispatcher::Enqueue(std::function<void()> action) {
+    if (!action) return false;
+    return engine::PostToMainThread(
+        [action = std::move(action)]() mutable { Start(ActionWrapper(std::move(action))); });
 }
 
-void AllInOneMainThreadDispatcher::Enqueue(std::function<engine::Task()> routine) {
-    if (!routine) return;
-    std::lock_guard lock(_lock);
-    _executionQueue.push_back([routine = std::move(routine)] {
-        if (_instance) _instance->StartTask(routine());
-    });
+bool AllInOneMainThreadDispatcher::Enqueue(std::function<engine::Task()> routine) {
+    if (!routine) return false;
+    return engine::PostToMainThread([routine = std::move(routine)] { Start(routine()); });
+}
+
+void AllInOneMainThreadDispatcher::Start(engine::Task routine) {
+    if (auto* d = instanceIfAny())
+        d->StartTask(std::move(routine));
+    else
+        Coroutines::StartCoroutine(std::move(routine));
 }
 
 engine::Task AllInOneMainThreadDispatcher::ActionWrapper(std::function<void()> action) {
@@ -26,46 +28,13 @@ engine::Task AllInOneMainThreadDispatcher::ActionWrapper(std::function<void()> a
 }
 
 bool AllInOneMainThreadDispatcher::Exists() {
-    return _instance != nullptr;
+    return instanceIfAny() != nullptr;
 }
 
 AllInOneMainThreadDispatcher* AllInOneMainThreadDispatcher::Instance() {
-    if (!_instance)
+    auto* d = instanceIfAny();
+    if (!d)
         engine::LogError("AllInOneMainThreadDispatcher could not be found in the scene: add it to the ads "
                          "manager's object");
-    return _instance;
-}
-
-void AllInOneMainThreadDispatcher::ClearQueue() {
-    std::lock_guard lock(_lock);
-    _executionQueue.clear();
-}
-
-std::size_t AllInOneMainThreadDispatcher::queued() {
-    std::lock_guard lock(_lock);
-    return _executionQueue.size();
-}
-
-void AllInOneMainThreadDispatcher::OnCreate() {
-    if (_instance) return;
-    _instance = this;
-    gameObject()->scene()->MarkPersistent(gameObject()->root());
-}
-
-void AllInOneMainThreadDispatcher::OnDestroy() {
-    if (_instance == this) _instance = nullptr;
-}
-
-void AllInOneMainThreadDispatcher::OnFrame() {
-    if (_instance != this) return;
-    {
-        std::lock_guard lock(_lock);
-        if (_executionQueue.empty()) return;
-        _running.swap(_executionQueue);
-    }
-    while (!_running.empty()) {
-        std::function<void()> entry = std::move(_running.front());
-        _running.pop_front();
-        entry();
-    }
+    return d;
 }

@@ -22,28 +22,12 @@ int AdsLoadingScreenTimings::startingCount() const {
     return static_cast<int>(std::nearbyint(_startingCount.timing()));
 }
 
-LoadingScreenPopup* LoadingScreenPopup::instance() {
-    if (!_instance)
-        if (auto* scene = engine::Scene::Current()) {
-            auto all = scene->FindAll<LoadingScreenPopup>();
-            for (auto* p : all)
-                if (!p->gameObject()->isTemplate()) {
-                    _instance = p;
-                    break;
-                }
-        }
-    return _instance;
-}
-
-void LoadingScreenPopup::OnCreate() {
-    if (_instance && _instance != this) return;
-    _instance = this;
-    gameObject()->scene()->MarkPersistent(gameObject()->root());
+void LoadingScreenPopup::AwakeSingleton() {
     if (_panel) _panel->SetActive(false);
 }
 
 void LoadingScreenPopup::OnDestroy() {
-    if (_instance == this) _instance = nullptr;
+    SingletonMono::OnDestroy();
     if (_isShowing || State()) HideNow();
 }
 

@@ -4,6 +4,7 @@
 // unit's show action or its fail action. While its panel is visible it may stop the
 // game's time. One instance, kept across scene loads. Main thread only; all its
 // timing is unscaled (real) time.
+#include "core/SingletonMono.h"
 #include "engine/scene/Component.h"
 
 #include <functional>
@@ -46,7 +47,7 @@ class AdsLoadingScreenTimings {
     int startingCount() const;
 };
 
-class LoadingScreenPopup : public engine::ComponentT<LoadingScreenPopup> {
+class LoadingScreenPopup : public SingletonMono<LoadingScreenPopup, SingletonKind::adopted> {
   public:
     static constexpr float _timeToShow = 4.0f;
 
@@ -63,8 +64,7 @@ class LoadingScreenPopup : public engine::ComponentT<LoadingScreenPopup> {
     // Set by the ads manager before each full-screen show.
     bool isAdsBreak = false;
 
-    // The popup, or nullptr.
-    static LoadingScreenPopup* instance();
+    // instance(): the popup, or nullptr (the first one created, else the first loaded).
 
     // Remembers the unit and both callbacks (replacing earlier ones); when already
     // running only restarts the phase timer.
@@ -82,7 +82,7 @@ class LoadingScreenPopup : public engine::ComponentT<LoadingScreenPopup> {
     // The number the countdown shows now (0 when not counting).
     int countdownValue() const { return _countdownValue; }
 
-    void OnCreate() override;
+    void AwakeSingleton() override;
     void OnDestroy() override;
     void OnFrame() override;
     void OnCloned(const engine::CloneMap& map) override;
@@ -92,7 +92,6 @@ class LoadingScreenPopup : public engine::ComponentT<LoadingScreenPopup> {
     const AdsLoadingScreenTimings& activeTimings() const;
     void HideNow();
 
-    static inline LoadingScreenPopup* _instance = nullptr;
     std::optional<AdsLoadingScreenTimings> _timingsCurrent;
     std::weak_ptr<AdNetworks::AdUnit> _adUnit;
     std::function<void()> _actionOnShow, _onFail;

@@ -16,23 +16,21 @@ void MaxAdsBannerUnit::Initialize(bool GDPRConsent, AdNetworksManager* owner) {
     _unitName = "banner";
     if (!isIdentifierValid()) return;
     _events.Clear();
-    auto self = std::static_pointer_cast<MaxAdsBannerUnit>(shared_from_this());
-    std::weak_ptr<MaxAdsBannerUnit> weak = self;
     auto& e = MaxSdk().Callbacks().Banner;
     using U = MaxAdsBannerUnit;
-    _events.Add<U, std::string>(e.OnAdLoadedEvent, weak, [](U& u, const std::string& id) {
+    _events.Add<U, std::string>(e.OnAdLoadedEvent, this, [](U& u, const std::string& id) {
         if (IsForUnit(id, u.identifier) && u._isInitialized) u.OnLoaded();
     });
-    _events.Add<U, std::string, int>(e.OnAdLoadFailedEvent, weak,
+    _events.Add<U, std::string, int>(e.OnAdLoadFailedEvent, this,
                                      [](U& u, const std::string& id, const int&) {
                                          if (IsForUnit(id, u.identifier) && u._isInitialized)
                                              u.OnLoadingFailed();
                                      });
-    _events.Add<U, std::string>(e.OnAdClickedEvent, weak, [](U& u, const std::string& id) {
+    _events.Add<U, std::string>(e.OnAdClickedEvent, this, [](U& u, const std::string& id) {
         if (IsForUnit(id, u.identifier) && u._isInitialized) u.CountClick();
     });
-    _events.Add<U, std::string>(e.OnAdExpandedEvent, weak, [](U&, const std::string&) {});
-    _events.Add<U, std::string>(e.OnAdCollapsedEvent, weak, [](U&, const std::string&) {});
+    _events.Add<U, std::string>(e.OnAdExpandedEvent, this, [](U&, const std::string&) {});
+    _events.Add<U, std::string>(e.OnAdCollapsedEvent, this, [](U&, const std::string&) {});
     BannerAdUnit::Initialize(GDPRConsent, owner);
     isInitialized = true;
 }

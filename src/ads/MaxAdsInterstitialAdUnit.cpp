@@ -16,8 +16,6 @@ void MaxAdsInterstitialAdUnit::Initialize(bool GDPRConsent, AdNetworksManager* o
     InterstitialAdUnit::Initialize(GDPRConsent, owner);
     if (!isIdentifierValid()) return;
     _events.Clear();
-    std::weak_ptr<MaxAdsInterstitialAdUnit> weak =
-        std::static_pointer_cast<MaxAdsInterstitialAdUnit>(shared_from_this());
     using U = MaxAdsInterstitialAdUnit;
     auto& sdk = MaxSdk().Callbacks();
     auto& e = sdk.Interstitial;
@@ -32,18 +30,18 @@ void MaxAdsInterstitialAdUnit::Initialize(bool GDPRConsent, AdNetworksManager* o
                 if (IsForUnit(id, u.identifier) && u._isInitialized) f(u);
             });
     };
-    _events.Add<U, engine::sdk::SdkConfiguration>(sdk.OnSdkInitializedEvent, weak,
+    _events.Add<U, engine::sdk::SdkConfiguration>(sdk.OnSdkInitializedEvent, this,
                                                   [](U& u, const engine::sdk::SdkConfiguration&) {
                                                       if (u._isInitialized) u.Load();
                                                   });
-    _events.Add<U, std::string>(e.OnAdLoadedEvent, weak, mine([](U& u) { u.OnLoaded(); }));
-    _events.Add<U, std::string, int>(e.OnAdLoadFailedEvent, weak,
+    _events.Add<U, std::string>(e.OnAdLoadedEvent, this, mine([](U& u) { u.OnLoaded(); }));
+    _events.Add<U, std::string, int>(e.OnAdLoadFailedEvent, this,
                                      mineCode([](U& u) { u.OnLoadingFailed(); }));
-    _events.Add<U, std::string, int>(e.OnAdDisplayFailedEvent, weak,
+    _events.Add<U, std::string, int>(e.OnAdDisplayFailedEvent, this,
                                      mineCode([](U& u) { u.OnShowFailed(); }));
-    _events.Add<U, std::string>(e.OnAdDisplayedEvent, weak, mine([](U&) {}));
-    _events.Add<U, std::string>(e.OnAdClickedEvent, weak, mine([](U& u) { u.CountClick(); }));
-    _events.Add<U, std::string>(e.OnAdHiddenEvent, weak, mine([](U& u) { u.OnHidden(); }));
+    _events.Add<U, std::string>(e.OnAdDisplayedEvent, this, mine([](U&) {}));
+    _events.Add<U, std::string>(e.OnAdClickedEvent, this, mine([](U& u) { u.CountClick(); }));
+    _events.Add<U, std::string>(e.OnAdHiddenEvent, this, mine([](U& u) { u.OnHidden(); }));
 }
 
 void MaxAdsInterstitialAdUnit::Load() {

@@ -16,8 +16,6 @@ void MaxAdsRewardedAdUnit::Initialize(bool GDPRConsent, AdNetworksManager* owner
         return;
     }
     _events.Clear();
-    std::weak_ptr<MaxAdsRewardedAdUnit> weak =
-        std::static_pointer_cast<MaxAdsRewardedAdUnit>(shared_from_this());
     using U = MaxAdsRewardedAdUnit;
     auto& e = MaxSdk().Callbacks().Rewarded;
     auto mine = [](std::function<void(U&)> f) {
@@ -31,15 +29,15 @@ void MaxAdsRewardedAdUnit::Initialize(bool GDPRConsent, AdNetworksManager* owner
                 if (IsForUnit(id, u.identifier) && u._isInitialized) f(u, code);
             });
     };
-    _events.Add<U, std::string>(e.OnAdLoadedEvent, weak, mine([](U& u) {
+    _events.Add<U, std::string>(e.OnAdLoadedEvent, this, mine([](U& u) {
                                     u.Log("OnRewardedAdLoadedEvent");
                                     u.OnLoaded();
                                 }));
-    _events.Add<U, std::string, int>(e.OnAdLoadFailedEvent, weak, mineCode([](U& u, int) {
+    _events.Add<U, std::string, int>(e.OnAdLoadFailedEvent, this, mineCode([](U& u, int) {
                                          u.Log("OnRewardedAdLoadFailedEvent");
                                          u.OnLoadingFailed();
                                      }));
-    _events.Add<U, std::string>(e.OnAdDisplayedEvent, weak, mine([](U& u) {
+    _events.Add<U, std::string>(e.OnAdDisplayedEvent, this, mine([](U& u) {
                                     u.Log("OnRewardedAdDisplayedEvent");
                                     ++u.counterReward;
                                     u.SetCounterRewardTotal(u.counterRewardTotal() + 1);
@@ -47,21 +45,21 @@ void MaxAdsRewardedAdUnit::Initialize(bool GDPRConsent, AdNetworksManager* owner
                                     u._isDisplayed = true;
                                 }));
     _events.Add<U, std::string, engine::sdk::MaxReward>(
-        e.OnAdReceivedRewardEvent, weak, [](U& u, const std::string& id, const engine::sdk::MaxReward&) {
+        e.OnAdReceivedRewardEvent, this, [](U& u, const std::string& id, const engine::sdk::MaxReward&) {
             if (!u._isInitialized) return;
             const bool match = IsForUnit(id, u.identifier);
             u.Log("Rewarded " + id + "  " + u.identifier + " " + (match ? "True" : "False"));
             // A reward counts only for the ad on screen: after its display event.
             if (match && u._isDisplayed) u._isRewarded = true;
         });
-    _events.Add<U, std::string, int>(e.OnAdDisplayFailedEvent, weak,
+    _events.Add<U, std::string, int>(e.OnAdDisplayFailedEvent, this,
                                      mineCode([](U& u, int code) { u.OnDisplayFailed(code); }));
-    _events.Add<U, std::string>(e.OnAdHiddenEvent, weak, mine([](U& u) {
+    _events.Add<U, std::string>(e.OnAdHiddenEvent, this, mine([](U& u) {
                                     // Only the ad on screen closes; a stray event changes nothing.
                                     if (u._loadStatus == LoadStatus::showing) u.OnHidden();
                                 }));
     // Every rewarded unit counts every rewarded click.
-    _events.Add<U, std::string>(e.OnAdClickedEvent, weak, [](U& u, const std::string&) {
+    _events.Add<U, std::string>(e.OnAdClickedEvent, this, [](U& u, const std::string&) {
         if (u._isInitialized) u.CountClick();
     });
 }

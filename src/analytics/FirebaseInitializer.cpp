@@ -35,22 +35,20 @@ engine::Task FirebaseInitializer::RetryLater() {
 }
 
 void FirebaseInitializer::StartCheck() {
-    std::weak_ptr<engine::LifeToken> token = lifeToken();
-    engine::sdk::Analytics().CheckAndFixDependenciesAsync(
-        [shared = _shared, token, self = this](DependencyStatus status) {
-            // On the SDK's thread.
-            shared->status.store(status);
-            if (status != DependencyStatus::available) {
-                engine::LogError(std::string("Could not resolve all Firebase dependencies: ") +
-                                 engine::sdk::DependencyStatusName(status));
-                engine::LogInfo("Retry in 3 seconds...");
-                engine::PostToMainThread([token, self] {
-                    auto alive = token.lock();
-                    if (alive && alive->alive) self->StartTask(self->RetryLater());
-                });
-                return;
-            }
-            if (shared->initialized.exchange(true)) return;
-            shared->sdkThreadEvent->Raise();
-        });
+    engine::Ref<FirebaseInitializer> self(this);
+    engine::sdk::Analytics().CheckAndFixDependenciesAsync([shared = _shared, self](DependencyStatus status) {
+        // On the SDK's thread.
+        shared->status.store(status);
+        if (status != DependencyStatus::available) {
+            engine::LogError(std::string("Could not resolve all Firebase dependencies: ") +
+                             engine::sdk::DependencyStatusName(status));
+            engine::LogInfo("Retry in 3 seconds...");
+            engine::PostToMainThread([self] {
+                if (self) self->StartTask(self->RetryLater());
+            });
+            return;
+        }
+        if (shared->initialized.exchange(true)) return;
+        shared->sdkThreadEvent->Raise();
+    });
 }

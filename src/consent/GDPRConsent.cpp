@@ -94,7 +94,6 @@ void GDPRConsent::AwakeSingleton() {
 }
 
 void GDPRConsent::OnDestroy() {
-    *_alive = false;
     if (_sdkHandle) engine::sdk::MaxSdk().Callbacks().OnSdkInitializedEvent.Unsubscribe(_sdkHandle);
     _sdkHandle = 0;
     if (_consoleHandle && _webView) _webView->UnsubscribeConsole(_consoleHandle);
@@ -108,13 +107,12 @@ void GDPRConsent::Start() {
     _started = true;
     Log("###GET Consent");
     // The SDK raises it on its own thread.
-    std::weak_ptr<bool> alive = _alive;
     engine::Ref<GDPRConsent> self(this);
     _sdkHandle = engine::sdk::MaxSdk().Callbacks().OnSdkInitializedEvent.Subscribe(
-        [alive, self](const engine::sdk::SdkConfiguration& c) {
+        [self](const engine::sdk::SdkConfiguration& c) {
             const std::string state = c.consentDialogState;
-            engine::PostToMainThread([alive, self, state] {
-                if (auto a = alive.lock(); a && *a && self) self->OnSdkInitialized(state);
+            engine::PostToMainThread([self, state] {
+                if (self) self->OnSdkInitialized(state);
             });
         });
 }

@@ -120,6 +120,5 @@ class GDPRConsent : public SingletonMono<GDPRConsent>, public IConsentState {
     engine::Ref<engine::sdk::WebView> _webView;
     int _consoleHandle = 0;
     std::uint64_t _sdkHandle = 0;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     int _stateHandle = 0;
 };

@@ -7,6 +7,11 @@
 // T arriving (for example with a reloaded scene) deactivates and destroys its whole
 // object on creation, and its AwakeSingleton never runs. Main thread only.
 //
+// A `SingletonKind::adopted` T is one that the scene brings and nothing else makes:
+// the first T created registers (its root object is then kept across loads) and a
+// later one stays as it is, unregistered; `instance()` is the registered T, else the
+// first loaded T that is not a template, else nullptr. It never creates or destroys.
+//
 // Subclasses put their set-up into AwakeSingleton. A subclass overriding OnCreate,
 // OnDestroy or OnAppQuit must call the base version.
 #include "engine/Log.h"
@@ -32,12 +37,24 @@ inline std::string SimpleTypeName(const std::type_info& info) {
 }
 } // namespace core_detail
 
-template <class T> class SingletonMono : public engine::ComponentT<T> {
+enum class SingletonKind {
+    managed, // found or created on first access; a second one is destroyed
+    adopted, // brought by the scene; found, never created; a second one is left alone
+};
+
+template <class T, SingletonKind Kind = SingletonKind::managed>
+class SingletonMono : public engine::ComponentT<T> {
   public:
-    // The one instance, found or created on first access; nullptr during the frame
-    // in which an instance of T was destroyed (callers in tear-down must allow it).
+    // The one instance. Managed: found or created on first access; nullptr during the
+    // frame in which an instance of T was destroyed (callers in tear-down must allow
+    // it). Adopted: the registered or first loaded one, or nullptr.
     static T* instance() {
-        if (!_instance) InitInstance();
+        if (!_instance) {
+            if constexpr (Kind == SingletonKind::managed)
+                InitInstance();
+            else
+                AdoptLoaded();
+        }
         return _instance;
     }
     // The registered instance, or nullptr; never finds or creates one.
@@ -66,6 +83,7 @@ template <class T> class SingletonMono : public engine::ComponentT<T> {
     void Init() {
         T* self = static_cast<T*>(this);
         if (_instance && _instance != self) {
+            if constexpr (Kind == SingletonKind::adopted) return;
             auto* go = this->gameObject();
             go->SetActive(false);
             go->scene()->Destroy(go);
@@ -74,12 +92,23 @@ template <class T> class SingletonMono : public engine::ComponentT<T> {
         if (!_instance) {
             _instance = self;
             _destroyedTime = -1;
-            this->gameObject()->scene()->MarkPersistent(this->gameObject());
+            auto* go = this->gameObject();
+            go->scene()->MarkPersistent(Kind == SingletonKind::adopted ? go->root() : go);
         }
         AwakeSingleton();
     }
 
   private:
+    static void AdoptLoaded() {
+        auto* scene = engine::Scene::Current();
+        if (!scene) return;
+        for (T* t : scene->template FindAll<T>())
+            if (!t->gameObject()->isTemplate() && !t->isDestroyed()) {
+                _instance = t;
+                return;
+            }
+    }
+
     static void InitInstance() {
         if (_destroyedTime == engine::Time::time() && _destroyedGeneration == engine::Time::generation())
             return;

@@ -232,7 +232,7 @@ TEST_F(AdsFaultsTest, InitialisingAndDisposingRecordsLeavesNothingBehind) {
     EXPECT_TRUE(last.expired()) << "no task keeps a record alive";
     EXPECT_EQ(rewardedEvents.Count(), rewardedBefore);
     EXPECT_EQ(bannerEvents.Count(), bannerBefore);
-    EXPECT_EQ(AllInOneMainThreadDispatcher::queued(), 0u);
+    EXPECT_EQ(engine::MainThreadQueueSize(), 0u);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "app/Settings.h"
 #include "consent/GDPRConsent.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/runtime/MainThreadQueue.h"
 #include "engine/sdk/ads/MaxSdkStandIn.h"
 #include "engine/sdk/dialogs/NativeDialogsStandIn.h"
 #include "engine/time/Time.h"
@@ -88,7 +89,7 @@ class AdsFixture : public ::testing::Test {
         AdNetworksManagerVpnInitializer::SetVpnTest(nullptr);
         GDPRConsent::ResetStatics();
         FirebaseInitializer::ResetStatics();
-        AllInOneMainThreadDispatcher::ClearQueue();
+        engine::ClearMainThreadQueue();
         AdsIntervals::ResetStatics();
         Placements::ResetStatics();
         IntervalsSettings::isShowedOnce = false;

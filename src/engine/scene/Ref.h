@@ -1,7 +1,13 @@
 #pragma once
-// engine::Ref<T>: the only way to hold another object or component across frames.
-// It reads empty once its target has been destroyed (at the frame's destruction
-// point), so "if it still exists" is `if (ref)`.
+// engine::Ref<T>: the only way to hold another object or component across frames,
+// and the one liveness guard of the tree for callbacks that may outlive their owner.
+// It reads empty once its target's life token is cleared: a component's or object's
+// at the frame's destruction point, so "if it still exists" is `if (ref)`. A
+// callback captures a Ref to its owner and returns at once when it reads empty.
+// Owners that are not scene objects (an ad unit, a set of subscriptions) keep a
+// LifeToken of their own, clear it when they go or when what they started must no
+// longer reach them, and take a fresh one for what comes next. Tokens are read and
+// cleared on the main thread; a Ref may be copied on any thread.
 #include <memory>
 #include <type_traits>
 
@@ -21,6 +27,9 @@ template <class T> class Ref {
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target);
+    // A target guarded by a token its owner clears (for owners that are not
+    // components: the token need not be the target's own).
+    Ref(T* target, LifeTokenPtr token) : _ptr(target), _token(target ? std::move(token) : nullptr) {}
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
         : _ptr(other.GetUnchecked()), _token(other.Token()) {}

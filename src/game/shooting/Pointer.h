@@ -25,8 +25,6 @@ class Pointer : public SceneInstance<Pointer> {
     engine::Ref<engine::Camera> camera;
     engine::Ref<Character> character;
     engine::Ref<BottomBound> bottomBound;
-    // Declared; not used.
-    float rotationSensibility = 0.3f;
     // Largest aim angle from straight up, in degrees, either side.
     float rotationLimit = 85;
     // The aim last applied, degrees about the view axis (0 straight up, positive to

@@ -46,9 +46,6 @@ class ShootHandler : public SceneInstance<ShootHandler> {
     float shootRatio = 0.1f;
     // A volley is being fired (true until shootRatio after its last ball left).
     bool isShooting = false;
-    // Declared; not used.
-    float _timeToSpeedUp = 0.5f;
-    float _speedUpMultiplier = 1.5f;
     // The fast-forward button (scene-configured); it is shown and hidden through its
     // object's active flag.
     engine::Ref<engine::ui::Button> _fastForvardTrigger;

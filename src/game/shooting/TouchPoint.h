@@ -18,8 +18,6 @@ class TouchPoint : public SceneInstance<TouchPoint> {
     engine::Vector3 originalPosition{};
     // Scale units per second of the grow and shrink animations.
     float spawnVelocity = 10;
-    // Declared; not used.
-    float dragSensibility = 0.1f;
     bool isShowing = false;
     bool canSetNewTouchPoint = false;
 

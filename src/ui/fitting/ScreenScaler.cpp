@@ -17,17 +17,6 @@ bool InLoadedScene(engine::SceneObject& o) {
 }
 } // namespace
 
-void ScreenScaler::OnCreate() {
-    if (_instance && _instance != this) {
-        engine::SceneObject* go = gameObject();
-        go->SetActive(false);
-        go->scene()->Destroy(go);
-        return;
-    }
-    _instance = this;
-    gameObject()->scene()->MarkPersistent(gameObject());
-}
-
 void ScreenScaler::OnStart() {
     _sceneWitness = FindSceneWitness();
     ScaleAll();
@@ -40,10 +29,6 @@ void ScreenScaler::OnFrame() {
         _sceneWitness = witness;
         OnSceneLoaded();
     }
-}
-
-void ScreenScaler::OnDestroy() {
-    if (_instance == this) _instance = nullptr;
 }
 
 engine::SceneObject* ScreenScaler::FindSceneWitness() const {

@@ -7,6 +7,7 @@
 // When the screen changes (a resized window, another safe area) everything adjusted
 // goes back to its authored values and is fitted to the new screen.
 // One per application, kept across scene loads. Main thread only.
+#include "core/SingletonMono.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -16,13 +17,12 @@
 
 namespace Zentrix::Scripts {
 
-class ScreenScaler : public engine::ComponentT<ScreenScaler> {
+class ScreenScaler : public SingletonMono<ScreenScaler> {
   public:
     // Reference aspect, width over height.
     float aspectRatioOriginal = 0.5625f;
 
-    // The application's scaler, or nullptr.
-    static ScreenScaler* instance() { return _instance; }
+    // instance(): the application's scaler (found or made on first access).
 
     void ScaleAll();
     // Shows a 9:16 screen's width on a narrower screen; nothing on 9:16 or wider.
@@ -32,7 +32,6 @@ class ScreenScaler : public engine::ComponentT<ScreenScaler> {
     // The scene changed under the scaler: adjusts what the new scene brought.
     void OnSceneLoaded() { ScaleAll(); }
 
-    void OnCreate() override;
     void OnStart() override;
     // The screen changed: every adjusted object gets its authored values back, then
     // the scene is fitted anew.
@@ -41,7 +40,6 @@ class ScreenScaler : public engine::ComponentT<ScreenScaler> {
     // Notices a scene load (the first object of the previous scene is gone) and
     // adjusts the new scene; notices a change of the screen and refits.
     void OnFrame() override;
-    void OnDestroy() override;
 
   private:
     // Whether the object was adjusted; forgets entries whose objects are gone.
@@ -60,7 +58,6 @@ class ScreenScaler : public engine::ComponentT<ScreenScaler> {
     std::vector<Scaled> _listScaled;
     unsigned long long _screenVersion = 0; // Screen::version() last fitted to
     engine::Ref<engine::SceneObject> _sceneWitness;
-    static inline ScreenScaler* _instance = nullptr;
 };
 
 } // namespace Zentrix::Scripts

@@ -50,8 +50,13 @@ void SocialSdkStandIn::Reset() {
     _initialized = false;
     _activations = _logins = _tokens = 0;
     // Answers still on their way belong to the time before the reset.
-    ++_generation;
-    ++_login;
+    End(_epoch);
+    End(_login);
+}
+
+void SocialSdkStandIn::End(LifeTokenPtr& token) {
+    token->alive = false;
+    token = std::make_shared<LifeToken>();
 }
 
 void SocialSdkStandIn::Shutdown() {
@@ -59,10 +64,9 @@ void SocialSdkStandIn::Shutdown() {
 }
 
 void SocialSdkStandIn::Init(std::function<void()> onInitComplete) {
-    const std::uint64_t generation = _generation;
     SdkThread().PostToMain(
-        [this, generation, onInitComplete = std::move(onInitComplete)] {
-            if (generation != _generation) return;
+        [this, epoch = While(_epoch), onInitComplete = std::move(onInitComplete)] {
+            if (!epoch) return;
             if (!_initialized) LogInfo("Social SDK: initialised");
             _initialized = true;
             if (onInitComplete) onInitComplete();
@@ -78,12 +82,13 @@ void SocialSdkStandIn::ActivateApp() {
 void SocialSdkStandIn::LogInWithReadPermissions(std::vector<std::string> permissions,
                                                 std::function<void(LoginResult)> onResult) {
     ++_logins;
-    const std::uint64_t login = ++_login;
+    End(_login);
+    const Guard login = While(_login);
     const SocialAnswer answer = _config.answer;
     SdkThread().PostToMain(
         [this, login, answer, permissions = std::move(permissions),
          onResult = std::move(onResult)]() mutable {
-            if (login != _login) return;
+            if (!login) return;
             if (answer == SocialAnswer::error) {
                 LogWarning(std::string("Social SDK: ") + LOGIN_ERROR);
                 LoginResult result;
@@ -97,11 +102,11 @@ void SocialSdkStandIn::LogInWithReadPermissions(std::vector<std::string> permiss
         _config.loginSeconds);
 }
 
-void SocialSdkStandIn::ShowSheet(std::uint64_t login, std::vector<std::string> permissions,
+void SocialSdkStandIn::ShowSheet(Guard login, std::vector<std::string> permissions,
                                  std::function<void(LoginResult)> onResult) {
     // One answer per login, whichever way the sheet closes.
     auto finish = [this, login, onResult = std::move(onResult)](LoginResult result) {
-        if (_login == login) _sheetShowing = false;
+        if (login) _sheetShowing = false;
         if (onResult) onResult(std::move(result));
     };
     auto cancel = [finish] {
@@ -133,10 +138,10 @@ void SocialSdkStandIn::ShowSheet(std::uint64_t login, std::vector<std::string> p
     }
 }
 
-void SocialSdkStandIn::AnswerLater(std::uint64_t login) {
+void SocialSdkStandIn::AnswerLater(Guard login) {
     SdkThread().PostToMain(
         [this, login] {
-            if (_login != login || !_sheetShowing) return;
+            if (!login || !_sheetShowing) return;
             _dialogs.Press(_config.answer == SocialAnswer::token ? CONTINUE : CANCEL);
         },
         _config.answerSeconds);

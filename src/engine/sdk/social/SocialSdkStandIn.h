@@ -8,6 +8,7 @@
 // in: a token "zx-token-<n>") and "Dialog/Cancel" (cancelled: no token); the back key
 // cancels too. With `autoAnswer` the sheet answers by itself `answerSeconds` after it
 // showed, Continue for `answer` "token" and Cancel for "cancel".
+#include "engine/scene/Ref.h"
 #include "engine/sdk/social/SocialSdk.h"
 
 #include <cstdint>
@@ -63,14 +64,20 @@ class SocialSdkStandIn : public ISocialSdk {
     // The dialogs that show its sheets are handed over when the one stand-in is made.
     explicit SocialSdkStandIn(NativeDialogsStandIn& dialogs) : _dialogs(dialogs) {}
     NativeDialogsStandIn& _dialogs;
-    void ShowSheet(std::uint64_t login, std::vector<std::string> permissions,
+    // The stand-in while `token` lasts (an answer of an earlier login or of the time
+    // before a reset no longer reaches it).
+    using Guard = Ref<SocialSdkStandIn>;
+    Guard While(const LifeTokenPtr& token) { return Guard(this, token); }
+    static void End(LifeTokenPtr& token);
+    void ShowSheet(Guard login, std::vector<std::string> permissions,
                    std::function<void(LoginResult)> onResult);
-    void AnswerLater(std::uint64_t login);
+    void AnswerLater(Guard login);
 
     SocialSdkStandInConfig _config;
     bool _initialized = false, _sheetShowing = false;
     int _activations = 0, _logins = 0, _tokens = 0;
-    std::uint64_t _login = 0, _generation = 0;
+    LifeTokenPtr _login = std::make_shared<LifeToken>(); // of the current login
+    LifeTokenPtr _epoch = std::make_shared<LifeToken>(); // until the next reset
 };
 
 } // namespace engine::sdk

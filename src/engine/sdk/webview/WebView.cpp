@@ -266,8 +266,18 @@ void WebView::OnCreate() {
     _initialized = true;
 }
 
+WebView::~WebView() {
+    EndLoad();
+}
+
 void WebView::OnDestroy() {
     if (_transfer) _transfer->Cancel();
+    EndLoad();
+}
+
+void WebView::EndLoad() {
+    _load->alive = false;
+    _load = std::make_shared<LifeToken>();
 }
 
 int WebView::SubscribeConsole(ConsoleCallback callback) {
@@ -332,7 +342,7 @@ void WebView::Open(const std::string& url) {
     _status = Status::loading;
     _error.clear();
     _consentPage = false;
-    const std::uint64_t generation = ++_generation;
+    EndLoad(); // a newer load replaces the one on its way
     Build();
     ShowPage("Loading…", url);
     HttpLimits limits = HttpClient::DefaultTimeouts();
@@ -340,23 +350,21 @@ void WebView::Open(const std::string& url) {
     // The transfer runs on the view's own thread, on the engine's clock: a headless run
     // sees the page at the same frame every time (unless the server overruns the wait).
     struct Pending {
-        Ref<WebView> view;
-        std::uint64_t generation;
+        Ref<WebView> view; // empty once this load was replaced or the view went
     };
-    auto pending = std::make_shared<Pending>(Pending{Ref<WebView>(this), generation});
+    auto pending = std::make_shared<Pending>(Pending{Ref<WebView>(this, _load)});
     if (_transfer) _transfer->Cancel();
     _transfer = std::make_shared<HttpCancel>();
     Thread().Post([url, limits, pending, cancel = _transfer]() mutable {
         HttpResponse r = HttpClient::GetSync(url, {}, limits, cancel.get());
         if (r.error == HttpClient::CANCELLED) return;
         PostToMainThread([pending = std::move(pending), r = std::move(r)] {
-            if (pending->view) pending->view->OnLoaded(pending->generation, r.status, r.body, r.error);
+            if (pending->view) pending->view->OnLoaded(r.status, r.body, r.error);
         });
     });
 }
 
-void WebView::OnLoaded(std::uint64_t generation, long status, std::string body, std::string error) {
-    if (generation != _generation) return; // a newer load replaced it
+void WebView::OnLoaded(long status, std::string body, std::string error) {
     if (!error.empty() || status < 200 || status >= 300) {
         _status = Status::failed;
         _error = !error.empty() ? error : "HTTP " + std::to_string(status);

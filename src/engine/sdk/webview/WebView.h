@@ -97,13 +97,16 @@ class WebView : public ComponentT<WebView> {
     // Delivers `text` as if the page had written it to its console.
     void InjectConsoleMessage(const std::string& text);
 
+    ~WebView() override;
     void OnCreate() override;
     // A page still loading stops loading (its transfer is cancelled).
     void OnDestroy() override;
 
   private:
     void Open(const std::string& url);
-    void OnLoaded(std::uint64_t generation, long status, std::string body, std::string error);
+    void OnLoaded(long status, std::string body, std::string error);
+    // Ends the current page load: its answer, still on its way, no longer reaches the view.
+    void EndLoad();
     void Build();
     void ShowPage(const std::string& title, const std::string& text);
     void ShowError();
@@ -119,8 +122,8 @@ class WebView : public ComponentT<WebView> {
     std::string _error;
     bool _consentPage = false;
     bool _choiceAds = false, _choiceAnalytics = false;
-    std::uint64_t _generation = 0;
-    std::shared_ptr<HttpCancel> _transfer; // of the page loading
+    LifeTokenPtr _load = std::make_shared<LifeToken>(); // of the current page load
+    std::shared_ptr<HttpCancel> _transfer;              // of the page loading
     std::vector<std::pair<int, ConsoleCallback>> _console;
     int _nextConsoleId = 1;
     Ref<SceneObject> _canvas;
