@@ -25,6 +25,9 @@ Uint32 GlyphCode(int index) {
     return static_cast<Uint32>(index < 95 ? ' ' + index : 0xA0 + (index - 95));
 }
 
+// A vertex of an empty triangle far off the target (see Send).
+constexpr SDL_Vertex APART{{-1e5f, -1e5f}, {0, 0, 0, 0}, {0, 0}};
+
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(math::Clamp01(v) * 255.0f));
 }
@@ -77,6 +80,7 @@ Renderer::~Renderer() {
         if (e.texture) SDL_DestroyTexture(e.texture);
     if (_sheet.texture) SDL_DestroyTexture(_sheet.texture);
     if (_layer.texture) SDL_DestroyTexture(_layer.texture);
+    if (_shapeAtlas.texture) SDL_DestroyTexture(_shapeAtlas.texture);
 }
 
 Color Renderer::Collect(Scene& scene, DrawList& out, float alpha) {
@@ -165,13 +169,12 @@ void Renderer::Send(ShapeBatch& batch, SDL_Texture* texture) {
         // as one filled rectangle when one of them has an axis-aligned right angle,
         // whatever the fourth corner is (the fan of a diamond comes out as boxes). An
         // empty triangle far off the target between every two keeps them apart.
-        const SDL_Vertex apart{{-1e5f, -1e5f}, {0, 0, 0, 0}, {0, 0}};
         _expanded.clear();
         _expanded.reserve(i.size() * 2);
         for (size_t k = 0; k + 2 < i.size(); k += 3) {
             for (size_t j = 0; j < 3; ++j)
                 _expanded.push_back(v[static_cast<size_t>(i[k + j])]);
-            _expanded.insert(_expanded.end(), 3, apart);
+            _expanded.insert(_expanded.end(), 3, APART);
         }
         rc = SDL_RenderGeometry(_target, texture, _expanded.data(), static_cast<int>(_expanded.size()),
                                 nullptr, 0);
@@ -507,6 +510,128 @@ void Renderer::SetClip(const Rect& clip) {
     }
 }
 
+namespace {
+// Transparent black all over (in blend mode NONE, leaving that mode on).
+void ClearTexture(SDL_Renderer* r, SDL_Texture* texture) {
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    if (SDL_SetRenderTarget(r, texture) != 0) return;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_SetRenderTarget(r, previous);
+}
+} // namespace
+
+// Makes the shape atlas on first use (before the frame's drawing starts); false when
+// there is none.
+bool Renderer::EnsureShapeAtlas() {
+    ShapeAtlas& a = _shapeAtlas;
+    if (a.texture || a.failed) return a.texture != nullptr;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(_target, &sx, &sy);
+    // Pictures are placed by whole pixels of the target: only an unscaled one will do.
+    a.texture = sx == 1 && sy == 1 ? SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888,
+                                                       SDL_TEXTUREACCESS_TARGET, SHAPE_ATLAS_SIZE,
+                                                       SHAPE_ATLAS_SIZE)
+                                   : nullptr;
+    if (!a.texture) {
+        a.failed = true;
+        return false;
+    }
+    SDL_SetTextureBlendMode(a.texture, SDL_BLENDMODE_BLEND);
+    ClearTexture(_target, a.texture);
+    return true;
+}
+
+// A full atlas is emptied before the next frame: what is in use then is drawn again.
+void Renderer::ResetShapeAtlasIfFull() {
+    if (!_shapeAtlas.full) return;
+    _shapeAtlas.full = false;
+    _shapeAtlas.x = _shapeAtlas.y = _shapeAtlas.shelf = 0;
+    _shapes.Clear();
+    ClearTexture(_target, _shapeAtlas.texture);
+}
+
+// A plain shape copied from its picture in the atlas (drawn there first when it is
+// new); false when it is to be filled as it is (not the software renderer, too big,
+// the atlas full).
+bool Renderer::DrawCachedShape(const DrawItem& item) {
+    if (!_software || !_shapeCacheOn || !_shapeAtlas.texture) return false;
+    _one.Clear();
+    _one.Add(item);
+    if (_one.empty()) return true; // nothing to fill
+    if (!_shapes.MakeKey(_one.vertices(), _one.indices(), SHAPE_MAX_SIDE)) return false;
+    const SDL_Rect* place = _shapes.Find();
+    if (!place) {
+        place = MakeShapePicture();
+        if (!place) return false;
+        ++_stats.shapesMade;
+    }
+    Send(_batch, nullptr); // what comes before it
+    const SDL_Rect dst{_shapes.keyX(), _shapes.keyY(), place->w, place->h};
+    SDL_RenderCopy(_target, _shapeAtlas.texture, place, &dst);
+    ++_stats.cachedShapes;
+    return true;
+}
+
+// Draws the last key's triangles into a free place of the atlas, unblended, as the
+// software renderer fills each blended triangle into its temporary surface; remembers
+// the place. Null when the atlas is full.
+const SDL_Rect* Renderer::MakeShapePicture() {
+    ShapeAtlas& a = _shapeAtlas;
+    const int w = _shapes.keyW(), h = _shapes.keyH();
+    if (a.x + w + 1 > SHAPE_ATLAS_SIZE) {
+        a.x = 0;
+        a.y += a.shelf;
+        a.shelf = 0;
+    }
+    if (a.y + h + 1 > SHAPE_ATLAS_SIZE) {
+        a.full = true;
+        return nullptr;
+    }
+    const SDL_Rect place{a.x, a.y, w, h};
+    Flush(); // the current target's pending shapes first
+    SDL_Texture* previous = SDL_GetRenderTarget(_target);
+    if (SDL_SetRenderTarget(_target, a.texture) != 0) return nullptr;
+    {
+        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
+        // Triangle by triangle, kept apart as Send keeps them.
+        const size_t n = _shapes.keyVertices();
+        _placed.clear();
+        for (size_t k = 0; k + 2 < n; k += 3) {
+            for (size_t j = 0; j < 3; ++j)
+                _placed.push_back(_shapes.Placed(k + j, place.x, place.y));
+            _placed.insert(_placed.end(), 3, APART);
+        }
+        SDL_RenderGeometry(_target, nullptr, _placed.data(), static_cast<int>(_placed.size()), nullptr, 0);
+        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(_target, previous);
+        RestoreTargetState();
+    }
+    if (!_shapes.Add(place)) {
+        a.full = true;
+        return nullptr;
+    }
+    a.x += w + 1;
+    a.shelf = std::max(a.shelf, h + 1);
+    return _shapes.Find();
+}
+
+// After drawing into another texture: the target's column and clip as they were.
+void Renderer::RestoreTargetState() {
+    if (_inColumn) {
+        const Rect column = Screen::column();
+        const SDL_Rect view{static_cast<int>(column.x), static_cast<int>(column.y),
+                            static_cast<int>(column.width), static_cast<int>(column.height)};
+        SDL_RenderSetViewport(_target, &view);
+    } else {
+        SDL_RenderSetViewport(_target, nullptr);
+    }
+    const Rect clip = _clip;
+    _clip = Rect{-1, -1, -1, -1};
+    SetClip(clip);
+}
+
 // Clears the current target to `background` and sets up the screen's column.
 void Renderer::Begin(Color background) {
     SDL_RenderSetViewport(_target, nullptr);
@@ -545,7 +670,7 @@ void Renderer::DrawRange(const DrawList& list, size_t from, size_t to) {
         if (item.text.empty()) {
             if (!DrawSheetShape(item)) {
                 if (!_unified) Send(_sheetBatch, _sheet.texture);
-                _batch.Add(item);
+                if (!DrawCachedShape(item)) _batch.Add(item);
             }
         } else if (item.fontPx >= 1 && item.color.a > 0) {
             if (!DrawSheetText(item)) {
@@ -638,6 +763,7 @@ void Renderer::Draw(const DrawList& list, Color background) {
     _batch.Clear();
     _sheetBatch.Clear();
     if (EnsureSheet()) ResetSheetIfFull();
+    if (_software && _shapeCacheOn && EnsureShapeAtlas()) ResetShapeAtlasIfFull();
     SDL_GetRendererOutputSize(_target, &_targetW, &_targetH);
     // On a display wider than the screen, the screen is drawn in its column and the
     // rest of the display shows the background.

@@ -5,6 +5,7 @@
 // text draws between them allow. Main thread only.
 #include "engine/render/Render.h"
 #include "engine/render/ShapeBatch.h"
+#include "engine/render/ShapeCache.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,8 @@ struct RenderStats {
     int triangles = 0;
     int cachedTexts = 0;       // text textures held after the frame
     int layerItems = 0;        // leading items copied from the cached layer instead of drawn
+    int cachedShapes = 0;      // plain shapes copied from their picture in the shape atlas
+    int shapesMade = 0;        // of them, pictures drawn into the atlas this frame
     bool layerRedrawn = false; // the cached layer was drawn anew this frame
 };
 
@@ -63,6 +66,10 @@ class Renderer {
     // The cached layer of unchanged leading items (on by default; only the software
     // renderer uses it). Off: every item is drawn every frame, to compare with.
     void setLayerCache(bool on) { _layerCache = on; }
+    // Plain shapes drawn once into an atlas and copied from it while they stay the
+    // same (on by default; only the software renderer uses it). Off: their triangles
+    // are filled every frame, to compare with.
+    void setShapeCache(bool on) { _shapeCacheOn = on; }
     SDL_Renderer* target() const { return _target; }
 
   private:
@@ -154,6 +161,11 @@ class Renderer {
     bool DrawSheetShape(const DrawItem& item);
     void SheetQuad(const SDL_FRect& src, SDL_FPoint corners[4], const SDL_Color colors[4]);
     void SetClip(const Rect& clip);
+    bool EnsureShapeAtlas();
+    void ResetShapeAtlasIfFull();
+    bool DrawCachedShape(const DrawItem& item);
+    const SDL_Rect* MakeShapePicture();
+    void RestoreTargetState();
     void DrawText(const DrawItem& item);
     TextEntry* TextTexture(const DrawItem& item);
     void EvictTexts();
@@ -182,6 +194,24 @@ class Renderer {
         size_t count = 0; // items it holds; 0: not in use
     };
     Layer _layer;
+    // On the software renderer every blended triangle is filled through a temporary
+    // surface of its bounds (allocated, cleared, blended and freed), so a rounded box
+    // costs dozens of them. Its picture is drawn instead once, unblended, into this
+    // atlas, which keeps the straight colours such a surface gets; the frames copy it
+    // with the same blending, which gives the same pixels. Emptied when full.
+    struct ShapeAtlas {
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0, shelf = 0; // the shelf being filled
+        bool failed = false;
+        bool full = false;
+    };
+    static constexpr int SHAPE_ATLAS_SIZE = 2048;
+    static constexpr int SHAPE_MAX_SIDE = 1024; // larger shapes are filled as they are
+    ShapeAtlas _shapeAtlas;
+    ShapeCache _shapes{8192, size_t{1} << 22};
+    ShapeBatch _one;                 // the shape being looked up
+    std::vector<SDL_Vertex> _placed; // its triangles placed in the atlas
+    bool _shapeCacheOn = true;
     bool _layerCache = true;
     std::vector<DrawItem> _previous; // last frame's items, to find the unchanged ones
     size_t _previousCount = 0;

@@ -1,0 +1,105 @@
+#include "engine/render/ShapeCache.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+// Far beyond any target: such shapes are drawn as they are.
+constexpr float SNAP_LIMIT = 1e6f;
+
+uint32_t PackColor(SDL_Color c) {
+    return static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b) << 16 |
+           static_cast<uint32_t>(c.a) << 24;
+}
+} // namespace
+
+ShapeCache::ShapeCache(size_t entries, size_t words) : _maxEntries(entries), _maxWords(words) {
+    _entries.reserve(entries);
+    _words.reserve(words);
+    size_t slots = 16;
+    while (slots < entries * 2)
+        slots *= 2;
+    _index.assign(slots, 0);
+}
+
+bool ShapeCache::MakeKey(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, int maxSide) {
+    _key.clear();
+    const size_t n = indices.size() / 3 * 3;
+    if (n == 0) return false;
+    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+    // The renderer truncates each coordinate towards zero (no rounding, no floor).
+    for (size_t k = 0; k < n; ++k) {
+        const SDL_FPoint p = vertices[static_cast<size_t>(indices[k])].position;
+        if (!(std::fabs(p.x) < SNAP_LIMIT && std::fabs(p.y) < SNAP_LIMIT)) return false;
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    }
+    // A pixel is filled when its centre is inside: the last row and column of the
+    // bounds can hold centres too.
+    const int w = maxX - minX + 1, h = maxY - minY + 1;
+    if (w > maxSide || h > maxSide) return false;
+    _x = minX;
+    _y = minY;
+    _w = w;
+    _h = h;
+    uint64_t hash = 0xcbf29ce484222325ull ^ static_cast<uint64_t>(n);
+    for (size_t k = 0; k < n; ++k) {
+        const SDL_Vertex& v = vertices[static_cast<size_t>(indices[k])];
+        const uint32_t at = static_cast<uint32_t>(static_cast<int>(v.position.x) - minX) |
+                            static_cast<uint32_t>(static_cast<int>(v.position.y) - minY) << 16;
+        const uint32_t color = PackColor(v.color);
+        _key.push_back(at);
+        _key.push_back(color);
+        hash = (hash ^ at) * 0x100000001b3ull;
+        hash = (hash ^ color) * 0x100000001b3ull;
+    }
+    _hash = hash ^ (hash >> 29);
+    return true;
+}
+
+SDL_Vertex ShapeCache::Placed(size_t i, int x, int y) const {
+    const uint32_t at = _key[2 * i], c = _key[2 * i + 1];
+    SDL_Vertex v{};
+    v.position = {static_cast<float>(x + static_cast<int>(at & 0xFFFFu)),
+                  static_cast<float>(y + static_cast<int>(at >> 16))};
+    v.color = {static_cast<Uint8>(c), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c >> 16),
+               static_cast<Uint8>(c >> 24)};
+    return v;
+}
+
+const SDL_Rect* ShapeCache::Find() const {
+    if (_key.empty()) return nullptr;
+    for (size_t s = Slot(_hash);; s = (s + 1) & (_index.size() - 1)) {
+        const int32_t e = _index[s];
+        if (e == 0) return nullptr;
+        const Entry& entry = _entries[static_cast<size_t>(e - 1)];
+        if (entry.hash == _hash && entry.length == _key.size() &&
+            std::equal(_key.begin(), _key.end(), _words.begin() + entry.offset))
+            return &entry.place;
+    }
+}
+
+bool ShapeCache::Add(const SDL_Rect& place) {
+    if (_key.empty() || _entries.size() >= _maxEntries || _words.size() + _key.size() > _maxWords) return false;
+    _entries.push_back({_hash, static_cast<uint32_t>(_words.size()), static_cast<uint32_t>(_key.size()), place});
+    _words.insert(_words.end(), _key.begin(), _key.end());
+    size_t s = Slot(_hash);
+    while (_index[s] != 0)
+        s = (s + 1) & (_index.size() - 1);
+    _index[s] = static_cast<int32_t>(_entries.size());
+    return true;
+}
+
+void ShapeCache::Clear() {
+    _entries.clear();
+    _words.clear();
+    std::fill(_index.begin(), _index.end(), 0);
+}
+
+} // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+// Pictures of plain shapes already drawn, found again by the exact triangles SDL's
+// software renderer would fill for them: each vertex snapped to its whole pixel (as
+// that renderer snaps them) relative to the shape's snapped corner, with its colour, in
+// drawing order. Two shapes with the same key fill the same pixels with the same
+// colours, shifted by whole pixels, so a shape drawn once can be copied where the next
+// one with that key goes. Fixed storage: finding and adding allocate nothing once made.
+#include <SDL2/SDL_rect.h>
+#include <SDL2/SDL_render.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class ShapeCache {
+  public:
+    // `entries` pictures holding up to `words` key words in all.
+    ShapeCache(size_t entries, size_t words);
+
+    // The key of a batch's triangles (indices in threes), snapped as the software
+    // renderer snaps vertices. False when the batch is empty or its snapped bounds are
+    // wider or taller than `maxSide` (then it is drawn as it is).
+    bool MakeKey(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, int maxSide);
+    // Of the last key: where its snapped bounds start on the target, and their size in
+    // pixels (the picture's size; every filled pixel lies inside).
+    int keyX() const { return _x; }
+    int keyY() const { return _y; }
+    int keyW() const { return _w; }
+    int keyH() const { return _h; }
+    // The last key's triangles, three vertices each, as they are to be drawn with the
+    // bounds' corner at (x, y): whole pixels, their colours.
+    size_t keyVertices() const { return _key.size() / 2; }
+    SDL_Vertex Placed(size_t i, int x, int y) const;
+
+    // The picture of the last key (its place), or null.
+    const SDL_Rect* Find() const;
+    // Remembers the last key's picture at `place`; false when the storage is full.
+    bool Add(const SDL_Rect& place);
+    // Forgets every picture (their places are free again).
+    void Clear();
+    size_t size() const { return _entries.size(); }
+
+  private:
+    struct Entry {
+        uint64_t hash;
+        uint32_t offset, length; // in _words
+        SDL_Rect place;
+    };
+    size_t Slot(uint64_t hash) const { return static_cast<size_t>(hash) & (_index.size() - 1); }
+
+    std::vector<Entry> _entries;
+    std::vector<uint32_t> _words; // every entry's key, one after another
+    std::vector<int32_t> _index;  // open addressing: entry + 1, 0 empty
+    size_t _maxEntries, _maxWords;
+    std::vector<uint32_t> _key; // the last key
+    uint64_t _hash = 0;
+    int _x = 0, _y = 0, _w = 0, _h = 0;
+};
+
+} // namespace engine
