@@ -10,6 +10,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -81,6 +82,8 @@ Renderer::~Renderer() {
     if (_sheet.texture) SDL_DestroyTexture(_sheet.texture);
     if (_layer.texture) SDL_DestroyTexture(_layer.texture);
     if (_shapeAtlas.texture) SDL_DestroyTexture(_shapeAtlas.texture);
+    for (SDL_Texture* t : _bigTextures)
+        if (t) SDL_DestroyTexture(t);
 }
 
 Color Renderer::Collect(Scene& scene, DrawList& out, float alpha) {
@@ -545,6 +548,10 @@ bool Renderer::EnsureShapeAtlas() {
 
 // A full atlas is emptied before the next frame: what is in use then is drawn again.
 void Renderer::ResetShapeAtlasIfFull() {
+    if (_bigFull) {
+        _bigFull = false;
+        _bigShapes.Clear();
+    }
     if (!_shapeAtlas.full) return;
     _shapeAtlas.full = false;
     _shapeAtlas.x = _shapeAtlas.y = _shapeAtlas.shelf = 0;
@@ -552,32 +559,105 @@ void Renderer::ResetShapeAtlasIfFull() {
     ClearTexture(_target, _shapeAtlas.texture);
 }
 
-// A plain shape copied from its picture in the atlas (drawn there first when it is
-// new); false when it is to be filled as it is (not the software renderer, too big,
-// the atlas full).
+// A plain shape copied from its picture (drawn first when it is new); false when it is
+// to be filled as it is (not the software renderer, no room for its picture).
 bool Renderer::DrawCachedShape(const DrawItem& item) {
     if (!_software || !_shapeCacheOn || !_shapeAtlas.texture) return false;
     _one.Clear();
     _one.Add(item);
     if (_one.empty()) return true; // nothing to fill
-    if (!_shapes.MakeKey(_one.vertices(), _one.indices(), SHAPE_MAX_SIDE)) return false;
-    const SDL_Rect* place = _shapes.Find();
-    if (!place) {
-        place = MakeShapePicture();
-        if (!place) return false;
+    if (_shapes.MakeKey(_one.vertices(), _one.indices(), SHAPE_MAX_SIDE)) {
+        int picture = _shapes.Find();
+        if (picture < 0) {
+            picture = MakeShapePicture();
+            if (picture < 0) return false;
+            ++_stats.shapesMade;
+        }
+        DrawPicture(_shapeAtlas.texture, _shapes.place(picture), _shapes.keyX(), _shapes.keyY());
+        return true;
+    }
+    if (!_bigShapes.MakeKey(_one.vertices(), _one.indices(), INT_MAX, true)) return false;
+    // Only the part on the target can show.
+    const SDL_Rect bounds{_bigShapes.keyX(), _bigShapes.keyY(), _bigShapes.keyW(), _bigShapes.keyH()};
+    const SDL_Rect target{0, 0, _targetW, _targetH};
+    SDL_Rect visible;
+    if (!SDL_IntersectRect(&bounds, &target, &visible)) return true;
+    if (_bigW != _targetW || _bigH != _targetH) {
+        _bigShapes.Clear();
+        _bigW = _targetW;
+        _bigH = _targetH;
+    }
+    int picture = _bigShapes.Find();
+    if (picture < 0) {
+        picture = MakeBigPicture(visible);
+        if (picture < 0) return false;
         ++_stats.shapesMade;
     }
-    Send(_batch, nullptr); // what comes before it
-    const SDL_Rect dst{_shapes.keyX(), _shapes.keyY(), place->w, place->h};
-    SDL_RenderCopy(_target, _shapeAtlas.texture, place, &dst);
-    ++_stats.cachedShapes;
+    const SDL_Rect& at = _bigShapes.place(picture);
+    DrawPicture(_bigTextures[static_cast<size_t>(picture)], SDL_Rect{0, 0, at.w, at.h}, at.x, at.y);
     return true;
+}
+
+// Copies a picture (blended, as the triangles' temporary surfaces are) with its top
+// left corner at (x, y), after the shapes before it.
+void Renderer::DrawPicture(SDL_Texture* texture, const SDL_Rect& place, int x, int y) {
+    Send(_batch, nullptr);
+    const SDL_Rect dst{x, y, place.w, place.h};
+    SDL_RenderCopy(_target, texture, &place, &dst);
+    ++_stats.cachedShapes;
+}
+
+// Draws the last big key's triangles into a texture of their own, the part in
+// `visible` (target pixels) at its top left; the picture's number, or -1 when there
+// are as many as kept (then the pictures are dropped before the next frame).
+int Renderer::MakeBigPicture(const SDL_Rect& visible) {
+    const size_t slot = _bigShapes.size();
+    if (slot >= static_cast<size_t>(BIG_PICTURES)) {
+        _bigFull = true;
+        return -1;
+    }
+    if (_bigTextures.size() <= slot) {
+        _bigTextures.resize(slot + 1, nullptr);
+        _bigSizes.resize(slot + 1, SDL_Point{0, 0});
+    }
+    SDL_Texture*& texture = _bigTextures[slot];
+    SDL_Point& size = _bigSizes[slot];
+    if (size.x < visible.w || size.y < visible.h) {
+        if (texture) SDL_DestroyTexture(texture);
+        size = {std::max(size.x, visible.w), std::max(size.y, visible.h)};
+        texture = SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    if (!texture) {
+        size = {0, 0};
+        return -1;
+    }
+    Flush(); // the current target's pending shapes first
+    SDL_Texture* previous = SDL_GetRenderTarget(_target);
+    if (SDL_SetRenderTarget(_target, texture) != 0) return -1;
+    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_target, 0, 0, 0, 0);
+    const SDL_Rect area{0, 0, visible.w, visible.h};
+    SDL_RenderFillRect(_target, &area);
+    const int x = _bigShapes.keyX() - visible.x, y = _bigShapes.keyY() - visible.y;
+    const size_t n = _bigShapes.keyVertices();
+    _placed.clear();
+    for (size_t k = 0; k + 2 < n; k += 3) {
+        for (size_t j = 0; j < 3; ++j)
+            _placed.push_back(_bigShapes.Placed(k + j, x, y));
+        _placed.insert(_placed.end(), 3, APART);
+    }
+    SDL_RenderGeometry(_target, nullptr, _placed.data(), static_cast<int>(_placed.size()), nullptr, 0);
+    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(_target, previous);
+    RestoreTargetState();
+    return _bigShapes.Add(visible);
 }
 
 // Draws the last key's triangles into a free place of the atlas, unblended, as the
 // software renderer fills each blended triangle into its temporary surface; remembers
-// the place. Null when the atlas is full.
-const SDL_Rect* Renderer::MakeShapePicture() {
+// the place; its number, or -1 when the atlas is full.
+int Renderer::MakeShapePicture() {
     ShapeAtlas& a = _shapeAtlas;
     const int w = _shapes.keyW(), h = _shapes.keyH();
     if (a.x + w + 1 > SHAPE_ATLAS_SIZE) {
@@ -587,12 +667,12 @@ const SDL_Rect* Renderer::MakeShapePicture() {
     }
     if (a.y + h + 1 > SHAPE_ATLAS_SIZE) {
         a.full = true;
-        return nullptr;
+        return -1;
     }
     const SDL_Rect place{a.x, a.y, w, h};
     Flush(); // the current target's pending shapes first
     SDL_Texture* previous = SDL_GetRenderTarget(_target);
-    if (SDL_SetRenderTarget(_target, a.texture) != 0) return nullptr;
+    if (SDL_SetRenderTarget(_target, a.texture) != 0) return -1;
     {
         SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
         // Triangle by triangle, kept apart as Send keeps them.
@@ -608,13 +688,14 @@ const SDL_Rect* Renderer::MakeShapePicture() {
         SDL_SetRenderTarget(_target, previous);
         RestoreTargetState();
     }
-    if (!_shapes.Add(place)) {
+    const int picture = _shapes.Add(place);
+    if (picture < 0) {
         a.full = true;
-        return nullptr;
+        return -1;
     }
     a.x += w + 1;
     a.shelf = std::max(a.shelf, h + 1);
-    return _shapes.Find();
+    return picture;
 }
 
 // After drawing into another texture: the target's column and clip as they were.

@@ -164,7 +164,9 @@ class Renderer {
     bool EnsureShapeAtlas();
     void ResetShapeAtlasIfFull();
     bool DrawCachedShape(const DrawItem& item);
-    const SDL_Rect* MakeShapePicture();
+    int MakeShapePicture();
+    int MakeBigPicture(const SDL_Rect& visible);
+    void DrawPicture(SDL_Texture* texture, const SDL_Rect& place, int x, int y);
     void RestoreTargetState();
     void DrawText(const DrawItem& item);
     TextEntry* TextTexture(const DrawItem& item);
@@ -209,6 +211,14 @@ class Renderer {
     static constexpr int SHAPE_MAX_SIDE = 1024; // larger shapes are filled as they are
     ShapeAtlas _shapeAtlas;
     ShapeCache _shapes{8192, size_t{1} << 22};
+    // Shapes larger than an atlas place (a dimming overlay, a long wall): each picture
+    // in a texture of its own, cut to the target, found by its triangles and place.
+    static constexpr int BIG_PICTURES = 6;
+    ShapeCache _bigShapes{BIG_PICTURES, size_t{1} << 16};
+    std::vector<SDL_Texture*> _bigTextures; // by picture number
+    std::vector<SDL_Point> _bigSizes;
+    int _bigW = 0, _bigH = 0; // the target they were cut to
+    bool _bigFull = false;
     ShapeBatch _one;                 // the shape being looked up
     std::vector<SDL_Vertex> _placed; // its triangles placed in the atlas
     bool _shapeCacheOn = true;

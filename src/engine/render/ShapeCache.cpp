@@ -25,8 +25,10 @@ ShapeCache::ShapeCache(size_t entries, size_t words) : _maxEntries(entries), _ma
     _index.assign(slots, 0);
 }
 
-bool ShapeCache::MakeKey(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, int maxSide) {
+bool ShapeCache::MakeKey(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, int maxSide,
+                         bool placed) {
     _key.clear();
+    _vertices = 0;
     const size_t n = indices.size() / 3 * 3;
     if (n == 0) return false;
     int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
@@ -43,7 +45,7 @@ bool ShapeCache::MakeKey(const std::vector<SDL_Vertex>& vertices, const std::vec
     // A pixel is filled when its centre is inside: the last row and column of the
     // bounds can hold centres too.
     const int w = maxX - minX + 1, h = maxY - minY + 1;
-    if (w > maxSide || h > maxSide) return false;
+    if (w > std::min(maxSide, 0xFFFF) || h > std::min(maxSide, 0xFFFF)) return false;
     _x = minX;
     _y = minY;
     _w = w;
@@ -59,6 +61,13 @@ bool ShapeCache::MakeKey(const std::vector<SDL_Vertex>& vertices, const std::vec
         hash = (hash ^ at) * 0x100000001b3ull;
         hash = (hash ^ color) * 0x100000001b3ull;
     }
+    _vertices = n;
+    if (placed) {
+        for (const int v : {minX, minY}) {
+            _key.push_back(static_cast<uint32_t>(v));
+            hash = (hash ^ static_cast<uint32_t>(v)) * 0x100000001b3ull;
+        }
+    }
     _hash = hash ^ (hash >> 29);
     return true;
 }
@@ -73,27 +82,27 @@ SDL_Vertex ShapeCache::Placed(size_t i, int x, int y) const {
     return v;
 }
 
-const SDL_Rect* ShapeCache::Find() const {
-    if (_key.empty()) return nullptr;
+int ShapeCache::Find() const {
+    if (_key.empty()) return -1;
     for (size_t s = Slot(_hash);; s = (s + 1) & (_index.size() - 1)) {
         const int32_t e = _index[s];
-        if (e == 0) return nullptr;
+        if (e == 0) return -1;
         const Entry& entry = _entries[static_cast<size_t>(e - 1)];
         if (entry.hash == _hash && entry.length == _key.size() &&
             std::equal(_key.begin(), _key.end(), _words.begin() + entry.offset))
-            return &entry.place;
+            return e - 1;
     }
 }
 
-bool ShapeCache::Add(const SDL_Rect& place) {
-    if (_key.empty() || _entries.size() >= _maxEntries || _words.size() + _key.size() > _maxWords) return false;
+int ShapeCache::Add(const SDL_Rect& place) {
+    if (_key.empty() || _entries.size() >= _maxEntries || _words.size() + _key.size() > _maxWords) return -1;
     _entries.push_back({_hash, static_cast<uint32_t>(_words.size()), static_cast<uint32_t>(_key.size()), place});
     _words.insert(_words.end(), _key.begin(), _key.end());
     size_t s = Slot(_hash);
     while (_index[s] != 0)
         s = (s + 1) & (_index.size() - 1);
     _index[s] = static_cast<int32_t>(_entries.size());
-    return true;
+    return static_cast<int>(_entries.size()) - 1;
 }
 
 void ShapeCache::Clear() {

@@ -20,8 +20,10 @@ class ShapeCache {
 
     // The key of a batch's triangles (indices in threes), snapped as the software
     // renderer snaps vertices. False when the batch is empty or its snapped bounds are
-    // wider or taller than `maxSide` (then it is drawn as it is).
-    bool MakeKey(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, int maxSide);
+    // wider or taller than `maxSide` (then it is drawn as it is). `placed`: the key
+    // holds where the bounds are too (for pictures cut to the target).
+    bool MakeKey(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, int maxSide,
+                 bool placed = false);
     // Of the last key: where its snapped bounds start on the target, and their size in
     // pixels (the picture's size; every filled pixel lies inside).
     int keyX() const { return _x; }
@@ -30,13 +32,15 @@ class ShapeCache {
     int keyH() const { return _h; }
     // The last key's triangles, three vertices each, as they are to be drawn with the
     // bounds' corner at (x, y): whole pixels, their colours.
-    size_t keyVertices() const { return _key.size() / 2; }
+    size_t keyVertices() const { return _vertices; }
     SDL_Vertex Placed(size_t i, int x, int y) const;
 
-    // The picture of the last key (its place), or null.
-    const SDL_Rect* Find() const;
-    // Remembers the last key's picture at `place`; false when the storage is full.
-    bool Add(const SDL_Rect& place);
+    // The picture of the last key (its number), or -1.
+    int Find() const;
+    // Remembers the last key's picture at `place`; its number, or -1 when the storage
+    // is full.
+    int Add(const SDL_Rect& place);
+    const SDL_Rect& place(int picture) const { return _entries[static_cast<size_t>(picture)].place; }
     // Forgets every picture (their places are free again).
     void Clear();
     size_t size() const { return _entries.size(); }
@@ -55,6 +59,7 @@ class ShapeCache {
     size_t _maxEntries, _maxWords;
     std::vector<uint32_t> _key; // the last key
     uint64_t _hash = 0;
+    size_t _vertices = 0;
     int _x = 0, _y = 0, _w = 0, _h = 0;
 };
 

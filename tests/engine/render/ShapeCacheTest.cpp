@@ -65,7 +65,8 @@ DrawItem Item(Shape shape, Vector2 center, Vector2 size, Color color) {
 // A wall of bricks as the game draws them: rounded boxes with a vertical gradient and
 // their number, at fractional places; plus what else a frame holds: a translucent
 // panel, a clipped shape, a turned star and diamond, a beam, shapes crossing the
-// target's edges, a half-filled bar and a ring too big for the sprite sheet.
+// target's edges, a half-filled bar, a ring too big for the sprite sheet and a dimming
+// overlay far larger than the target.
 struct Frame {
     DrawList list;
     Color background = Color::RGBA8(18, 20, 34);
@@ -118,6 +119,7 @@ struct Frame {
         DrawItem ring = Item(Shape::ring, {100, 150}, {280, 280}, Color::RGBA8(255, 255, 255, 60));
         ring.thickness = 5;
         list.Add(ring);
+        list.Add(Item(Shape::box, {100.4f, 160.2f}, {1480, 2560}, Color::RGBA8(0, 0, 0, 115)));
     }
 };
 
@@ -145,12 +147,13 @@ class ShapeCacheTest : public ::testing::Test {
 
 TEST_F(ShapeCacheTest, CopiedShapesMatchFilledTrianglesAndAreDrawnOnce) {
     const RenderStats first = DrawBoth("first frame");
-    // Every plain shape but the ring (larger than the atlas takes) is copied.
-    const int shapes = 24 + 10;
+    // Every plain shape is copied, the dimming overlay too (larger than an atlas place:
+    // a picture of its own, cut to the target).
+    const int shapes = 24 + 11;
     EXPECT_EQ(first.cachedShapes, shapes);
     // Bricks a whole number of pixels apart share one picture (one a row here, the rows
     // a fraction of a pixel apart).
-    EXPECT_EQ(first.shapesMade, 4 + 10);
+    EXPECT_EQ(first.shapesMade, 4 + 11);
     EXPECT_EQ(plain.renderer->lastFrameStats().cachedShapes, 0);
     for (int f = 0; f < 3; ++f) {
         const RenderStats st = DrawBoth("steady frame " + std::to_string(f));
@@ -208,7 +211,7 @@ TEST_F(ShapeCacheTest, AFullAtlasIsEmptiedAndTheFramesStayTheSame) {
         if (full) madeAfterFull += st.shapesMade;
         // Shapes that found no room were filled as they are; the atlas is emptied
         // before the next frame, which makes pictures again.
-        full = full || st.cachedShapes < 34 + 120;
+        full = full || st.cachedShapes < 35 + 120;
     }
     EXPECT_TRUE(full);
     EXPECT_GT(madeAfterFull, 120);
