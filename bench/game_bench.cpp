@@ -725,15 +725,6 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
             draw(cached);
             draw(plain);
         }
-        if (std::getenv("ZENTRIX_DUMP_ITEMS")) {
-            engine::DrawList list;
-            engine::Renderer::Collect(game.eng.scene(), list, 0);
-            for (size_t k = 0; k < list.items.size(); ++k) {
-                const auto& it = list.items[k];
-                if (std::fabs(it.size.x) * std::fabs(it.size.y) > 20000)
-                    std::fprintf(stderr, "%zu shape %d text '%s' c %.1f %.1f size %.1f %.1f a %.2f grad %d r %.1f\n", k, (int)it.shape, it.text.c_str(), it.center.x, it.center.y, it.size.x, it.size.y, it.color.a, it.useGradient, it.cornerRadius);
-            }
-        }
         if (std::getenv("ZENTRIX_BENCH_ALLOC_TRACE")) {
             g_trace = true;
             game.eng.Step();
