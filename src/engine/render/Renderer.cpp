@@ -569,10 +569,13 @@ bool Renderer::DrawCachedShape(const DrawItem& item) {
     if (_shapes.MakeKey(_one.vertices(), _one.indices(), SHAPE_MAX_SIDE)) {
         int picture = _shapes.Find();
         if (picture < 0) {
+            // A shape that cannot be copied is remembered as such (no place).
+            if (_shapes.Overlaps()) return _shapes.Add(SDL_Rect{}), false;
             picture = MakeShapePicture();
             if (picture < 0) return false;
             ++_stats.shapesMade;
         }
+        if (_shapes.place(picture).w == 0) return false;
         DrawPicture(_shapeAtlas.texture, _shapes.place(picture), _shapes.keyX(), _shapes.keyY());
         return true;
     }
@@ -589,6 +592,7 @@ bool Renderer::DrawCachedShape(const DrawItem& item) {
     }
     int picture = _bigShapes.Find();
     if (picture < 0) {
+        if (_bigShapes.Overlaps()) return false;
         picture = MakeBigPicture(visible);
         if (picture < 0) return false;
         ++_stats.shapesMade;

@@ -82,6 +82,52 @@ SDL_Vertex ShapeCache::Placed(size_t i, int x, int y) const {
     return v;
 }
 
+namespace {
+struct Point {
+    int64_t x, y;
+};
+int64_t Cross(Point a, Point b, Point c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+// Whether the edge a-b takes the pixels on it (the top-left rule).
+bool TopLeft(Point a, Point b, bool clockwise) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+} // namespace
+
+bool ShapeCache::Overlaps() {
+    if (_vertices == 0) return false;
+    _covered.assign(static_cast<size_t>(_w) * static_cast<size_t>(_h), 0);
+    // Vertices and pixel centres in half pixels, as the renderer takes them.
+    auto vertex = [&](size_t i) {
+        const uint32_t at = _key[2 * i];
+        return Point{static_cast<int64_t>(at & 0xFFFFu) * 2, static_cast<int64_t>(at >> 16) * 2};
+    };
+    for (size_t t = 0; t + 2 < _vertices; t += 3) {
+        const Point d0 = vertex(t), d1 = vertex(t + 1), d2 = vertex(t + 2);
+        const int64_t area = Cross(d0, d1, d2);
+        if (area == 0) continue;
+        const bool clockwise = area > 0;
+        const int64_t sign = clockwise ? 1 : -1;
+        const int64_t b0 = TopLeft(d1, d2, clockwise) ? 0 : -1, b1 = TopLeft(d2, d0, clockwise) ? 0 : -1,
+                      b2 = TopLeft(d0, d1, clockwise) ? 0 : -1;
+        const int64_t x0 = std::min({d0.x, d1.x, d2.x}) / 2, x1 = std::max({d0.x, d1.x, d2.x}) / 2;
+        const int64_t y0 = std::min({d0.y, d1.y, d2.y}) / 2, y1 = std::max({d0.y, d1.y, d2.y}) / 2;
+        for (int64_t y = y0; y < y1 && y < _h; ++y)
+            for (int64_t x = x0; x < x1 && x < _w; ++x) {
+                const Point p{2 * x + 1, 2 * y + 1};
+                if (sign * Cross(d1, d2, p) + b0 < 0 || sign * Cross(d2, d0, p) + b1 < 0 ||
+                    sign * Cross(d0, d1, p) + b2 < 0)
+                    continue;
+                uint8_t& c = _covered[static_cast<size_t>(y * _w + x)];
+                if (c) return true;
+                c = 1;
+            }
+    }
+    return false;
+}
+
 int ShapeCache::Find() const {
     if (_key.empty()) return -1;
     for (size_t s = Slot(_hash);; s = (s + 1) & (_index.size() - 1)) {

@@ -35,6 +35,13 @@ class ShapeCache {
     size_t keyVertices() const { return _vertices; }
     SDL_Vertex Placed(size_t i, int x, int y) const;
 
+    // Whether a pixel is filled by two of the last key's triangles, as the software
+    // renderer fills them (pixel centres, its top-left rule). Such a pixel is blended
+    // twice when the triangles are filled one by one, which one copy cannot give: a
+    // shape like that (a concave corner's soft edge folds over the fill) is filled as
+    // it is.
+    bool Overlaps();
+
     // The picture of the last key (its number), or -1.
     int Find() const;
     // Remembers the last key's picture at `place`; its number, or -1 when the storage
@@ -58,6 +65,7 @@ class ShapeCache {
     std::vector<int32_t> _index;  // open addressing: entry + 1, 0 empty
     size_t _maxEntries, _maxWords;
     std::vector<uint32_t> _key; // the last key
+    std::vector<uint8_t> _covered; // Overlaps' scratch
     uint64_t _hash = 0;
     size_t _vertices = 0;
     int _x = 0, _y = 0, _w = 0, _h = 0;

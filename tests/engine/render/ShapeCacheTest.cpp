@@ -217,6 +217,30 @@ TEST_F(ShapeCacheTest, AFullAtlasIsEmptiedAndTheFramesStayTheSame) {
     EXPECT_GT(madeAfterFull, 120);
 }
 
+// A concave corner's soft edge folds over the fill, so some pixels there are blended
+// twice when the triangles are filled one by one: such shapes are filled as they are,
+// not copied from a picture (which holds each pixel once).
+TEST_F(ShapeCacheTest, ShapesWhoseTrianglesOverlapAreFilledAsTheyAre) {
+    DrawList list;
+    int arrows = 0;
+    for (int k = 0; k < 36; ++k) {
+        DrawItem a = Item(Shape::arrow, {30.0f + static_cast<float>(k % 6) * 28.3f, 30.0f + static_cast<float>(k / 6) * 45.7f},
+                          {44, 20}, Color::RGBA8(240, 242, 250, 235));
+        a.rotation = static_cast<float>(k) * 10.0f + 3;
+        list.Add(a);
+        ++arrows;
+    }
+    for (int f = 0; f < 2; ++f) {
+        cached.renderer->Draw(list, frame.background);
+        plain.renderer->Draw(list, frame.background);
+        const Difference d = Compare(cached.surface, plain.surface);
+        ASSERT_EQ(d.most, 0) << "frame " << f << " differs at (" << d.x << ", " << d.y << ")";
+        const int copied = cached.renderer->lastFrameStats().cachedShapes;
+        EXPECT_LT(copied, arrows);
+        EXPECT_GT(copied, 0);
+    }
+}
+
 // Pictures made while the screen is drawn into its column of a wider display, and
 // while a clip is set, leave both as they were for the shapes after them.
 TEST_F(ShapeCacheTest, MakingAPictureKeepsTheClipAndTheColumn) {
