@@ -241,29 +241,42 @@ TEST_F(ShapeCacheTest, ShapesWhoseTrianglesOverlapAreFilledAsTheyAre) {
     }
 }
 
-// Pictures made while the screen is drawn into its column of a wider display, and
-// while a clip is set, leave both as they were for the shapes after them.
+// Pictures made while the screen is drawn into its column of a wider display, while a
+// clip is set, and while the cached layer is drawn (its own target), leave the target,
+// the column and the clip as they were for the shapes after them.
 TEST_F(ShapeCacheTest, MakingAPictureKeepsTheClipAndTheColumn) {
     Screen::SetMaxAspect(0.5f);
     Screen::SetDisplay(200, 300, 160, {});
     ASSERT_LT(Screen::column().width, 200);
-    frame.Build();
-    DrawList& list = frame.list;
-    // Three clipped shapes in a row: the middle one is new every frame.
-    for (int k = 0; k < 3; ++k) {
-        DrawItem s = Item(Shape::roundedBox, {60.0f + 40 * k, 100}, {40, 40}, Color::RGBA8(255, 255, 255, 200));
-        s.cornerRadius = 6;
-        s.clip = Rect{50, 90, 100, 20};
-        list.Add(s);
-    }
-    for (int f = 0; f < 3; ++f) {
-        list.items[list.items.size() - 2].size = {40.0f + static_cast<float>(f), 40};
+    cached.renderer->setLayerCache(true);
+    DrawList list;
+    // Clipped shapes of three sizes, then a shape that moves every frame (the rest is
+    // the layer's).
+    DrawItem ball = Item(Shape::roundedBox, {20, 200}, {30, 30}, Color::RGBA8(255, 80, 80));
+    ball.cornerRadius = 4;
+    bool layerMadePictures = false;
+    for (int f = 0; f < 5; ++f) {
+        // The first frames fill every triangle: the layer, drawn on the third, makes
+        // the pictures.
+        cached.renderer->setShapeCache(f >= 2);
+        list.items.clear();
+        for (int k = 0; k < 3; ++k) {
+            DrawItem s = Item(Shape::roundedBox, {40.0f + 40 * k, 100}, {40.0f + static_cast<float>(k), 40},
+                              Color::RGBA8(255, 255, 255, 200));
+            s.cornerRadius = 6;
+            s.clip = Rect{30, 90, 100, 20};
+            list.Add(s);
+        }
+        ball.center.x = 20.0f + 7.5f * static_cast<float>(f);
+        list.Add(ball);
         cached.renderer->Draw(list, frame.background);
         plain.renderer->Draw(list, frame.background);
         const Difference d = Compare(cached.surface, plain.surface);
         ASSERT_EQ(d.most, 0) << "frame " << f << " differs at (" << d.x << ", " << d.y << ")";
-        EXPECT_GE(cached.renderer->lastFrameStats().shapesMade, 1);
+        const RenderStats& st = cached.renderer->lastFrameStats();
+        layerMadePictures = layerMadePictures || (st.layerRedrawn && st.shapesMade >= 3);
     }
+    EXPECT_TRUE(layerMadePictures);
 }
 
 } // namespace
