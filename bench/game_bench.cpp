@@ -731,7 +731,7 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
             draw(cached);
             g_trace = false;
         }
-        double drawMs = 0, plainMs = 0;
+        double drawMs = 0, plainMs = 0, made = 0;
         int maxDiff = 0;
         uint64_t differentPixels = 0;
         uint64_t stepAllocs = 0, drawAllocs = 0, sdlAllocs = 0, plainSdlAllocs = 0;
@@ -745,6 +745,7 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
             draw(cached);
             frameMs.push_back(Ms(Clock::now() - t0));
             drawMs += frameMs.back();
+            made += cached.renderer->lastFrameStats().shapesMade;
             stepAllocs += a1 - a0;
             drawAllocs += g_allocations.load() - a1;
             sdlAllocs += g_sdlAllocations.load() - s1;
@@ -780,6 +781,7 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
         state.counters["items"] = st.items;
         state.counters["layer_items"] = st.layerItems;
         state.counters["cached_shapes"] = st.cachedShapes;
+        state.counters["shapes_made_per_frame"] = made / frames;
         state.counters["max_pixel_diff"] = maxDiff;
         state.counters["different_pixels"] = static_cast<double>(differentPixels);
         state.counters["geometry_calls"] = st.geometryCalls;

@@ -548,6 +548,8 @@ bool Renderer::EnsureShapeAtlas() {
 
 // A full atlas is emptied before the next frame: what is in use then is drawn again.
 void Renderer::ResetShapeAtlasIfFull() {
+    _bigSeen.swap(_bigSeenNow);
+    _bigSeenNow.clear();
     if (_bigFull) {
         _bigFull = false;
         _bigShapes.Clear();
@@ -592,6 +594,9 @@ bool Renderer::DrawCachedShape(const DrawItem& item) {
     }
     int picture = _bigShapes.Find();
     if (picture < 0) {
+        const uint64_t hash = _bigShapes.keyHash();
+        if (_bigSeenNow.size() < 64) _bigSeenNow.push_back(hash);
+        if (std::find(_bigSeen.begin(), _bigSeen.end(), hash) == _bigSeen.end()) return false;
         if (_bigShapes.Overlaps()) return false;
         picture = MakeBigPicture(visible);
         if (picture < 0) return false;

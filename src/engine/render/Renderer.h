@@ -213,12 +213,15 @@ class Renderer {
     ShapeCache _shapes{8192, size_t{1} << 22};
     // Shapes larger than an atlas place (a dimming overlay, a long wall): each picture
     // in a texture of its own, cut to the target, found by its triangles and place.
-    static constexpr int BIG_PICTURES = 6;
+    static constexpr int BIG_PICTURES = 16;
     ShapeCache _bigShapes{BIG_PICTURES, size_t{1} << 16};
     std::vector<SDL_Texture*> _bigTextures; // by picture number
     std::vector<SDL_Point> _bigSizes;
     int _bigW = 0, _bigH = 0; // the target they were cut to
     bool _bigFull = false;
+    // Big shapes get a picture when seen the frame before too (one that changes every
+    // frame, a fade, is filled as it is): the keys seen last frame and this one.
+    std::vector<uint64_t> _bigSeen, _bigSeenNow;
     ShapeBatch _one;                 // the shape being looked up
     std::vector<SDL_Vertex> _placed; // its triangles placed in the atlas
     bool _shapeCacheOn = true;

@@ -89,6 +89,13 @@ struct Point {
 int64_t Cross(Point a, Point b, Point c) {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
+// a / b rounded down and up, for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+int64_t CeilDiv(int64_t a, int64_t b) {
+    return -FloorDiv(-a, b);
+}
 // Whether the edge a-b takes the pixels on it (the top-left rule).
 bool TopLeft(Point a, Point b, bool clockwise) {
     if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
@@ -112,18 +119,32 @@ bool ShapeCache::Overlaps() {
         const int64_t sign = clockwise ? 1 : -1;
         const int64_t b0 = TopLeft(d1, d2, clockwise) ? 0 : -1, b1 = TopLeft(d2, d0, clockwise) ? 0 : -1,
                       b2 = TopLeft(d0, d1, clockwise) ? 0 : -1;
-        const int64_t x0 = std::min({d0.x, d1.x, d2.x}) / 2, x1 = std::max({d0.x, d1.x, d2.x}) / 2;
-        const int64_t y0 = std::min({d0.y, d1.y, d2.y}) / 2, y1 = std::max({d0.y, d1.y, d2.y}) / 2;
-        for (int64_t y = y0; y < y1 && y < _h; ++y)
-            for (int64_t x = x0; x < x1 && x < _w; ++x) {
-                const Point p{2 * x + 1, 2 * y + 1};
-                if (sign * Cross(d1, d2, p) + b0 < 0 || sign * Cross(d2, d0, p) + b1 < 0 ||
-                    sign * Cross(d0, d1, p) + b2 < 0)
-                    continue;
-                uint8_t& c = _covered[static_cast<size_t>(y * _w + x)];
-                if (c) return true;
-                c = 1;
+        const int64_t x0 = std::min({d0.x, d1.x, d2.x}) / 2, x1 = std::min<int64_t>(std::max({d0.x, d1.x, d2.x}) / 2, _w);
+        const int64_t y0 = std::min({d0.y, d1.y, d2.y}) / 2, y1 = std::min<int64_t>(std::max({d0.y, d1.y, d2.y}) / 2, _h);
+        const Point edges[3][2] = {{d1, d2}, {d2, d0}, {d0, d1}};
+        const int64_t bias[3] = {b0, b1, b2};
+        for (int64_t y = y0; y < y1; ++y) {
+            // Each edge's test is linear along the row: c + k * x >= 0 at the centre of
+            // pixel x, which bounds the run of pixels inside.
+            int64_t lo = x0, hi = x1 - 1;
+            for (int e = 0; e < 3 && lo <= hi; ++e) {
+                const Point a = edges[e][0], b = edges[e][1];
+                const int64_t c = sign * ((b.x - a.x) * (2 * y + 1 - a.y) - (b.y - a.y) * (1 - a.x)) + bias[e];
+                const int64_t k = -sign * 2 * (b.y - a.y);
+                if (k == 0) {
+                    if (c < 0) hi = lo - 1;
+                } else if (k > 0) {
+                    lo = std::max(lo, CeilDiv(-c, k));
+                } else {
+                    hi = std::min(hi, FloorDiv(c, -k));
+                }
             }
+            for (int64_t x = lo; x <= hi; ++x) {
+                uint8_t& covered = _covered[static_cast<size_t>(y * _w + x)];
+                if (covered) return true;
+                covered = 1;
+            }
+        }
     }
     return false;
 }

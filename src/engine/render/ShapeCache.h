@@ -51,6 +51,7 @@ class ShapeCache {
     // Forgets every picture (their places are free again).
     void Clear();
     size_t size() const { return _entries.size(); }
+    uint64_t keyHash() const { return _hash; }
 
   private:
     struct Entry {

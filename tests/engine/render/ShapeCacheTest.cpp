@@ -147,14 +147,18 @@ class ShapeCacheTest : public ::testing::Test {
 
 TEST_F(ShapeCacheTest, CopiedShapesMatchFilledTrianglesAndAreDrawnOnce) {
     const RenderStats first = DrawBoth("first frame");
-    // Every plain shape is copied, the dimming overlay too (larger than an atlas place:
-    // a picture of its own, cut to the target).
+    // Every plain shape is copied; the dimming overlay (larger than an atlas place) gets
+    // a picture of its own, cut to the target, once it is seen a second time (a big
+    // shape that changes every frame is filled as it is).
     const int shapes = 24 + 11;
-    EXPECT_EQ(first.cachedShapes, shapes);
+    EXPECT_EQ(first.cachedShapes, shapes - 1);
     // Bricks a whole number of pixels apart share one picture (one a row here, the rows
     // a fraction of a pixel apart).
-    EXPECT_EQ(first.shapesMade, 4 + 11);
+    EXPECT_EQ(first.shapesMade, 4 + 10);
     EXPECT_EQ(plain.renderer->lastFrameStats().cachedShapes, 0);
+    const RenderStats second = DrawBoth("second frame");
+    EXPECT_EQ(second.cachedShapes, shapes);
+    EXPECT_EQ(second.shapesMade, 1);
     for (int f = 0; f < 3; ++f) {
         const RenderStats st = DrawBoth("steady frame " + std::to_string(f));
         EXPECT_EQ(st.cachedShapes, shapes);
@@ -211,7 +215,7 @@ TEST_F(ShapeCacheTest, AFullAtlasIsEmptiedAndTheFramesStayTheSame) {
         if (full) madeAfterFull += st.shapesMade;
         // Shapes that found no room were filled as they are; the atlas is emptied
         // before the next frame, which makes pictures again.
-        full = full || st.cachedShapes < 35 + 120;
+        full = full || (f > 0 && st.cachedShapes < 35 + 120);
     }
     EXPECT_TRUE(full);
     EXPECT_GT(madeAfterFull, 120);
