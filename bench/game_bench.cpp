@@ -135,14 +135,17 @@ namespace {
 std::atomic<uint64_t> g_sdlAllocations{0};
 void* SdlMalloc(size_t n) {
     g_sdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace) TraceAllocation();
     return std::malloc(n);
 }
 void* SdlCalloc(size_t n, size_t size) {
     g_sdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace) TraceAllocation();
     return std::calloc(n, size);
 }
 void* SdlRealloc(void* p, size_t n) {
     g_sdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace) TraceAllocation();
     return std::realloc(p, n);
 }
 void SdlFree(void* p) {
