@@ -32,7 +32,9 @@
 //   different_pixels compare each frame with the same frame drawn without caches.
 // BM_WindowFrame/N/W  the same game frame in a real window of width W (under xvfb-run),
 //   on the renderer SDL_RENDER_DRIVER picks: main-thread work per frame (step, draw,
-//   present) p50 and p99, beside the same with the renderer's caches off.
+//   present) p50 and p99, in wall time (work_ms) and in the thread's CPU time (cpu_ms,
+//   without the waits for the X server), the present's wall time, each beside the same
+//   with the renderer's caches off.
 //
 // docs/benchmarks.md holds the table and the command that prints it.
 // This file replaces the global operator new and delete (to count allocations); GCC
@@ -80,6 +82,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <execinfo.h>
 #include <filesystem>
 #include <malloc.h>
@@ -835,17 +838,27 @@ void BM_WindowFrame(benchmark::State& state) {
         game.eng.StepFrames(2);
         {
             engine::Renderer renderer(sdl);
+            // The main thread's CPU time (what it works, without waiting for the X
+            // server, which a loaded host makes long), and the present's wall time.
+            auto threadMs = [] {
+                timespec t{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+                return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+            };
+            double presentMs = 0;
             auto frame = [&] {
                 SDL_Event e;
                 while (SDL_PollEvent(&e)) {
                 }
                 game.eng.Step();
                 renderer.DrawScene(game.eng.scene(), game.eng.physicsAlpha());
+                const auto p0 = Clock::now();
                 SDL_RenderPresent(sdl);
+                presentMs = Ms(Clock::now() - p0);
             };
             for (int i = 0; i < 10; ++i)
                 frame();
-            std::vector<double> cachedMs, plainMs;
+            std::vector<double> cachedMs, plainMs, cachedCpu, plainCpu, cachedPresent, plainPresent;
             for (auto _ : state) {
                 for (int side = 0; side < 2; ++side) {
                     renderer.setLayerCache(side == 0);
@@ -853,9 +866,12 @@ void BM_WindowFrame(benchmark::State& state) {
                     for (int i = 0; i < 3; ++i) // the caches settle
                         frame();
                     for (int i = 0; i < 60; ++i) {
-                        auto t0 = Clock::now();
+                        const auto t0 = Clock::now();
+                        const double c0 = threadMs();
                         frame();
                         (side == 0 ? cachedMs : plainMs).push_back(Ms(Clock::now() - t0));
+                        (side == 0 ? cachedCpu : plainCpu).push_back(threadMs() - c0);
+                        (side == 0 ? cachedPresent : plainPresent).push_back(presentMs);
                     }
                 }
             }
@@ -865,8 +881,14 @@ void BM_WindowFrame(benchmark::State& state) {
             };
             state.counters["work_ms_p50"] = pct(cachedMs, 50);
             state.counters["work_ms_p99"] = pct(cachedMs, 99);
+            state.counters["cpu_ms_p50"] = pct(cachedCpu, 50);
+            state.counters["cpu_ms_p99"] = pct(cachedCpu, 99);
+            state.counters["present_ms_p50"] = pct(cachedPresent, 50);
             state.counters["uncached_work_ms_p50"] = pct(plainMs, 50);
             state.counters["uncached_work_ms_p99"] = pct(plainMs, 99);
+            state.counters["uncached_cpu_ms_p50"] = pct(plainCpu, 50);
+            state.counters["uncached_cpu_ms_p99"] = pct(plainCpu, 99);
+            state.counters["uncached_present_ms_p50"] = pct(plainPresent, 50);
             state.counters["software"] = (info.flags & SDL_RENDERER_SOFTWARE) ? 1 : 0;
             state.SetLabel(info.name ? info.name : "?");
         }

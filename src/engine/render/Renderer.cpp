@@ -554,11 +554,28 @@ void Renderer::ResetShapeAtlasIfFull() {
         _bigFull = false;
         _bigShapes.Clear();
     }
+    _shapeAtlas.emptiedThisFrame = false;
     if (!_shapeAtlas.full) return;
     _shapeAtlas.full = false;
+    EmptyShapeAtlas();
+}
+
+void Renderer::EmptyShapeAtlas() {
     _shapeAtlas.x = _shapeAtlas.y = _shapeAtlas.shelf = 0;
     _shapes.Clear();
     ClearTexture(_target, _shapeAtlas.texture);
+}
+
+// Moves to the next shelf when the picture does not fit on this one; false when the
+// atlas has no room left for it.
+bool Renderer::FitShape(int w, int h) {
+    ShapeAtlas& a = _shapeAtlas;
+    if (a.x + w + 1 > SHAPE_ATLAS_SIZE) {
+        a.x = 0;
+        a.y += a.shelf;
+        a.shelf = 0;
+    }
+    return a.y + h + 1 <= SHAPE_ATLAS_SIZE;
 }
 
 // A plain shape copied from its picture (drawn first when it is new); false when it is
@@ -669,14 +686,22 @@ int Renderer::MakeBigPicture(const SDL_Rect& visible) {
 int Renderer::MakeShapePicture() {
     ShapeAtlas& a = _shapeAtlas;
     const int w = _shapes.keyW(), h = _shapes.keyH();
-    if (a.x + w + 1 > SHAPE_ATLAS_SIZE) {
-        a.x = 0;
-        a.y += a.shelf;
-        a.shelf = 0;
-    }
-    if (a.y + h + 1 > SHAPE_ATLAS_SIZE) {
-        a.full = true;
-        return -1;
+    if (!FitShape(w, h) || !_shapes.HasRoom()) {
+        // Emptied at once, once a frame: the copies made so far are on the target
+        // already (switching targets runs them), the rest of the frame finds room.
+        if (a.emptiedThisFrame) {
+            a.full = true;
+            return -1;
+        }
+        Flush();
+        EmptyShapeAtlas();
+        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+        RestoreTargetState();
+        a.emptiedThisFrame = true;
+        if (!FitShape(w, h) || !_shapes.HasRoom()) {
+            a.full = true;
+            return -1;
+        }
     }
     const SDL_Rect place{a.x, a.y, w, h};
     Flush(); // the current target's pending shapes first

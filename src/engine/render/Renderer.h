@@ -163,6 +163,8 @@ class Renderer {
     void SetClip(const Rect& clip);
     bool EnsureShapeAtlas();
     void ResetShapeAtlasIfFull();
+    void EmptyShapeAtlas();
+    bool FitShape(int w, int h);
     bool DrawCachedShape(const DrawItem& item);
     int MakeShapePicture();
     int MakeBigPicture(const SDL_Rect& visible);
@@ -205,7 +207,8 @@ class Renderer {
         SDL_Texture* texture = nullptr;
         int x = 0, y = 0, shelf = 0; // the shelf being filled
         bool failed = false;
-        bool full = false;
+        bool full = false;           // pictures were refused: emptied before the next frame
+        bool emptiedThisFrame = false;
     };
     static constexpr int SHAPE_ATLAS_SIZE = 2048;
     static constexpr int SHAPE_MAX_SIDE = 1024; // larger shapes are filled as they are

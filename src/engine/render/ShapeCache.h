@@ -48,6 +48,10 @@ class ShapeCache {
     // is full.
     int Add(const SDL_Rect& place);
     const SDL_Rect& place(int picture) const { return _entries[static_cast<size_t>(picture)].place; }
+    // Whether the last key can be added.
+    bool HasRoom() const {
+        return !_key.empty() && _entries.size() < _maxEntries && _words.size() + _key.size() <= _maxWords;
+    }
     // Forgets every picture (their places are free again).
     void Clear();
     size_t size() const { return _entries.size(); }
