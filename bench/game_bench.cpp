@@ -762,7 +762,8 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
             plainSdlAllocs += g_sdlAllocations.load() - s1;
             state.PauseTiming();
             for (int y = 0; y < h; ++y) {
-                const auto* a = static_cast<const uint8_t*>(cached.surface->pixels) + y * cached.surface->pitch;
+                const auto* a =
+                    static_cast<const uint8_t*>(cached.surface->pixels) + y * cached.surface->pitch;
                 const auto* b = static_cast<const uint8_t*>(plain.surface->pixels) + y * plain.surface->pitch;
                 for (int x = 0; x < w * 4; x += 4) {
                     int d = 0;

@@ -533,10 +533,10 @@ bool Renderer::EnsureShapeAtlas() {
     float sx = 1, sy = 1;
     SDL_RenderGetScale(_target, &sx, &sy);
     // Pictures are placed by whole pixels of the target: only an unscaled one will do.
-    a.texture = sx == 1 && sy == 1 ? SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888,
-                                                       SDL_TEXTUREACCESS_TARGET, SHAPE_ATLAS_SIZE,
-                                                       SHAPE_ATLAS_SIZE)
-                                   : nullptr;
+    a.texture = sx == 1 && sy == 1
+                    ? SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                        SHAPE_ATLAS_SIZE, SHAPE_ATLAS_SIZE)
+                    : nullptr;
     if (!a.texture) {
         a.failed = true;
         return false;
@@ -651,7 +651,8 @@ int Renderer::MakeBigPicture(const SDL_Rect& visible) {
     if (size.x < visible.w || size.y < visible.h) {
         if (texture) SDL_DestroyTexture(texture);
         size = {std::max(size.x, visible.w), std::max(size.y, visible.h)};
-        texture = SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+        texture =
+            SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
         if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
     if (!texture) {

@@ -207,7 +207,7 @@ class Renderer {
         SDL_Texture* texture = nullptr;
         int x = 0, y = 0, shelf = 0; // the shelf being filled
         bool failed = false;
-        bool full = false;           // pictures were refused: emptied before the next frame
+        bool full = false; // pictures were refused: emptied before the next frame
         bool emptiedThisFrame = false;
     };
     static constexpr int SHAPE_ATLAS_SIZE = 2048;

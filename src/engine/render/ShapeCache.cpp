@@ -25,8 +25,8 @@ ShapeCache::ShapeCache(size_t entries, size_t words) : _maxEntries(entries), _ma
     _index.assign(slots, 0);
 }
 
-bool ShapeCache::MakeKey(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, int maxSide,
-                         bool placed) {
+bool ShapeCache::MakeKey(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                         int maxSide, bool placed) {
     _key.clear();
     _vertices = 0;
     const size_t n = indices.size() / 3 * 3;
@@ -119,8 +119,10 @@ bool ShapeCache::Overlaps() {
         const int64_t sign = clockwise ? 1 : -1;
         const int64_t b0 = TopLeft(d1, d2, clockwise) ? 0 : -1, b1 = TopLeft(d2, d0, clockwise) ? 0 : -1,
                       b2 = TopLeft(d0, d1, clockwise) ? 0 : -1;
-        const int64_t x0 = std::min({d0.x, d1.x, d2.x}) / 2, x1 = std::min<int64_t>(std::max({d0.x, d1.x, d2.x}) / 2, _w);
-        const int64_t y0 = std::min({d0.y, d1.y, d2.y}) / 2, y1 = std::min<int64_t>(std::max({d0.y, d1.y, d2.y}) / 2, _h);
+        const int64_t x0 = std::min({d0.x, d1.x, d2.x}) / 2,
+                      x1 = std::min<int64_t>(std::max({d0.x, d1.x, d2.x}) / 2, _w);
+        const int64_t y0 = std::min({d0.y, d1.y, d2.y}) / 2,
+                      y1 = std::min<int64_t>(std::max({d0.y, d1.y, d2.y}) / 2, _h);
         const Point edges[3][2] = {{d1, d2}, {d2, d0}, {d0, d1}};
         const int64_t bias[3] = {b0, b1, b2};
         for (int64_t y = y0; y < y1; ++y) {
@@ -129,7 +131,8 @@ bool ShapeCache::Overlaps() {
             int64_t lo = x0, hi = x1 - 1;
             for (int e = 0; e < 3 && lo <= hi; ++e) {
                 const Point a = edges[e][0], b = edges[e][1];
-                const int64_t c = sign * ((b.x - a.x) * (2 * y + 1 - a.y) - (b.y - a.y) * (1 - a.x)) + bias[e];
+                const int64_t c =
+                    sign * ((b.x - a.x) * (2 * y + 1 - a.y) - (b.y - a.y) * (1 - a.x)) + bias[e];
                 const int64_t k = -sign * 2 * (b.y - a.y);
                 if (k == 0) {
                     if (c < 0) hi = lo - 1;
@@ -163,7 +166,8 @@ int ShapeCache::Find() const {
 
 int ShapeCache::Add(const SDL_Rect& place) {
     if (_key.empty() || _entries.size() >= _maxEntries || _words.size() + _key.size() > _maxWords) return -1;
-    _entries.push_back({_hash, static_cast<uint32_t>(_words.size()), static_cast<uint32_t>(_key.size()), place});
+    _entries.push_back(
+        {_hash, static_cast<uint32_t>(_words.size()), static_cast<uint32_t>(_key.size()), place});
     _words.insert(_words.end(), _key.begin(), _key.end());
     size_t s = Slot(_hash);
     while (_index[s] != 0)

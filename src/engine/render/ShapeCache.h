@@ -69,7 +69,7 @@ class ShapeCache {
     std::vector<uint32_t> _words; // every entry's key, one after another
     std::vector<int32_t> _index;  // open addressing: entry + 1, 0 empty
     size_t _maxEntries, _maxWords;
-    std::vector<uint32_t> _key; // the last key
+    std::vector<uint32_t> _key;    // the last key
     std::vector<uint8_t> _covered; // Overlaps' scratch
     uint64_t _hash = 0;
     size_t _vertices = 0;

@@ -202,8 +202,9 @@ TEST_F(ShapeCacheTest, AFullAtlasIsEmptiedAndTheFramesStayTheSame) {
     for (int f = 0; f < 12; ++f) {
         frame.Build();
         for (int k = 0; k < 120; ++k) {
-            DrawItem big = Item(Shape::roundedBox, {100.0f + static_cast<float>(k % 7), 150},
-                                {150.0f + static_cast<float>(f * 120 + k) * 0.5f, 150}, Color::RGBA8(20, 200, 120, 150));
+            DrawItem big =
+                Item(Shape::roundedBox, {100.0f + static_cast<float>(k % 7), 150},
+                     {150.0f + static_cast<float>(f * 120 + k) * 0.5f, 150}, Color::RGBA8(20, 200, 120, 150));
             big.cornerRadius = 20;
             frame.list.Add(big);
         }
@@ -228,8 +229,10 @@ TEST_F(ShapeCacheTest, ShapesWhoseTrianglesOverlapAreFilledAsTheyAre) {
     DrawList list;
     int arrows = 0;
     for (int k = 0; k < 36; ++k) {
-        DrawItem a = Item(Shape::arrow, {30.0f + static_cast<float>(k % 6) * 28.3f, 30.0f + static_cast<float>(k / 6) * 45.7f},
-                          {44, 20}, Color::RGBA8(240, 242, 250, 235));
+        DrawItem a =
+            Item(Shape::arrow,
+                 {30.0f + static_cast<float>(k % 6) * 28.3f, 30.0f + static_cast<float>(k / 6) * 45.7f},
+                 {44, 20}, Color::RGBA8(240, 242, 250, 235));
         a.rotation = static_cast<float>(k) * 10.0f + 3;
         list.Add(a);
         ++arrows;
