@@ -633,7 +633,7 @@ void Renderer::DrawPicture(SDL_Texture* texture, const SDL_Rect& place, int x, i
     ++_stats.cachedShapes;
 }
 
-// Draws the last big key's triangles into a texture of their own, the part in
+// Paints the last big key's triangles into a texture of their own, the part in
 // `visible` (target pixels) at its top left; the picture's number, or -1 when there
 // are as many as kept (then the pictures are dropped before the next frame).
 int Renderer::MakeBigPicture(const SDL_Rect& visible) {
@@ -659,29 +659,14 @@ int Renderer::MakeBigPicture(const SDL_Rect& visible) {
         size = {0, 0};
         return -1;
     }
-    Flush(); // the current target's pending shapes first
-    SDL_Texture* previous = SDL_GetRenderTarget(_target);
-    if (SDL_SetRenderTarget(_target, texture) != 0) return -1;
-    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_target, 0, 0, 0, 0);
+    _bigShapes.Paint(_picture, visible.w, visible.h, _bigShapes.keyX() - visible.x,
+                     _bigShapes.keyY() - visible.y);
     const SDL_Rect area{0, 0, visible.w, visible.h};
-    SDL_RenderFillRect(_target, &area);
-    const int x = _bigShapes.keyX() - visible.x, y = _bigShapes.keyY() - visible.y;
-    const size_t n = _bigShapes.keyVertices();
-    _placed.clear();
-    for (size_t k = 0; k + 2 < n; k += 3) {
-        for (size_t j = 0; j < 3; ++j)
-            _placed.push_back(_bigShapes.Placed(k + j, x, y));
-        _placed.insert(_placed.end(), 3, APART);
-    }
-    SDL_RenderGeometry(_target, nullptr, _placed.data(), static_cast<int>(_placed.size()), nullptr, 0);
-    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(_target, previous);
-    RestoreTargetState();
+    if (SDL_UpdateTexture(texture, &area, _picture.data(), visible.w * 4) != 0) return -1;
     return _bigShapes.Add(visible);
 }
 
-// Draws the last key's triangles into a free place of the atlas, unblended, as the
+// Paints the last key's triangles into a free place of the atlas, unblended, as the
 // software renderer fills each blended triangle into its temporary surface; remembers
 // the place; its number, or -1 when the atlas is full.
 int Renderer::MakeShapePicture() {
@@ -705,24 +690,8 @@ int Renderer::MakeShapePicture() {
         }
     }
     const SDL_Rect place{a.x, a.y, w, h};
-    Flush(); // the current target's pending shapes first
-    SDL_Texture* previous = SDL_GetRenderTarget(_target);
-    if (SDL_SetRenderTarget(_target, a.texture) != 0) return -1;
-    {
-        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
-        // Triangle by triangle, kept apart as Send keeps them.
-        const size_t n = _shapes.keyVertices();
-        _placed.clear();
-        for (size_t k = 0; k + 2 < n; k += 3) {
-            for (size_t j = 0; j < 3; ++j)
-                _placed.push_back(_shapes.Placed(k + j, place.x, place.y));
-            _placed.insert(_placed.end(), 3, APART);
-        }
-        SDL_RenderGeometry(_target, nullptr, _placed.data(), static_cast<int>(_placed.size()), nullptr, 0);
-        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderTarget(_target, previous);
-        RestoreTargetState();
-    }
+    _shapes.Paint(_picture, w, h, 0, 0);
+    if (SDL_UpdateTexture(a.texture, &place, _picture.data(), w * 4) != 0) return -1;
     const int picture = _shapes.Add(place);
     if (picture < 0) {
         a.full = true;

@@ -225,8 +225,8 @@ class Renderer {
     // Big shapes get a picture when seen the frame before too (one that changes every
     // frame, a fade, is filled as it is): the keys seen last frame and this one.
     std::vector<uint64_t> _bigSeen, _bigSeenNow;
-    ShapeBatch _one;                 // the shape being looked up
-    std::vector<SDL_Vertex> _placed; // its triangles placed in the atlas
+    ShapeBatch _one;                // the shape being looked up
+    std::vector<uint32_t> _picture; // a picture being painted
     bool _shapeCacheOn = true;
     bool _layerCache = true;
     std::vector<DrawItem> _previous; // last frame's items, to find the unchanged ones

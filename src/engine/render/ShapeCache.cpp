@@ -72,16 +72,6 @@ bool ShapeCache::MakeKey(const std::vector<SDL_Vertex>& vertices, const std::vec
     return true;
 }
 
-SDL_Vertex ShapeCache::Placed(size_t i, int x, int y) const {
-    const uint32_t at = _key[2 * i], c = _key[2 * i + 1];
-    SDL_Vertex v{};
-    v.position = {static_cast<float>(x + static_cast<int>(at & 0xFFFFu)),
-                  static_cast<float>(y + static_cast<int>(at >> 16))};
-    v.color = {static_cast<Uint8>(c), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c >> 16),
-               static_cast<Uint8>(c >> 24)};
-    return v;
-}
-
 namespace {
 struct Point {
     int64_t x, y;
@@ -103,13 +93,16 @@ bool TopLeft(Point a, Point b, bool clockwise) {
 }
 } // namespace
 
-bool ShapeCache::Overlaps() {
-    if (_vertices == 0) return false;
-    _covered.assign(static_cast<size_t>(_w) * static_cast<size_t>(_h), 0);
+// Calls pixel(t, x, y, w) for every pixel the renderer fills for triangle t (in key
+// order) of the last key with its corner at (offX, offY), inside a w x h area; w holds
+// the pixel centre's three edge values (the weights of the vertices opposite, their sum
+// the triangle's doubled area). Stops when pixel returns false; false then.
+template <class F> bool ShapeCache::Walk(int offX, int offY, int width, int height, F&& pixel) const {
     // Vertices and pixel centres in half pixels, as the renderer takes them.
     auto vertex = [&](size_t i) {
         const uint32_t at = _key[2 * i];
-        return Point{static_cast<int64_t>(at & 0xFFFFu) * 2, static_cast<int64_t>(at >> 16) * 2};
+        return Point{(static_cast<int64_t>(at & 0xFFFFu) + offX) * 2,
+                     (static_cast<int64_t>(at >> 16) + offY) * 2};
     };
     for (size_t t = 0; t + 2 < _vertices; t += 3) {
         const Point d0 = vertex(t), d1 = vertex(t + 1), d2 = vertex(t + 2);
@@ -117,39 +110,75 @@ bool ShapeCache::Overlaps() {
         if (area == 0) continue;
         const bool clockwise = area > 0;
         const int64_t sign = clockwise ? 1 : -1;
-        const int64_t b0 = TopLeft(d1, d2, clockwise) ? 0 : -1, b1 = TopLeft(d2, d0, clockwise) ? 0 : -1,
-                      b2 = TopLeft(d0, d1, clockwise) ? 0 : -1;
-        const int64_t x0 = std::min({d0.x, d1.x, d2.x}) / 2,
-                      x1 = std::min<int64_t>(std::max({d0.x, d1.x, d2.x}) / 2, _w);
-        const int64_t y0 = std::min({d0.y, d1.y, d2.y}) / 2,
-                      y1 = std::min<int64_t>(std::max({d0.y, d1.y, d2.y}) / 2, _h);
         const Point edges[3][2] = {{d1, d2}, {d2, d0}, {d0, d1}};
-        const int64_t bias[3] = {b0, b1, b2};
+        int64_t bias[3], k[3];
+        for (int e = 0; e < 3; ++e) {
+            bias[e] = TopLeft(edges[e][0], edges[e][1], clockwise) ? 0 : -1;
+            k[e] = -sign * 2 * (edges[e][1].y - edges[e][0].y);
+        }
+        const int64_t x0 = std::max<int64_t>(std::min({d0.x, d1.x, d2.x}) / 2, 0),
+                      x1 = std::min<int64_t>(std::max({d0.x, d1.x, d2.x}) / 2, width);
+        const int64_t y0 = std::max<int64_t>(std::min({d0.y, d1.y, d2.y}) / 2, 0),
+                      y1 = std::min<int64_t>(std::max({d0.y, d1.y, d2.y}) / 2, height);
         for (int64_t y = y0; y < y1; ++y) {
-            // Each edge's test is linear along the row: c + k * x >= 0 at the centre of
-            // pixel x, which bounds the run of pixels inside.
+            // Each edge's value is linear along the row: c + k * x at the centre of pixel
+            // x; the pixel is inside where all three (with the top-left bias) are >= 0,
+            // which bounds the run of pixels inside.
+            int64_t c[3];
             int64_t lo = x0, hi = x1 - 1;
-            for (int e = 0; e < 3 && lo <= hi; ++e) {
+            for (int e = 0; e < 3; ++e) {
                 const Point a = edges[e][0], b = edges[e][1];
-                const int64_t c =
-                    sign * ((b.x - a.x) * (2 * y + 1 - a.y) - (b.y - a.y) * (1 - a.x)) + bias[e];
-                const int64_t k = -sign * 2 * (b.y - a.y);
-                if (k == 0) {
-                    if (c < 0) hi = lo - 1;
-                } else if (k > 0) {
-                    lo = std::max(lo, CeilDiv(-c, k));
+                c[e] = sign * ((b.x - a.x) * (2 * y + 1 - a.y) - (b.y - a.y) * (1 - a.x));
+                const int64_t cb = c[e] + bias[e];
+                if (k[e] == 0) {
+                    if (cb < 0) hi = lo - 1;
+                } else if (k[e] > 0) {
+                    lo = std::max(lo, CeilDiv(-cb, k[e]));
                 } else {
-                    hi = std::min(hi, FloorDiv(c, -k));
+                    hi = std::min(hi, FloorDiv(cb, -k[e]));
                 }
             }
             for (int64_t x = lo; x <= hi; ++x) {
-                uint8_t& covered = _covered[static_cast<size_t>(y * _w + x)];
-                if (covered) return true;
-                covered = 1;
+                const int64_t w[3] = {c[0] + k[0] * x, c[1] + k[1] * x, c[2] + k[2] * x};
+                if (!pixel(t, static_cast<int>(x), static_cast<int>(y), w, std::abs(area))) return false;
             }
         }
     }
-    return false;
+    return true;
+}
+
+bool ShapeCache::Overlaps() {
+    if (_vertices == 0) return false;
+    _covered.assign(static_cast<size_t>(_w) * static_cast<size_t>(_h), 0);
+    return !Walk(0, 0, _w, _h, [&](size_t, int x, int y, const int64_t*, int64_t) {
+        uint8_t& covered =
+            _covered[static_cast<size_t>(y) * static_cast<size_t>(_w) + static_cast<size_t>(x)];
+        if (covered) return false;
+        covered = 1;
+        return true;
+    });
+}
+
+void ShapeCache::Paint(std::vector<uint32_t>& out, int width, int height, int offX, int offY) const {
+    out.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    if (_vertices == 0) return;
+    Walk(offX, offY, width, height, [&](size_t t, int x, int y, const int64_t* w, int64_t area) {
+        const uint32_t c0 = _key[2 * t + 1], c1 = _key[2 * t + 3], c2 = _key[2 * t + 5];
+        uint32_t argb;
+        auto channel = [&](int shift) {
+            const int64_t v = (w[0] * ((c0 >> shift) & 0xFF) + w[1] * ((c1 >> shift) & 0xFF) +
+                               w[2] * ((c2 >> shift) & 0xFF)) /
+                              area;
+            return static_cast<uint32_t>(v) & 0xFFu;
+        };
+        // Packed r | g << 8 | b << 16 | a << 24; out in ARGB8888.
+        if (c0 == c1 && c1 == c2)
+            argb = (c0 >> 24) << 24 | (c0 & 0xFF) << 16 | ((c0 >> 8) & 0xFF) << 8 | ((c0 >> 16) & 0xFF);
+        else
+            argb = channel(24) << 24 | channel(0) << 16 | channel(8) << 8 | channel(16);
+        out[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = argb;
+        return true;
+    });
 }
 
 int ShapeCache::Find() const {

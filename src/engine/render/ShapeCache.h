@@ -30,10 +30,8 @@ class ShapeCache {
     int keyY() const { return _y; }
     int keyW() const { return _w; }
     int keyH() const { return _h; }
-    // The last key's triangles, three vertices each, as they are to be drawn with the
-    // bounds' corner at (x, y): whole pixels, their colours.
+    // The number of the last key's vertices (three a triangle).
     size_t keyVertices() const { return _vertices; }
-    SDL_Vertex Placed(size_t i, int x, int y) const;
 
     // Whether a pixel is filled by two of the last key's triangles, as the software
     // renderer fills them (pixel centres, its top-left rule). Such a pixel is blended
@@ -41,6 +39,11 @@ class ShapeCache {
     // shape like that (a concave corner's soft edge folds over the fill) is filled as
     // it is.
     bool Overlaps();
+    // The last key's triangles filled as the software renderer fills them unblended into
+    // an ARGB8888 surface (its colour interpolation too): `out` becomes a width x height
+    // picture, transparent black where nothing is filled, with the bounds' corner at
+    // (offX, offY).
+    void Paint(std::vector<uint32_t>& out, int width, int height, int offX, int offY) const;
 
     // The picture of the last key (its number), or -1.
     int Find() const;
@@ -63,6 +66,7 @@ class ShapeCache {
         uint32_t offset, length; // in _words
         SDL_Rect place;
     };
+    template <class F> bool Walk(int offX, int offY, int width, int height, F&& pixel) const;
     size_t Slot(uint64_t hash) const { return static_cast<size_t>(hash) & (_index.size() - 1); }
 
     std::vector<Entry> _entries;
