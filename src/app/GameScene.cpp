@@ -1,4 +1,5 @@
 #include "app/GameScene.h"
+#include "app/PlayfieldWiring.h"
 #include "app/ScreensBuilder.h"
 #include "app/ShopBuilder.h"
 
@@ -677,6 +678,7 @@ void BuildPlayfield(engine::Scene& s, const GameSceneConfig& c) {
     guiManager->tutorialGUI = s.CreateObject("TutorialGUI", gui)->AddComponent<GUIScripts::TutorialGUI>();
 
     if (g_autoStart) s.CreateObject("GameAutoStart")->AddComponent<GameAutoStart>();
+    WirePlayfield(s);
 }
 
 // Screen fitting: the view widens on screens narrower than 9:16 (one scaler for the

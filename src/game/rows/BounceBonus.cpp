@@ -28,7 +28,7 @@ void BounceBonus::Redirect(engine::SceneObject& ballObject) {
     if (!ball || !body || !body->enabled() || body->bodyType != engine::BodyType::dynamicBody) return;
     const int k = GameRandom::Range(0, static_cast<int>(DIRECTIONS.size()));
     float v = ball->velocity;
-    if (ball->speededUp && ShootHandler::instance) v *= ShootHandler::instance->speedUpMultiplier();
+    if (ball->speededUp && shooter) v *= shooter->speedUpMultiplier();
     body->SetVelocity({0, 0});
     body->AddForce(DIRECTIONS[static_cast<size_t>(k)] * v);
 }

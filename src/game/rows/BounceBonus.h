@@ -15,6 +15,8 @@ class SceneObject;
 
 namespace Zentrix::Scripts {
 
+class ShootHandler;
+
 class RowObject;
 
 class BounceBonus : public engine::ComponentT<BounceBonus> {
@@ -32,6 +34,9 @@ class BounceBonus : public engine::ComponentT<BounceBonus> {
 
     // The row object on the same object, found on creation.
     engine::Ref<RowObject> rowObject;
+    // The shooter whose fast-forward factor a sped-up ball keeps (handed over by the
+    // scene builder).
+    engine::Ref<ShootHandler> shooter;
 
     void OnCreate() override;
     void OnTrigger(engine::Collider& other) override;

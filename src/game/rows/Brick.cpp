@@ -37,9 +37,9 @@ void Brick::OnEnable() {
 
 void Brick::OnStart() {
     if (isLifeSet) return;
-    auto* score = ScoreHandler::instance;
-    const std::int32_t current = score ? score->score() : 0;
-    const bool isDouble = score && score->IsScoreMultipleOf(10);
+    auto* scores = score.Get();
+    const std::int32_t current = scores ? scores->score() : 0;
+    const bool isDouble = scores && scores->IsScoreMultipleOf(10);
     SetLife(current * (isDouble ? 2 : 1), isDouble);
 }
 
@@ -56,13 +56,13 @@ void Brick::ShowLife() {
 }
 
 engine::Color Brick::getTargetColorBasedOnLife() const {
-    auto* colors = ColorsManager::instance;
-    if (!colors) return spriteRenderer ? spriteRenderer->color : engine::Color::White();
-    const std::int32_t score = ScoreHandler::instance ? ScoreHandler::instance->score() : 0;
-    const float max = static_cast<float>(score * (isDoubleLife ? 2 : 1));
+    auto* palette = colors.Get();
+    if (!palette) return spriteRenderer ? spriteRenderer->color : engine::Color::White();
+    const std::int32_t current = score ? score->score() : 0;
+    const float max = static_cast<float>(current * (isDoubleLife ? 2 : 1));
     const float lf = static_cast<float>(life);
-    if (lf < max) return colors->GetColor(isDoubleLife, lf / max - 1.0f / max);
-    return colors->GetColor(isDoubleLife, 1.0f);
+    if (lf < max) return palette->GetColor(isDoubleLife, lf / max - 1.0f / max);
+    return palette->GetColor(isDoubleLife, 1.0f);
 }
 
 void Brick::SetColorBasedOnLife() {
@@ -94,7 +94,7 @@ void Brick::TakeDamage() {
         StartTask(Destruction());
     }
     if (life >= 0) ShowLife();
-    if (GameManager::instance && GameManager::instance->IsShowBrickHit())
+    if (gameManager && gameManager->IsShowBrickHit())
         if (auto* anim = animationController()) anim->Play(CLIP_HIT);
 }
 

@@ -18,6 +18,10 @@ class SceneObject;
 
 namespace Zentrix::Scripts {
 
+class ColorsManager;
+class GameManager;
+class ScoreHandler;
+
 class RowObject;
 
 class Brick : public engine::ComponentT<Brick> {
@@ -36,6 +40,12 @@ class Brick : public engine::ComponentT<Brick> {
     engine::Ref<engine::SpriteRenderer> spriteRenderer;
     engine::Ref<engine::TextRenderer> lifeText;
     engine::Ref<engine::SceneObject> hitParticlePrefab;
+    // Handed over by the scene builder to the template (copies keep them): the score
+    // a new brick's life comes from, the colours of the lives, the game (whether hits
+    // play their clip).
+    engine::Ref<ScoreHandler> score;
+    engine::Ref<ColorsManager> colors;
+    engine::Ref<GameManager> gameManager;
 
     std::int32_t life = 0;
     bool isDoubleLife = false;

@@ -1,6 +1,5 @@
 #include "game/rows/Coin.h"
 
-#include "analytics/IProgressStats.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/progress/ScoreHandler.h"
@@ -19,10 +18,9 @@ void Coin::OnTrigger(engine::Collider& other) {
     if (gameObject()->isDestroyQueued() || !BallTouching(other)) return;
     if (!rowObject) rowObject = GetComponent<RowObject>();
 
-    if (auto* score = ScoreHandler::instance) {
-        score->AddSpecialPoints(1);
-        const std::int32_t coins = score->specialPoints();
-        if (auto* stats = IProgressStats::Current()) stats->SubmitScore(coins, true);
+    if (auto* scores = score.Get()) {
+        scores->AddSpecialPoints(1);
+        if (reportCoins) reportCoins(scores->specialPoints());
     }
     if (_coinPlus1Prefab) gameObject()->scene()->Clone(_coinPlus1Prefab.Get(), transform().position(), 0.0f);
     if (rowObject) rowObject->DestroySelf();

@@ -7,8 +7,7 @@
 namespace Zentrix::Scripts {
 
 void HitParticle::OnStart() {
-    if (auto* container = GraphicEffectsContainer::instance)
-        transform().SetParent(&container->transform(), true);
+    if (auto* container = effects.Get()) transform().SetParent(&container->transform(), true);
     StartTask(Live());
 }
 

@@ -5,8 +5,12 @@
 
 namespace Zentrix::Scripts {
 
+class GraphicEffectsContainer;
+
 class HitParticle : public engine::ComponentT<HitParticle> {
   public:
+    // The container it moves under (handed over by the scene builder to the template).
+    engine::Ref<GraphicEffectsContainer> effects;
     // Seconds to live (scene-configured).
     float time = 0.5f;
 

@@ -18,7 +18,7 @@ void PlusBonus::OnTrigger(engine::Collider& other) {
     if (gameObject()->isDestroyQueued() || !BallTouching(other)) return;
     if (!rowObject) rowObject = GetComponent<RowObject>();
 
-    if (ShootHandler::instance) ShootHandler::instance->ammos += 1;
+    if (shooter) shooter->ammos += 1;
     if (_ballPlus1Prefab) gameObject()->scene()->Clone(_ballPlus1Prefab.Get(), transform().position(), 0.0f);
     if (rowObject) rowObject->DestroySelf();
     PlayEvents::onPlusOneCollected.Invoke();

@@ -9,12 +9,16 @@ class SceneObject;
 
 namespace Zentrix::Scripts {
 
+class ShootHandler;
+
 class RowObject;
 
 class PlusBonus : public engine::ComponentT<PlusBonus> {
   public:
     // The row object on the same object, found before the first frame.
     engine::Ref<RowObject> rowObject;
+    // The shooter whose ball count it raises (handed over by the scene builder).
+    engine::Ref<ShootHandler> shooter;
 
     // Template of the floating label left behind (a BallPlus1); scene-configured.
     engine::SceneObject* ballPlus1Prefab() const { return _ballPlus1Prefab.Get(); }

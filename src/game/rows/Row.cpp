@@ -35,7 +35,7 @@ engine::Task Row::MoveDown() {
     engine::Ref<Row> self(this);
     isScrollingDown = true;
     DestroyObjectThatNeedToBeDestroyedAtRowMoveDown();
-    auto* gen = RowsGenerator::instance;
+    auto* gen = rowsGenerator.Get();
     const float step = gen ? gen->brickSideSize() + gen->spaceBetweenEachBrick : 0.0f;
     const engine::Vector3 start = transform().position();
     const engine::Vector2 target{start.x, start.y - step};
@@ -55,7 +55,7 @@ engine::Task Row::MoveDown() {
 }
 
 void Row::DestroyThisRow() {
-    if (auto* rm = RowsManager::instance) {
+    if (auto* rm = rowsManager.Get()) {
         auto& rows = rm->rows;
         rows.erase(std::remove_if(rows.begin(), rows.end(),
                                   [this](const engine::Ref<Row>& r) { return r.GetUnchecked() == this; }),

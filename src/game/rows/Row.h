@@ -9,11 +9,18 @@
 
 namespace Zentrix::Scripts {
 
+class RowsGenerator;
+class RowsManager;
+
 class RowObject;
 
 class Row : public engine::ComponentT<Row> {
   public:
     std::vector<engine::Ref<RowObject>> rowObjects;
+    // Handed over by the scene builder to the template: the generator whose cell size
+    // a move down spans, and the manager whose list the row leaves when destroyed.
+    engine::Ref<RowsGenerator> rowsGenerator;
+    engine::Ref<RowsManager> rowsManager;
     // World units per second of game time.
     float moveDownVelocity = 1.5f;
     bool isScrollingDown = false;

@@ -21,7 +21,7 @@ void RowsGenerator::OnCreate() {
 }
 
 float RowsGenerator::brickSideSize() const {
-    const float width = GameBounds::instance ? GameBounds::instance->GetWidth() : 0.0f;
+    const float width = bounds ? bounds->GetWidth() : 0.0f;
     const float n = static_cast<float>(numberOfBrickPerRow);
     return (width - spaceBetweenEachBrick * (n + 1)) / n;
 }
@@ -73,10 +73,10 @@ RowObject* RowsGenerator::PlaceObject(Row& row, const engine::SceneObject* prefa
 Row* RowsGenerator::GenerateRow() {
     auto hold = gameObject()->scene()->HoldActivation();
     Row* row = NewRow();
-    if (!row || !GameBounds::instance) return row;
+    if (!row || !bounds) return row;
     const float side = brickSideSize();
     const float gap = spaceBetweenEachBrick;
-    const engine::Vector2 topLeft = GameBounds::instance->topLeftCorner();
+    const engine::Vector2 topLeft = bounds->topLeftCorner();
     auto& t = row->transform();
     engine::Vector3 p = t.position();
     const float y = topLeft.y - side * 0.5f - gap;
@@ -142,7 +142,7 @@ void RowsGenerator::SpawnBounceBonusAtCenterX(float y) {
         t.SetPosition({p.x, y, p.z});
         PlaceObject(*row, bounceBonus.Get(), {0, y, 0});
     }
-    if (RowsManager::instance) RowsManager::instance->rows.emplace_back(row);
+    if (rowsManager) rowsManager->rows.emplace_back(row);
 }
 
 engine::SceneObject* RowsGenerator::GetObjectToSpawn() const {

@@ -17,10 +17,17 @@ class SceneObject;
 
 namespace Zentrix::Scripts {
 
+class GameBounds;
+class RowsManager;
+
 class Row;
 
 class RowsGenerator : public SceneInstance<RowsGenerator> {
   public:
+    // Handed over by the scene builder: the walls the rows span, and the manager that
+    // keeps the rows made here.
+    engine::Ref<GameBounds> bounds;
+    engine::Ref<RowsManager> rowsManager;
     struct RowObjectAndItsSpawnProbability {
         // Row-object template; empty leaves the cell empty.
         engine::Ref<engine::SceneObject> rowObject;

@@ -12,19 +12,17 @@
 #include "game/shooting/BallsContainer.h"
 
 namespace Zentrix::Scripts {
-namespace {
-bool InGame() {
-    return GameManager::instance && GameManager::instance->gameState == GameManager::GameState::game;
+bool RowsManager::InGame() const {
+    return gameManager && gameManager->gameState == GameManager::GameState::game;
 }
-} // namespace
 
 void RowsManager::OnStart() {
     // A game started before this first frame already has its loop.
     if (!IsTaskRunning(_spawnLoop)) _spawnLoop = StartTask(SpawnLoop());
 }
 
-int RowsManager::BallsInFlight() {
-    return BallsContainer::instance ? BallsContainer::instance->childCount() : 0;
+int RowsManager::BallsInFlight() const {
+    return balls ? balls->childCount() : 0;
 }
 
 engine::Task RowsManager::SpawnLoop() {
@@ -39,12 +37,11 @@ engine::Task RowsManager::SpawnLoop() {
         } else if (!InGame()) {
             // The game ended while this volley flew (it was fired during the fatal row
             // move): no row and no point in gameover; the next volley's turn comes as usual.
-        } else if (auto* gen = RowsGenerator::instance) {
+        } else if (auto* gen = rowsGenerator.Get()) {
             if (Row* row = gen->GenerateRow()) rows.emplace_back(row);
             PlayEvents::onRowCreated.Invoke();
             StartTask(TranslateRowsDown());
-            if (auto* score = ScoreHandler::instance)
-                score->SetScore(ScoreHandler::SaturatingAdd(score->score(), 1));
+            if (auto* scores = score.Get()) scores->SetScore(ScoreHandler::SaturatingAdd(scores->score(), 1));
             RefreshBrickColors();
         }
         while (BallsInFlight() == 0)
@@ -66,13 +63,13 @@ engine::Task RowsManager::TranslateRowsDown() {
         co_await engine::EndOfFrame();
     isScrollingRows = false;
     if (InGame())
-        if (auto* save = SaveStateController::instance()) save->OnTurnCompleted();
+        if (auto* saved = save.Get()) saved->OnTurnCompleted();
 }
 
 void RowsManager::Reset() {
     StopAllTasks();
     isScrollingRows = false;
-    if (auto* save = SaveStateController::instance()) save->ForgetGame();
+    if (auto* saved = save.Get()) saved->ForgetGame();
     DestroyAllRows();
     _spawnLoop = StartTask(SpawnLoop());
 }

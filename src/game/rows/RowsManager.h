@@ -9,12 +9,26 @@
 
 namespace Zentrix::Scripts {
 
+class BallsContainer;
+class GameManager;
+class RowsGenerator;
+class SaveStateController;
+class ScoreHandler;
+
 class Row;
 
 class RowsManager : public SceneInstance<RowsManager> {
   public:
     // Live rows in creation order: index 0 is the oldest and lowest.
     std::vector<engine::Ref<Row>> rows;
+    // Handed over by the scene builder: the game (rows come in play only), the
+    // container of the balls in flight (a turn ends when it is empty), the generator,
+    // the score a new row raises, and the saved game a turn's end commits.
+    engine::Ref<GameManager> gameManager;
+    engine::Ref<BallsContainer> balls;
+    engine::Ref<RowsGenerator> rowsGenerator;
+    engine::Ref<ScoreHandler> score;
+    engine::Ref<SaveStateController> save;
     // Declared; the rows move at their own speed.
     float moveDownVelocity = 1.5f;
     bool isScrollingRows = false;
@@ -35,7 +49,8 @@ class RowsManager : public SceneInstance<RowsManager> {
   private:
     engine::Task SpawnLoop();
     engine::Task TranslateRowsDown();
-    static int BallsInFlight();
+    bool InGame() const;
+    int BallsInFlight() const;
 
     engine::TaskHandle _spawnLoop = 0;
 };

@@ -20,7 +20,7 @@ void VerticalBonus::OnCreate() {
 
 void VerticalBonus::OnTrigger(engine::Collider& other) {
     if (!BallTouching(other)) return;
-    if (auto* rm = RowsManager::instance) {
+    if (auto* rm = rowsManager.Get()) {
         const float x = transform().position().x;
         std::vector<Brick*> struck;
         for (const auto& row : rm->rows) {

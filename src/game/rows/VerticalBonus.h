@@ -7,6 +7,8 @@
 
 namespace Zentrix::Scripts {
 
+class RowsManager;
+
 class RowObject;
 class LaserEffect;
 
@@ -14,6 +16,8 @@ class VerticalBonus : public engine::ComponentT<VerticalBonus> {
   public:
     // On the same object, found on creation.
     engine::Ref<RowObject> rowObject;
+    // The rows whose bricks in its column it strikes (handed over by the scene builder).
+    engine::Ref<RowsManager> rowsManager;
     engine::Ref<LaserEffect> laserEffect;
 
     void OnCreate() override;

@@ -63,17 +63,17 @@ void AimGuide::Segment(engine::SpriteRenderer* sprite, engine::Vector2 a, engine
 void AimGuide::OnLateFrame() {
     // The help line's scale follows the arrow's as it grows and shrinks: the guide
     // shows on the same frames, as strong as the line has grown.
-    auto* helpLine = HelpLine::instance;
-    auto* pointer = Pointer::instance;
-    if (!helpLine || !pointer || !helpLine->gameObject()->activeInHierarchy()) return Hide();
-    const engine::Vector3 scale = helpLine->transform().localScale();
+    auto* help = helpLine.Get();
+    auto* launch = pointer.Get();
+    if (!help || !launch || !help->gameObject()->activeInHierarchy()) return Hide();
+    const engine::Vector3 scale = help->transform().localScale();
     if (scale.x == 0 || scale.y == 0) return Hide();
     float grown = 1;
-    if (Arrow::instance && Arrow::instance->maxScale.y != 0)
-        grown = std::clamp(std::fabs(scale.y / Arrow::instance->maxScale.y), 0.0f, 1.0f);
+    if (arrow && arrow->maxScale.y != 0)
+        grown = std::clamp(std::fabs(scale.y / arrow->maxScale.y), 0.0f, 1.0f);
 
-    const engine::Vector2 origin(pointer->transform().position());
-    const engine::Vector2 direction = Pointer::Direction(pointer->lastRotation);
+    const engine::Vector2 origin(launch->transform().position());
+    const engine::Vector2 direction = Pointer::Direction(launch->lastRotation);
     _shown = Trace(origin, direction, ballRadius, reach, reboundLength, ballCollider.Get());
     if (!_shown) {
         for (auto* s : {line.Get(), ghost.Get(), rebound.Get()})
@@ -103,6 +103,9 @@ void AimGuide::OnCloned(const engine::CloneMap& map) {
     ghost = map.Map(ghost);
     rebound = map.Map(rebound);
     ballCollider = map.Map(ballCollider);
+    helpLine = map.Map(helpLine);
+    pointer = map.Map(pointer);
+    arrow = map.Map(arrow);
 }
 
 } // namespace Zentrix::Scripts

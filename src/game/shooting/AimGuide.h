@@ -19,6 +19,10 @@ class SpriteRenderer;
 
 namespace Zentrix::Scripts {
 
+class Arrow;
+class HelpLine;
+class Pointer;
+
 class AimGuide : public SceneInstance<AimGuide> {
   public:
     // The path of one shot: where the ball touches first (its centre there, the
@@ -36,6 +40,11 @@ class AimGuide : public SceneInstance<AimGuide> {
     // The ball's collider (filter and ignored pairs of the cast), and its radius.
     engine::Ref<engine::Collider> ballCollider;
     float ballRadius = 0.11f;
+    // Handed over by the scene builder: the help line it shows with, the launch point
+    // it traces from and the arrow whose full size is the line's.
+    engine::Ref<HelpLine> helpLine;
+    engine::Ref<Pointer> pointer;
+    engine::Ref<Arrow> arrow;
     // Longest way looked along (world units) and the rebound segment's length.
     float reach = 40;
     float reboundLength = 1.1f;

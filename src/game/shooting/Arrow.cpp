@@ -18,9 +18,9 @@ void Arrow::OnCreate() {
 
 void Arrow::OnFrame() {
     const bool held = engine::Input::GetPointerHeld();
-    const bool allowed = Pointer::instance && Pointer::instance->isShotAllowed();
-    const bool firing = ShootHandler::instance && ShootHandler::instance->isShooting;
-    const bool inFlight = BallsContainer::instance && BallsContainer::instance->childCount() > 0;
+    const bool allowed = pointer && pointer->isShotAllowed();
+    const bool firing = shooter && shooter->isShooting;
+    const bool inFlight = balls && balls->childCount() > 0;
     if (held && allowed && !firing && !inFlight)
         Show();
     else

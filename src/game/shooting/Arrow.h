@@ -7,10 +7,19 @@
 
 namespace Zentrix::Scripts {
 
+class BallsContainer;
+class Pointer;
+class ShootHandler;
+
 class Arrow : public SceneInstance<Arrow> {
   public:
     // The arrow's scale at creation: the size it grows to.
     engine::Vector2 maxScale{1, 1};
+    // Handed over by the scene builder: the launch point (is a shot allowed), the
+    // shooter (is a volley being fired) and the container of the balls in flight.
+    engine::Ref<Pointer> pointer;
+    engine::Ref<ShootHandler> shooter;
+    engine::Ref<BallsContainer> balls;
     bool isShowing = false;
     // Scale units per second of the grow and shrink animations.
     float showVelocity = 2.5f;

@@ -37,11 +37,11 @@ float AvailableBallsText::halfWidth() const {
 }
 
 void AvailableBallsText::OnLateFrame() {
-    auto* bounds = GameBounds::instance;
+    auto* walls = bounds.Get();
     engine::SceneObject* parent = gameObject()->parent();
-    if (!bounds || !parent || !bounds->leftBound || !bounds->rightBound) return;
-    const float innerLeft = bounds->leftBoundSize().max().x;
-    const float innerRight = bounds->rightBoundSize().min().x;
+    if (!walls || !parent || !walls->leftBound || !walls->rightBound) return;
+    const float innerLeft = walls->leftBoundSize().max().x;
+    const float innerRight = walls->rightBoundSize().min().x;
     // The width at full size: the label must not jump while it grows and shrinks.
     const float scale = std::fabs(transform().localScale().x);
     const float half = scale > 0 ? halfWidth() * std::fabs(originalScale.x) / scale : 0;
@@ -51,14 +51,14 @@ void AvailableBallsText::OnLateFrame() {
 }
 
 void AvailableBallsText::OnFrame() {
-    auto* shooter = ShootHandler::instance;
-    if (!shooter) return;
-    if (shooter->isShooting) {
+    auto* s = shooter.Get();
+    if (!s) return;
+    if (s->isShooting) {
         // A +1 collected while firing lengthens the volley past the count it started with.
-        textToShow = std::to_string(std::max(0, shooter->ballsToShoot));
-        if (!isHidden && shooter->ballsToShoot == 0) Hide();
+        textToShow = std::to_string(std::max(0, s->ballsToShoot));
+        if (!isHidden && s->ballsToShoot == 0) Hide();
     } else if (!isHidden) {
-        textToShow = std::to_string(shooter->ammos);
+        textToShow = std::to_string(s->ammos);
     }
     if (text) text->text = "x" + textToShow;
 }
@@ -81,7 +81,7 @@ engine::Task AvailableBallsText::ShrinkTask() {
 }
 
 engine::Task AvailableBallsText::ShowTask() {
-    while (BallsContainer::instance && BallsContainer::instance->childCount() > 0)
+    while (balls && balls->childCount() > 0)
         co_await engine::NextFrame();
     isHidden = false;
     StopTask(_shrink);

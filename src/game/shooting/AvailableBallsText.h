@@ -16,10 +16,19 @@ class TextRenderer;
 
 namespace Zentrix::Scripts {
 
+class BallsContainer;
+class GameBounds;
+class ShootHandler;
+
 class AvailableBallsText : public SceneInstance<AvailableBallsText> {
   public:
     // The label on the same object, found on creation.
     engine::Ref<engine::TextRenderer> text;
+    // Handed over by the scene builder: the walls it keeps clear of, the shooter whose
+    // count it shows and the container of the balls in flight.
+    engine::Ref<GameBounds> bounds;
+    engine::Ref<ShootHandler> shooter;
+    engine::Ref<BallsContainer> balls;
     // Scale at creation.
     engine::Vector2 originalScale{1, 1};
     bool isHidden = false;

@@ -19,7 +19,9 @@
 namespace Zentrix::Scripts {
 
 Ball::Ball(const Ball& other)
-    : ComponentT<Ball>(other), velocity(other.velocity), pointerReturnVelocity(other.pointerReturnVelocity) {}
+    : ComponentT<Ball>(other), shooter(other.shooter), pointer(other.pointer), bottomBound(other.bottomBound),
+      stuckFixer(other.stuckFixer), velocity(other.velocity),
+      pointerReturnVelocity(other.pointerReturnVelocity) {}
 
 void Ball::OnCreate() {
     rigidBody = GetComponent<engine::Rigidbody2D>();
@@ -29,30 +31,30 @@ void Ball::OnCreate() {
 void Ball::OnStart() {
     engine::SceneObject* parent = gameObject()->parent();
     if (!parent || parent->name() != "MainBall") StartTask(HandleReturnToPointer());
-    if (auto* shooter = ShootHandler::instance) {
+    if (auto* s = shooter.Get()) {
         engine::Ref<Ball> self(this);
-        _speedUpHandle = shooter->onSpeedUp.Add([self] {
+        _speedUpHandle = s->onSpeedUp.Add([self] {
             if (self) self->OnSpeedUp();
         });
     }
 }
 
 void Ball::OnDestroy() {
-    if (_speedUpHandle && ShootHandler::instance) ShootHandler::instance->onSpeedUp.Remove(_speedUpHandle);
+    if (_speedUpHandle && shooter) shooter->onSpeedUp.Remove(_speedUpHandle);
     _speedUpHandle = 0;
 }
 
 void Ball::Shoot(float shootDirection) {
     if (!rigidBody) return;
-    const float k = ShootHandler::instance ? ShootHandler::instance->speedUpMultiplier() : 1.0f;
+    const float k = shooter ? shooter->speedUpMultiplier() : 1.0f;
     rigidBody->AddForce(Pointer::Direction(shootDirection) * (velocity * k));
 }
 
 void Ball::OnSpeedUp() {
     auto* body = rigidBody.Get();
-    if (!body || !body->enabled() || !ShootHandler::instance) return;
+    if (!body || !body->enabled() || !shooter) return;
     speededUp = true;
-    body->SetVelocity(body->velocity() * ShootHandler::instance->speedUpMultiplier());
+    body->SetVelocity(body->velocity() * shooter->speedUpMultiplier());
 }
 
 void Ball::TakeMeetings() {
@@ -81,7 +83,7 @@ void Ball::OnCollision(const engine::Collision& collision) {
     }
     if (tag == Tag::GAME_BOUNDS_ID) {
         boundOnlyHits += 1;
-        if (auto* fixer = StuckFixer::instance; fixer && boundOnlyHits >= fixer->maxOnlyBoundHits)
+        if (auto* fixer = stuckFixer.Get(); fixer && boundOnlyHits >= fixer->maxOnlyBoundHits)
             fixer->CreateBouncerAtCenterScreen(transform().position().y);
         return;
     }
@@ -172,12 +174,12 @@ engine::Task Ball::HandleReturnToPointer() {
     while (!returningToPointer) {
         co_await engine::EndOfFrame();
         if (returningToPointer) break;
-        Pointer* pointer = Pointer::instance;
-        if (!pointer) continue;
-        if (transform().position().y >= pointer->transform().position().y) continue;
+        Pointer* launch = pointer.Get();
+        if (!launch) continue;
+        if (transform().position().y >= launch->transform().position().y) continue;
         TakeMeetings();
-        const bool firstBack = BottomBound::instance && BottomBound::instance->firstBallReturnedToPointer;
-        const bool firing = ShootHandler::instance && ShootHandler::instance->isShooting;
+        const bool firstBack = bottomBound && bottomBound->firstBallReturnedToPointer;
+        const bool firing = shooter && shooter->isShooting;
         if (firstBack || firing) {
             if (collidedWithSomething) {
                 returningToPointer = true;
@@ -193,8 +195,8 @@ engine::Task Ball::HandleReturnToPointer() {
             body->SetBodyType(engine::BodyType::kinematicBody);
         }
         returningToPointer = true;
-        pointer->StartTask(pointer->MoveToBall(engine::Ref<Ball>(this)));
-        if (BottomBound::instance) BottomBound::instance->firstBallReturnedToPointer = true;
+        launch->StartTask(launch->MoveToBall(engine::Ref<Ball>(this)));
+        if (bottomBound) bottomBound->firstBallReturnedToPointer = true;
     }
 }
 
@@ -207,9 +209,9 @@ engine::Task Ball::moveToPointer() {
     }
     moveToPointerTime = 0;
     for (;;) {
-        Pointer* pointer = Pointer::instance;
-        if (!pointer) break;
-        const engine::Vector3 target = pointer->transform().position();
+        Pointer* launch = pointer.Get();
+        if (!launch) break;
+        const engine::Vector3 target = launch->transform().position();
         const engine::Vector3 p = transform().position();
         if (engine::Vector3::Distance(p, target) <= 1e-5f) break;
         moveToPointerTime += engine::Time::deltaTime();
@@ -221,7 +223,7 @@ engine::Task Ball::moveToPointer() {
             DestroyBall();
             co_return;
         }
-        const float k = ShootHandler::instance ? ShootHandler::instance->speedUpMultiplier() : 1.0f;
+        const float k = shooter ? shooter->speedUpMultiplier() : 1.0f;
         const float step = pointerReturnVelocity * engine::Time::deltaTime() * k;
         const engine::Vector2 to = engine::Vector2(target) - engine::Vector2(p);
         const float d = to.Magnitude();

@@ -25,6 +25,11 @@ struct Collision;
 
 namespace Zentrix::Scripts {
 
+class BottomBound;
+class Pointer;
+class ShootHandler;
+class StuckFixer;
+
 class Ball : public engine::ComponentT<Ball> {
   public:
     // The skin the shop has selected: the object each ball wears a copy of (valid for
@@ -49,6 +54,14 @@ class Ball : public engine::ComponentT<Ball> {
 
     engine::Ref<engine::Rigidbody2D> rigidBody;
     engine::Ref<engine::Collider> coll;
+    // Its collaborators, handed over by the scene builder to the template and copied
+    // with it: the shooter (the fast-forward factor and its presses, whether a volley
+    // is being fired), the launch point it comes back to, the bottom wall that knows
+    // whether the first ball is back, and the stuck-ball fix.
+    engine::Ref<ShootHandler> shooter;
+    engine::Ref<Pointer> pointer;
+    engine::Ref<BottomBound> bottomBound;
+    engine::Ref<StuckFixer> stuckFixer;
     // Magnitude of the launch force.
     float velocity = 400;
     bool speededUp = false;
@@ -66,11 +79,12 @@ class Ball : public engine::ComponentT<Ball> {
     float moveToPointerTime = 0;
 
     Ball() = default;
-    // Copies the configuration (launch force, fly-back speed), never the flight state.
+    // Copies the configuration (launch force, fly-back speed, collaborators), never the
+    // flight state.
     Ball(const Ball& other);
 
     // Launches the ball along the up vector turned by `shootDirection` degrees, with a
-    // force of velocity × speedUpMultiplier acting for one physics step.
+    // force of velocity × the shooter's speedUpMultiplier acting for one physics step.
     void Shoot(float shootDirection);
     // Destroys the ball's object (at the frame's destruction point).
     void DestroyBall();

@@ -17,7 +17,7 @@ void BallsContainer::Reset() {
 }
 
 void BallsContainer::OnFrame() {
-    if (childCount() == 0 && BottomBound::instance) BottomBound::instance->firstBallReturnedToPointer = false;
+    if (childCount() == 0 && bottomBound) bottomBound->firstBallReturnedToPointer = false;
 }
 
 } // namespace Zentrix::Scripts

@@ -12,17 +12,16 @@ void Character::OnCreate() {
 }
 
 void Character::OnFrame() {
-    if (!Pointer::instance) return;
-    transform().SetPosition(
-        {Pointer::instance->transform().position().x, originalPosition.y, originalPosition.z});
+    if (!pointer) return;
+    transform().SetPosition({pointer->transform().position().x, originalPosition.y, originalPosition.z});
 }
 
 void Character::HideBallSprite() {
-    if (MainBall::instance) MainBall::instance->gameObject()->SetActive(false);
+    if (mainBall) mainBall->gameObject()->SetActive(false);
 }
 
 void Character::ShowBallSprite() {
-    if (MainBall::instance) MainBall::instance->gameObject()->SetActive(true);
+    if (mainBall) mainBall->gameObject()->SetActive(true);
 }
 
 } // namespace Zentrix::Scripts

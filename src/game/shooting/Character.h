@@ -6,8 +6,14 @@
 
 namespace Zentrix::Scripts {
 
+class MainBall;
+class Pointer;
+
 class Character : public SceneInstance<Character> {
   public:
+    // Handed over by the scene builder: the launch point it follows and the waiting ball.
+    engine::Ref<Pointer> pointer;
+    engine::Ref<MainBall> mainBall;
     // Its position at creation.
     engine::Vector3 originalPosition{};
 

@@ -24,8 +24,8 @@ bool DragHandler::isDraggingDown() const {
 }
 
 void DragHandler::OnFrame() {
-    if (!GameManager::instance || GameManager::instance->gameState != GameManager::GameState::game) return;
-    if (BallsContainer::instance && BallsContainer::instance->childCount() > 0) {
+    if (!gameManager || gameManager->gameState != GameManager::GameState::game) return;
+    if (balls && balls->childCount() > 0) {
         isDragging = false;
         return;
     }

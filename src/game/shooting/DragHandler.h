@@ -7,8 +7,15 @@
 
 namespace Zentrix::Scripts {
 
+class BallsContainer;
+class GameManager;
+
 class DragHandler : public SceneInstance<DragHandler> {
   public:
+    // Handed over by the scene builder: the game (drags count in play only) and the
+    // container of the balls in flight (no drag while a volley flies).
+    engine::Ref<GameManager> gameManager;
+    engine::Ref<BallsContainer> balls;
     bool isDragging = false;
     engine::Vector2 startTouchPoint{};
     engine::Vector2 currentTouchPoint{};

@@ -21,7 +21,7 @@ void HelpLine::OnCreate() {
 }
 
 void HelpLine::OnFrame() {
-    if (Arrow::instance) transform().SetLocalScale(Arrow::instance->transform().localScale());
+    if (arrow) transform().SetLocalScale(arrow->transform().localScale());
 }
 
 } // namespace Zentrix::Scripts

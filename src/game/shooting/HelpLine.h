@@ -10,8 +10,12 @@ class SpriteRenderer;
 
 namespace Zentrix::Scripts {
 
+class Arrow;
+
 class HelpLine : public SceneInstance<HelpLine> {
   public:
+    // The arrow whose scale it follows (handed over by the scene builder).
+    engine::Ref<Arrow> arrow;
     // The first sprite among its children, found on creation.
     engine::Ref<engine::SpriteRenderer> spriteRenderer;
     // That sprite's colour at creation, and the same with alpha 0 (kept for effects).

@@ -18,10 +18,6 @@
 
 namespace Zentrix::Scripts {
 
-void Pointer::OnStart() {
-    _cam = engine::Camera::main();
-}
-
 bool Pointer::isShotAllowed() const {
     return _mousePos.y >= transform().position().y && !_isClickUI;
 }
@@ -36,9 +32,9 @@ void Pointer::OnFrame() {
     // the aim and the over-a-control test then follow that touch, not the last held one.
     if (!engine::Input::GetPointerHeld() && !engine::Input::GetPointerDown()) return;
     _isClickUI = engine::ui::EventSystem::IsPointerOverUI();
-    if (!_cam) _cam = engine::Camera::main();
-    if (!_cam) return;
-    _mousePos = _cam->ScreenToWorldPoint(engine::Input::pointerPosition());
+    auto* cam = camera.Get();
+    if (!cam) return;
+    _mousePos = cam->ScreenToWorldPoint(engine::Input::pointerPosition());
     float angle = Extensions::LookAt2D_Angle(transform(), _mousePos) - 90.0f;
     if (angle < -180.0f) angle += 360.0f;
     angle = std::clamp(angle, -rotationLimit, rotationLimit);
@@ -71,8 +67,8 @@ engine::Task Pointer::MoveToBall(engine::Ref<Ball> ball) {
         co_await engine::EndOfFrame();
     }
     // The ball may be gone already (a game reset); the launch point is ready either way.
-    if (Character::instance) Character::instance->ShowBallSprite();
-    if (BottomBound::instance) BottomBound::instance->firstBallReturnedToPointer = true;
+    if (character) character->ShowBallSprite();
+    if (bottomBound) bottomBound->firstBallReturnedToPointer = true;
     if (ball) ball->DestroyBall();
 }
 

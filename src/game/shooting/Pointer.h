@@ -12,10 +12,19 @@ class Camera;
 
 namespace Zentrix::Scripts {
 
+class BottomBound;
+class Character;
+
 class Ball;
 
 class Pointer : public SceneInstance<Pointer> {
   public:
+    // Handed over by the scene builder: the camera that turns the finger into a world
+    // point, the figure whose waiting ball shows again after the slide, and the bottom
+    // wall that learns the first ball is back.
+    engine::Ref<engine::Camera> camera;
+    engine::Ref<Character> character;
+    engine::Ref<BottomBound> bottomBound;
     // Declared; not used.
     float rotationSensibility = 0.3f;
     // Largest aim angle from straight up, in degrees, either side.
@@ -45,11 +54,9 @@ class Pointer : public SceneInstance<Pointer> {
     // marks the first ball as returned and destroys `ball`. A task of the pointer.
     engine::Task MoveToBall(engine::Ref<Ball> ball);
 
-    void OnStart() override;
     void OnFrame() override;
 
   private:
-    engine::Ref<engine::Camera> _cam;
     engine::Vector3 _mousePos{};
     bool _isClickUI = false;
 };

@@ -32,20 +32,25 @@ void ShootHandler::OnCreate() {
 void ShootHandler::OnCloned(const engine::CloneMap& map) {
     _fastForvardTrigger = map.Map(_fastForvardTrigger);
     ballTemplate = map.Map(ballTemplate);
+    balls = map.Map(balls);
+    pointer = map.Map(pointer);
+    character = map.Map(character);
+    mainBall = map.Map(mainBall);
+    gameManager = map.Map(gameManager);
 }
 
 void ShootHandler::OnStart() {
     ballsToShoot = ammos;
-    if (!ballTemplate && MainBall::instance)
-        if (auto* t = MainBall::instance->transform().Find("Ball")) ballTemplate = t->gameObject();
+    if (!ballTemplate && mainBall)
+        if (auto* t = mainBall->transform().Find("Ball")) ballTemplate = t->gameObject();
 }
 
 float ShootHandler::speedupCoef() {
     return static_cast<float>(RemoteInt(KEY_FASTFORWARD_SPEED, DEFAULT_FASTFORWARD_SPEED)) * 0.01f + 1.0f;
 }
 
-float ShootHandler::speedUpMultiplier() const {
-    return _isSpeedUp ? speedupCoef() : 1.0f;
+void ShootHandler::SetFastForwardFactor(float factor) {
+    if (factor > 0) _fastForwardFactor = factor;
 }
 
 float ShootHandler::timeToSpeedup() {
@@ -72,10 +77,10 @@ void ShootHandler::Reset() {
 }
 
 void ShootHandler::OnFrame() {
-    if (!GameManager::instance || GameManager::instance->gameState != GameManager::GameState::game) return;
-    const bool inFlight = BallsContainer::instance && BallsContainer::instance->childCount() > 0;
+    if (!gameManager || gameManager->gameState != GameManager::GameState::game) return;
+    const bool inFlight = balls && balls->childCount() > 0;
     if (!inFlight) {
-        if (engine::Input::GetPointerUp() && Pointer::instance && Pointer::instance->isShotAllowed()) {
+        if (engine::Input::GetPointerUp() && pointer && pointer->isShotAllowed()) {
             engine::TaskHandle h = StartTask(ShootBalls());
             if (h) _volley = h;
         }
@@ -83,9 +88,8 @@ void ShootHandler::OnFrame() {
         // A volley whose balls all went without a first ball to slide to (all of them
         // back while firing, or the last one lost by the escape fix) leaves nobody to
         // bring the waiting ball back; it shows whenever a volley can start.
-        if (!isShooting && MainBall::instance && !MainBall::instance->gameObject()->activeSelf() &&
-            Character::instance)
-            Character::instance->ShowBallSprite();
+        if (!isShooting && mainBall && !mainBall->gameObject()->activeSelf() && character)
+            character->ShowBallSprite();
         return;
     }
     _timer += engine::Time::deltaTime();
@@ -102,16 +106,15 @@ engine::Task ShootHandler::ShootBalls() {
     _isSpeedUp = false;
     isShooting = true;
     ballsToShoot = ammos;
-    const float aim = Pointer::instance ? Pointer::instance->lastRotation : 0.0f;
+    const float aim = pointer ? pointer->lastRotation : 0.0f;
     for (int i = 0; i < ammos; ++i) {
-        engine::SceneObject* container =
-            BallsContainer::instance ? BallsContainer::instance->gameObject() : nullptr;
-        if (!ballTemplate || !container || !Pointer::instance) {
+        engine::SceneObject* container = balls ? balls->gameObject() : nullptr;
+        if (!ballTemplate || !container || !pointer) {
             engine::LogError(
                 "ShootHandler: no ball template, ball container or launch point; the volley stops");
             break;
         }
-        const engine::Vector3 at = Pointer::instance->transform().position();
+        const engine::Vector3 at = pointer->transform().position();
         engine::SceneObject* copy =
             gameObject()->scene()->Clone(ballTemplate.Get(), engine::Vector3{at.x, at.y, 0}, 0, container);
         if (auto* body = copy->GetComponent<engine::Rigidbody2D>()) {
@@ -122,7 +125,7 @@ engine::Task ShootHandler::ShootBalls() {
         ballsToShoot -= 1;
         co_await engine::Wait(shootRatio / speedUpMultiplier());
     }
-    if (Character::instance) Character::instance->HideBallSprite();
+    if (character) character->HideBallSprite();
     isShooting = false;
 }
 

@@ -20,6 +20,12 @@ class Button;
 
 namespace Zentrix::Scripts {
 
+class BallsContainer;
+class Character;
+class GameManager;
+class MainBall;
+class Pointer;
+
 class ShootHandler : public SceneInstance<ShootHandler> {
   public:
     // Automatic fast-forward at the end of firing is off.
@@ -48,14 +54,26 @@ class ShootHandler : public SceneInstance<ShootHandler> {
     engine::Ref<engine::ui::Button> _fastForvardTrigger;
     // The ball template: the "Ball" under MainBall (found before the first frame when not set).
     engine::Ref<engine::SceneObject> ballTemplate;
+    // Its collaborators, handed over by the scene builder: the container balls in
+    // flight sit under, the launch point, the figure and its waiting ball, the game.
+    engine::Ref<BallsContainer> balls;
+    engine::Ref<Pointer> pointer;
+    engine::Ref<Character> character;
+    engine::Ref<MainBall> mainBall;
+    engine::Ref<GameManager> gameManager;
 
     // Raised on every press of the fast-forward button; each ball in flight subscribes.
     GameEvent<> onSpeedUp;
 
     bool isSpeedUp() const { return _isSpeedUp; }
-    // speedupCoef while fast-forward is on for the running volley, else 1.
-    float speedUpMultiplier() const;
-    // 1 + "fastforward_speed" / 100, read afresh on every call.
+    // The fast-forward factor while fast-forward is on for the running volley, else 1.
+    float speedUpMultiplier() const { return _isSpeedUp ? _fastForwardFactor : 1.0f; }
+    // The factor a press of fast-forward applies (the default speedupCoef until set).
+    float fastForwardFactor() const { return _fastForwardFactor; }
+    // Sets it (the scene hands over the remote value, and again when that changes);
+    // balls already sped up keep their speed, later presses and waits use the new one.
+    void SetFastForwardFactor(float factor);
+    // 1 + "fastforward_speed" / 100, read afresh from the remote values on every call.
     static float speedupCoef();
     // "fastforward_delay" / 1000 seconds, read once and kept.
     float timeToSpeedup();
@@ -79,6 +97,7 @@ class ShootHandler : public SceneInstance<ShootHandler> {
     void SetFastForwardShown(bool shown);
 
     bool _isSpeedUp = false;
+    float _fastForwardFactor = 1.0f + DEFAULT_FASTFORWARD_SPEED * 0.01f;
     float _timer = 0;
     float _timeToSpeedup = -1;
     engine::TaskHandle _volley = 0;

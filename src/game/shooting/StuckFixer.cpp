@@ -8,9 +8,9 @@
 namespace Zentrix::Scripts {
 
 void StuckFixer::CreateBouncerAtCenterScreen(float y) {
-    if (RowsGenerator::instance) RowsGenerator::instance->SpawnBounceBonusAtCenterX(y);
-    if (!BallsContainer::instance) return;
-    for (auto* child : BallsContainer::instance->gameObject()->children())
+    if (rowsGenerator) rowsGenerator->SpawnBounceBonusAtCenterX(y);
+    if (!balls) return;
+    for (auto* child : balls->gameObject()->children())
         if (auto* ball = child->GetComponent<Ball>()) ball->boundOnlyHits = 0;
 }
 

@@ -8,8 +8,15 @@
 
 namespace Zentrix::Scripts {
 
+class BallsContainer;
+class RowsGenerator;
+
 class StuckFixer : public SceneInstance<StuckFixer> {
   public:
+    // Handed over by the scene builder: the generator that places the deflector and
+    // the container of the balls in flight.
+    engine::Ref<RowsGenerator> rowsGenerator;
+    engine::Ref<BallsContainer> balls;
     // Consecutive wall or ceiling contacts of one ball that call for a deflector.
     std::int32_t maxOnlyBoundHits = 15;
 

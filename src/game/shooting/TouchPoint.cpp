@@ -20,7 +20,7 @@ void TouchPoint::Show() {
     StopTask(_animation);
     isShowing = true;
     if (canSetNewTouchPoint) {
-        if (auto* cam = engine::Camera::main()) {
+        if (auto* cam = camera.Get()) {
             engine::Vector3 p = cam->ScreenToWorldPoint(engine::Input::pointerPosition());
             transform().SetPosition({p.x, p.y, originalPosition.z});
         }

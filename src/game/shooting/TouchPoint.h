@@ -4,10 +4,16 @@
 #include "core/SceneInstance.h"
 #include "engine/Math.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace Zentrix::Scripts {
 
 class TouchPoint : public SceneInstance<TouchPoint> {
   public:
+    // The camera that turns the touch into a world point (handed over by the scene builder).
+    engine::Ref<engine::Camera> camera;
     engine::Vector2 originalScale{1, 1};
     engine::Vector3 originalPosition{};
     // Scale units per second of the grow and shrink animations.

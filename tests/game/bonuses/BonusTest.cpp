@@ -244,6 +244,7 @@ TEST_F(BonusTest, DeflectorThrowsABallInOneOfFiveDirectionsWithItsLaunchForce) {
     const engine::Vector2 away{0, -1};
     engine::SceneObject* go = NewBall(away);
     Ball* ball = go->AddComponent<Ball>();
+    ball->shooter = ShootHandler::instance;
     auto* body = go->GetComponent<engine::Rigidbody2D>();
     h->Frames(1);
 
