@@ -38,7 +38,7 @@ struct RenderStats {
     int cachedTexts = 0;       // text textures held after the frame
     int layerItems = 0;        // leading items copied from the cached layer instead of drawn
     int cachedShapes = 0;      // plain shapes copied from their picture in the shape atlas
-    int shapesMade = 0;        // of them, pictures drawn into the atlas this frame
+    int shapesMade = 0;        // of them, pictures painted this frame
     bool layerRedrawn = false; // the cached layer was drawn anew this frame
 };
 
@@ -200,9 +200,9 @@ class Renderer {
     Layer _layer;
     // On the software renderer every blended triangle is filled through a temporary
     // surface of its bounds (allocated, cleared, blended and freed), so a rounded box
-    // costs dozens of them. Its picture is drawn instead once, unblended, into this
-    // atlas, which keeps the straight colours such a surface gets; the frames copy it
-    // with the same blending, which gives the same pixels. Emptied when full.
+    // costs dozens of them. Its picture is painted instead once (ShapeCache::Paint)
+    // into this atlas, with the straight colours such a surface gets; the frames copy
+    // it with the same blending, which gives the same pixels. Emptied when full.
     struct ShapeAtlas {
         SDL_Texture* texture = nullptr;
         int x = 0, y = 0, shelf = 0; // the shelf being filled
@@ -211,9 +211,9 @@ class Renderer {
         bool emptiedThisFrame = false;
     };
     static constexpr int SHAPE_ATLAS_SIZE = 2048;
-    static constexpr int SHAPE_MAX_SIDE = 1024; // larger shapes are filled as they are
+    static constexpr int SHAPE_MAX_SIDE = 1024; // larger shapes: pictures of their own
     ShapeAtlas _shapeAtlas;
-    ShapeCache _shapes{8192, size_t{1} << 22};
+    ShapeCache _shapes{8192, size_t{1} << 21};
     // Shapes larger than an atlas place (a dimming overlay, a long wall): each picture
     // in a texture of its own, cut to the target, found by its triangles and place.
     static constexpr int BIG_PICTURES = 16;

@@ -16,14 +16,7 @@ uint32_t PackColor(SDL_Color c) {
 }
 } // namespace
 
-ShapeCache::ShapeCache(size_t entries, size_t words) : _maxEntries(entries), _maxWords(words) {
-    _entries.reserve(entries);
-    _words.reserve(words);
-    size_t slots = 16;
-    while (slots < entries * 2)
-        slots *= 2;
-    _index.assign(slots, 0);
-}
+ShapeCache::ShapeCache(size_t entries, size_t words) : _maxEntries(entries), _maxWords(words) {}
 
 bool ShapeCache::MakeKey(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                          int maxSide, bool placed) {
@@ -182,7 +175,7 @@ void ShapeCache::Paint(std::vector<uint32_t>& out, int width, int height, int of
 }
 
 int ShapeCache::Find() const {
-    if (_key.empty()) return -1;
+    if (_key.empty() || _index.empty()) return -1;
     for (size_t s = Slot(_hash);; s = (s + 1) & (_index.size() - 1)) {
         const int32_t e = _index[s];
         if (e == 0) return -1;
@@ -194,7 +187,15 @@ int ShapeCache::Find() const {
 }
 
 int ShapeCache::Add(const SDL_Rect& place) {
-    if (_key.empty() || _entries.size() >= _maxEntries || _words.size() + _key.size() > _maxWords) return -1;
+    if (!HasRoom()) return -1;
+    if (_index.empty()) { // the storage, made at the first picture and kept
+        _entries.reserve(_maxEntries);
+        _words.reserve(_maxWords);
+        size_t slots = 16;
+        while (slots < _maxEntries * 2)
+            slots *= 2;
+        _index.assign(slots, 0);
+    }
     _entries.push_back(
         {_hash, static_cast<uint32_t>(_words.size()), static_cast<uint32_t>(_key.size()), place});
     _words.insert(_words.end(), _key.begin(), _key.end());

@@ -15,7 +15,8 @@ namespace engine {
 
 class ShapeCache {
   public:
-    // `entries` pictures holding up to `words` key words in all.
+    // `entries` pictures holding up to `words` key words in all (the storage is made
+    // when the first picture is added).
     ShapeCache(size_t entries, size_t words);
 
     // The key of a batch's triangles (indices in threes), snapped as the software
