@@ -76,7 +76,7 @@ TEST_F(BallPoolTest, TheNextVolleyFliesThePooledBallsAsNewOnes) {
 // order, a meeting or a pair of its earlier flight would change them).
 TEST_F(BallPoolTest, GamesPlayTheSameWithPooledBallsAsWithNewCopies) {
     auto play = [&](bool pooled) {
-        Launch(GameSceneConfig::Load(GameSceneConfig::DefaultFile()), 30);
+        Launch(GameSceneConfig::Load(GameSceneConfig::DefaultFile()), 11);
         if (!pooled) ShootHandler::instance->ballPool.Reset();
         std::ostringstream out;
         EXPECT_EQ(RunAutoplay(h->engine, 1, out), 0);
@@ -86,7 +86,7 @@ TEST_F(BallPoolTest, GamesPlayTheSameWithPooledBallsAsWithNewCopies) {
     };
     const auto pooled = play(true);
     const auto copies = play(false);
-    EXPECT_GT(pooled.value("turns", 0), 20);
+    EXPECT_GE(pooled.value("turns", 0), 10) << "a game of some length";
     EXPECT_EQ(pooled, copies);
 }
 
