@@ -8,6 +8,7 @@
 #include "ads/AllInOneMainThreadDispatcher.h"
 #include "app/AdsLayer.h"
 #include "app/Settings.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/Engine.h"
 #include "engine/sdk/ads/MaxSdkStandIn.h"
 
@@ -50,7 +51,8 @@ std::unique_ptr<engine::Engine> Launch(bool withAds) {
     engine::sdk::MaxSdkStandInConfig sdk;
     sdk.bannerRefreshSeconds = 0;
     engine::sdk::MaxSdkStandIn::Instance().Configure(sdk);
-    BuildAdsLayer(eng->scene(), AdsLayerConfig::Load(AdsLayerConfig::DefaultFile(), *settings));
+    BuildAdsLayer(eng->scene(), AdsLayerConfig::Load(AdsLayerConfig::DefaultFile(), *settings),
+                  engine::PrefsStore::Current());
     eng->Step();
     auto* ads = AdNetworksManager::instanceIfAny();
     ads->InitializeMaxSdk();

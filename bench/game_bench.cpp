@@ -543,7 +543,7 @@ struct LateGame {
         ShootHandler::instance->ammos = 500;
         eng.StepFrames(5);
         // Aim up the channel, a little to the left, and let go, as a player does.
-        const auto at = *AimScreenPoint(2);
+        const auto at = *AimScreenPoint(eng.scene(), 2);
         engine::Input::Push({engine::InputEvent::Type::pointerDown, at});
         eng.StepFrames(1);
         engine::Input::Push({engine::InputEvent::Type::pointerUp, at});

@@ -75,6 +75,53 @@ for allowed in 'Consent.cpp:2' 'Ads.cpp:' 'Stats.cpp:' 'Screen.cpp:' 'App.cpp:';
     fi
 done
 
+# --- seam ----------------------------------------------------------------------------
+tree="$work/seam"
+put "$tree/src/engine/os/Env.h" '#include <string>'
+put "$tree/src/engine/os/desktop/Env.cpp" '#include <unistd.h>
+#include <cstdlib>
+const char* home = std::getenv("HOME");'
+put "$tree/src/engine/platform/desktop/Lock.cpp" '#include <sys/file.h>
+long pid = getpid();'
+put "$tree/src/engine/platform/Lock.h" '#include <filesystem>'
+put "$tree/src/engine/sdl/Win.cpp" '#include <thread>
+std::thread t;'
+put "$tree/src/engine/time/Clock.cpp" 'auto now = std::chrono::system_clock::now();'
+put "$tree/src/game/x/X.cpp" '// Reads getenv("HOME") through the seam.
+#include <filesystem>
+std::chrono::system_clock::time_point when;'
+"$repo/scripts/check-seam.sh" "$tree" >"$work/out" 2>&1 || {
+    cat "$work/out" >&2
+    fail "check-seam.sh fails a clean tree"
+}
+put "$tree/src/engine/os/Thread.h" '#include <thread>'
+put "$tree/src/engine/time/Signals.cpp" '#include <csignal>'
+put "$tree/src/engine/platform/Platform.cpp" 'int fd = ::open("x", 0);
+#include <fcntl.h>'
+put "$tree/src/game/x/Y.cpp" '#include <sys/stat.h>
+  #  include <ifaddrs.h>
+const char* d = std::getenv ("DISPLAY");
+std::thread worker;
+auto t = std::chrono::system_clock::now();
+auto exe = fs::read_symlink("/proc/self/exe");'
+put "$tree/src/app/Main.cpp" 'int main() { return isatty(0) && fork() == 0; }
+void Crash() { std::raise(SIGSEGV); }'
+if "$repo/scripts/check-seam.sh" "$tree" >"$work/out" 2>&1; then fail "check-seam.sh passes a faulty tree"; fi
+for expected in 'os/Thread.h:1 includes <thread>' 'Signals.cpp:1 includes <csignal>' 'Y.cpp:1 includes <sys/stat.h>' \
+    'Y.cpp:2 includes <ifaddrs.h>' 'Y.cpp:3 calls getenv' 'Y.cpp:4 calls std::thread' 'Y.cpp:5 calls system_clock::now' \
+    'Y.cpp:6 calls read_symlink' 'Main.cpp:1 calls isatty' 'Main.cpp:2 calls raise' 'platform/Platform.cpp:2 includes <fcntl.h>'; do
+    grep -q "$expected" "$work/out" || {
+        cat "$work/out" >&2
+        fail "check-seam.sh does not report: $expected"
+    }
+done
+for allowed in 'Env.cpp' 'Env.h' 'Lock.cpp' 'Lock.h' 'Win.cpp' 'Clock.cpp' 'X.cpp'; do
+    if grep -q "$allowed" "$work/out"; then
+        cat "$work/out" >&2
+        fail "check-seam.sh refuses what the seam allows: $allowed"
+    fi
+done
+
 # --- include counts ------------------------------------------------------------------
 tree="$work/counts"
 put "$tree/src/ads/A.cpp" '#include "consent/C.h"

@@ -50,7 +50,9 @@ template <class T, class I> class AdNetworkSelectorBase : public SingletonMono<T
     }
 
     void AwakeSingleton() override {
-        if (!managerToUse) managerToUse = AdNetworksHelper::FindGameObjectOfType(TypeTargetManager());
+        if (!managerToUse)
+            managerToUse =
+                AdNetworksHelper::FindGameObjectOfType(*this->gameObject()->scene(), TypeTargetManager());
     }
 
   protected:

@@ -32,16 +32,15 @@ bool AdNetworksHelper::isInternetConnectionAvailable() const {
 }
 
 void AdNetworksHelper::WaitInternetConnection(std::function<void()> action) {
-    if (auto* m = AdNetworksManager::instance()) m->StartTask(WaitInternet(std::move(action)));
+    if (_owner) _owner->StartTask(WaitInternet(std::move(action)));
 }
 
 void AdNetworksHelper::ActionDelayed(std::function<void()> action, float delay) {
-    if (auto* m = AdNetworksManager::instance()) m->StartTask(DelayedReal(std::move(action), delay));
+    if (_owner) _owner->StartTask(DelayedReal(std::move(action), delay));
 }
 
 void AdNetworksHelper::ActionDelayedMaxDepends(std::function<void()> action) {
-    auto* m = AdNetworksManager::instance();
-    const float d = m && m->secondsAfterInit() < 1.0f ? 1.0f : 0.01f;
+    const float d = _owner && _owner->secondsAfterInit() < 1.0f ? 1.0f : 0.01f;
     ActionDelayed(std::move(action), d);
 }
 
@@ -56,18 +55,18 @@ bool AdNetworksHelper::IsRemoteUpdated() const {
     return remote && remote->isUpdated();
 }
 
-engine::SceneObject* AdNetworksHelper::FindGameObjectOfType(const std::string& typeName) {
-    auto* scene = engine::Scene::Current();
-    if (!scene || typeName.empty()) return nullptr;
-    for (auto* c : scene->FindAll<engine::Component>())
+engine::SceneObject* AdNetworksHelper::FindGameObjectOfType(engine::Scene& scene,
+                                                            const std::string& typeName) {
+    if (typeName.empty()) return nullptr;
+    for (auto* c : scene.FindAll<engine::Component>())
         if (core_detail::SimpleTypeName(typeid(*c)) == typeName)
-            return scene->FindAny(c->gameObject()->name());
+            return scene.FindAny(c->gameObject()->name());
     return nullptr;
 }
 
 void AdNetworksHelper::FindAndProtectMaxSdkCallbacks(engine::SceneObject* caller) {
-    auto* scene = engine::Scene::Current();
-    if (!scene || !caller) return;
+    engine::Scene* scene = caller ? caller->scene() : nullptr;
+    if (!scene) return;
     if (auto* callbacks = scene->FindAny("MaxSdkCallbacks"); callbacks && callbacks != caller)
         callbacks->transform.SetParent(&caller->transform);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The ads manager's companion: network waits, delayed actions and remote values. It
-// has no state; its timed tasks run on the ads manager singleton and end with it.
+// The ads manager's companion: network waits, delayed actions and remote values. Its
+// timed tasks run on the manager that owns it and end with it; a helper without an
+// owner (remote values and the network check only) does not run them.
 // Main thread only.
 #include "analytics/FirebaseRemoteConfigController.h"
 
@@ -9,13 +10,18 @@
 #include <string>
 
 namespace engine {
+class Scene;
 class SceneObject;
-}
+} // namespace engine
+class AdNetworksManager;
 
 class AdNetworksHelper {
   public:
     // Seconds of game time between two network checks of WaitInternetConnection.
     static constexpr float INTERNET_CHECK_SECONDS = 5.0f;
+
+    AdNetworksHelper() = default;
+    explicit AdNetworksHelper(AdNetworksManager* owner) : _owner(owner) {}
 
     // The device reports any network reachability.
     bool isInternetConnectionAvailable() const;
@@ -33,9 +39,12 @@ class AdNetworksHelper {
         return FirebaseRemoteConfigController::GetValue<T>(key, defaultValue);
     }
     bool IsRemoteUpdated() const;
-    // The scene object of the first loaded component whose class has that name (without
-    // namespace: "AdNetworksManager", "AdNetworksGDPRInitializer"...), or nullptr.
-    static engine::SceneObject* FindGameObjectOfType(const std::string& typeName);
-    // Keeps an object named "MaxSdkCallbacks" under the caller's object.
+    // The object in `scene` of the first loaded component whose class has that name
+    // (without namespace: "AdNetworksManager", "AdNetworksGDPRInitializer"...), or nullptr.
+    static engine::SceneObject* FindGameObjectOfType(engine::Scene& scene, const std::string& typeName);
+    // Keeps an object named "MaxSdkCallbacks" of the caller's scene under the caller's object.
     static void FindAndProtectMaxSdkCallbacks(engine::SceneObject* caller);
+
+  private:
+    AdNetworksManager* _owner = nullptr; // the manager holds the helper as a member
 };

@@ -47,10 +47,14 @@ void AdNetworksManagerVpnInitializer::OnDestroy() {
     AdnetworksInitializerBase::OnDestroy();
 }
 
+void AdNetworksManagerVpnInitializer::SetManager(AdNetworksManager* manager) {
+    _manager = engine::Ref<AdNetworksManager>(manager);
+}
+
 void AdNetworksManagerVpnInitializer::OnStart() {
     _isSubscribed = true;
     engine::Ref<AdNetworksManagerVpnInitializer> self(this);
-    if (auto* manager = AdNetworksManager::instance())
+    if (auto* manager = _manager.Get())
         manager->AddAdsAllowChecker(
             [self] { return self ? self->IsAdsAllowedByVpnChecker() : IsVpnTestPassed(); });
     if (IsVpnTestPassed()) OnVpnTestPass(true);
@@ -184,8 +188,12 @@ void AdnetworksAppdependentInitializer::ScheduleCheck() {
         CHECK_SECONDS);
 }
 
+void AdnetworksAppdependentInitializer::SetManager(AdNetworksManager* manager) {
+    _manager = engine::Ref<AdNetworksManager>(manager);
+}
+
 void AdnetworksAppdependentInitializer::Check() {
-    AdNetworksManager* manager = AdNetworksManager::instance();
+    AdNetworksManager* manager = _manager.Get();
     if (!manager || !manager->isInitialized()) {
         ScheduleCheck();
         return;

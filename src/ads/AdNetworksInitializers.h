@@ -13,6 +13,7 @@
 #include <string>
 
 class IConsentState;
+class AdNetworksManager;
 
 class AdNetworksManagerVpnInitializer : public AdnetworksInitializerBase<AdNetworksManagerVpnInitializer> {
   public:
@@ -22,6 +23,8 @@ class AdNetworksManagerVpnInitializer : public AdnetworksInitializerBase<AdNetwo
 
     bool IsAdsAllowedByVpnChecker() const { return IsVpnTestPassed(); }
     void OnVpnTestPass(bool isPassed);
+    // The manager whose ads wait for the test (the ads layer builder hands it over).
+    void SetManager(AdNetworksManager* manager);
 
     void AwakeSingleton() override;
     void OnStart() override;
@@ -34,6 +37,7 @@ class AdNetworksManagerVpnInitializer : public AdnetworksInitializerBase<AdNetwo
   private:
     bool _isSubscribed = false;
     int _stateHandle = 0;
+    engine::Ref<AdNetworksManager> _manager;
 };
 
 class AdNetworksGDPRInitializer : public AdnetworksInitializerBase<AdNetworksGDPRInitializer> {
@@ -84,6 +88,9 @@ class AdnetworksAppdependentInitializer
     void Initialize(std::shared_ptr<AdNetworks::AdsSettings> settings, bool GDPRConsent) override;
 
     void AwakeSingleton() override;
+    // The manager whose settings record the check compares (handed over by the ads
+    // layer builder).
+    void SetManager(AdNetworksManager* manager);
 
     // What the last check said: "", "ok" or "wrong".
     const std::string& checkResult() const { return _checkResult; }
@@ -101,4 +108,5 @@ class AdnetworksAppdependentInitializer
     static void LogApp(const std::string& msg);
     std::string _checkResult;
     std::string _chosen;
+    engine::Ref<AdNetworksManager> _manager;
 };

@@ -7,6 +7,7 @@
 #include "ads/LoadingScreenPopup.h"
 #include "ads/Placements.h"
 #include "core/Coroutines.h"
+#include "core/Handed.h"
 #include "engine/Log.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/StateReport.h"
@@ -80,6 +81,10 @@ void AdNetworksManager::ResetStatics() {
 // ---- life ------------------------------------------------------------------------------
 
 void AdNetworksManager::AwakeSingleton() {
+    // A manager made on demand (IAdnetworksManager::Current without an ads layer) keeps
+    // its switch in the process's store; the ads layer's builder hands over its own
+    // before this runs.
+    if (!_prefs) _prefs = &engine::PrefsStore::Current();
     _isLogging = _isLog;
     Log("Awake Adnetworks");
     if (!GetComponent<AllInOneMainThreadDispatcher>())
@@ -269,7 +274,7 @@ void AdNetworksManager::SetBannerOverlayActive(bool active) {
     if (!_bannerOverlay) {
         if (!active) return;
         engine::SceneObject* o = gameObject()->scene()->CreateObject("BannerOverlay", gameObject());
-        o->AddComponent<BannerOverlay>();
+        o->AddComponent<BannerOverlay>()->SetManager(this);
         _bannerOverlay = o;
     }
     _bannerOverlay->SetActive(active);
@@ -290,7 +295,7 @@ void AdNetworksManager::ShowInterstitial(std::function<void()> onAdClosed, const
 }
 
 void AdNetworksManager::PrepareSpinner(const AdUnit* unit) {
-    auto* popup = LoadingScreenPopup::instance();
+    auto* popup = spinner();
     auto* delayed = dynamic_cast<const AdUnitDelayed*>(unit);
     if (!popup || !delayed) return;
     popup->isAdsBreak = delayed->isShowAdBreakPopup();
@@ -350,8 +355,7 @@ void AdNetworksManager::ShowRewardedVideo(std::function<void(bool)> onRewardVide
 }
 
 void AdNetworksManager::ShowPopupAdsNotReady() {
-    if (auto* popups = MobileNativePopupsController::instance())
-        popups->ShowMessage("", MESSAGE_ADS_NOT_READY, "Ok", nullptr, nullptr);
+    if (auto* popups = _popups.Get()) popups->ShowMessage("", MESSAGE_ADS_NOT_READY, "Ok", nullptr, nullptr);
 }
 
 bool AdNetworksManager::RewardedVideoLoaded(const std::string& name) {
@@ -391,14 +395,32 @@ RewardedAdUnit* AdNetworksManager::GetRewardedVideo(const std::string& name) {
     return _adsSettingsToUse->_rewardedVideoUnits.GetAdUnit(name);
 }
 
+// ---- handed over ------------------------------------------------------------------------
+
+engine::PrefsStore& AdNetworksManager::prefs() const {
+    return core::Handed(_prefs, "AdNetworksManager", "preference store");
+}
+
+void AdNetworksManager::SetSpinner(LoadingScreenPopup* spinner) {
+    _spinner = engine::Ref<LoadingScreenPopup>(spinner);
+}
+
+LoadingScreenPopup* AdNetworksManager::spinner() const {
+    return _spinner.Get();
+}
+
+void AdNetworksManager::SetPopups(MobileNativePopupsController* popups) {
+    _popups = engine::Ref<MobileNativePopupsController>(popups);
+}
+
 // ---- switches and checks ---------------------------------------------------------------
 
 bool AdNetworksManager::AdsEnabled() const {
-    return engine::PrefsStore::Current().GetInt(adsEnabledPlayerPrefString, 1) == 1;
+    return prefs().GetInt(adsEnabledPlayerPrefString, 1) == 1;
 }
 
 void AdNetworksManager::SetAdsEnabled(bool enabled) {
-    auto& store = engine::PrefsStore::Current();
+    auto& store = prefs();
     store.SetInt(adsEnabledPlayerPrefString, enabled ? 1 : 0);
     store.Save();
 }

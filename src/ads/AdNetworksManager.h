@@ -16,6 +16,12 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class PrefsStore;
+}
+class LoadingScreenPopup;
+class MobileNativePopupsController;
+
 namespace AdNetworks {
 class AdsSettings;
 class AdUnit;
@@ -51,6 +57,17 @@ class AdNetworksManager : public SingletonMono<AdNetworksManager>,
     bool _isLog = true;
     bool isMaxDebugging = false;
     bool _isNotReadyDebug = false;
+
+    // ---- handed over (the ads layer builder and the shell's composition) ----
+    // The preference store of the ads switch and of the units' counters (a manager
+    // made on demand, without one, takes the process's store when it wakes).
+    void SetPrefs(engine::PrefsStore& prefs) { _prefs = &prefs; }
+    engine::PrefsStore& prefs() const;
+    // The spinner shown before a full-screen ad; the manager works without one.
+    void SetSpinner(LoadingScreenPopup* spinner);
+    LoadingScreenPopup* spinner() const;
+    // The system popups that say when no ad is ready; without them nothing is said.
+    void SetPopups(MobileNativePopupsController* popups);
 
     // Raised before a full-screen ad is shown.
     AdNetworks::AdEvent<> onPauseForAds;
@@ -149,7 +166,10 @@ class AdNetworksManager : public SingletonMono<AdNetworksManager>,
 
     std::shared_ptr<AdNetworks::AdsSettings> _adsSettingsToUse;
     bool IsInitialized = false;
-    AdNetworksHelper _helper;
+    AdNetworksHelper _helper{this};
+    engine::PrefsStore* _prefs = nullptr;
+    engine::Ref<LoadingScreenPopup> _spinner;
+    engine::Ref<MobileNativePopupsController> _popups;
     engine::Ref<engine::SceneObject> _bannerOverlay;
     std::vector<BoolDelegate> _isAdsAllowed;
     bool _gdprConcent = false;

@@ -5,6 +5,7 @@
 #include "ads/InterstitialAdUnit.h"
 #include "ads/LoadingScreenPopup.h"
 #include "ads/RewardedAdUnit.h"
+#include "core/Handed.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/tasks/Task.h"
 #include "engine/time/Time.h"
@@ -55,6 +56,15 @@ AdNetworksManager* AdUnit::caller() const {
     return c ? c->caller.Get() : nullptr;
 }
 
+engine::PrefsStore& AdUnit::prefs() const {
+    return core::Handed(_prefs, "AdUnit (never initialised)", "preference store");
+}
+
+LoadingScreenPopup* AdUnit::spinner() const {
+    auto* m = caller();
+    return m ? m->spinner() : nullptr;
+}
+
 void AdUnit::Log(const std::string& message) const {
     if (_isInitialized) {
         auto* m = caller();
@@ -88,17 +98,17 @@ std::string AdUnit::GetAdUnitPrefsIdentifier(const std::string& postfix) const {
 }
 
 int AdUnit::WriteTotal(const char* postfix, int value, const char* logWord, int runCounter) {
-    engine::PrefsStore::Current().SetInt(GetAdUnitPrefsIdentifier(postfix), value);
+    prefs().SetInt(GetAdUnitPrefsIdentifier(postfix), value);
     if (logWord) Log(std::string(logWord) + std::to_string(runCounter));
     return value;
 }
 
 int AdUnit::counterShowTotal() const {
-    return engine::PrefsStore::Current().GetInt(GetAdUnitPrefsIdentifier("show"), 0);
+    return prefs().GetInt(GetAdUnitPrefsIdentifier("show"), 0);
 }
 
 int AdUnit::counterClickTotal() const {
-    return engine::PrefsStore::Current().GetInt(GetAdUnitPrefsIdentifier("click"), 0);
+    return prefs().GetInt(GetAdUnitPrefsIdentifier("click"), 0);
 }
 
 void AdUnit::SetCounterShowTotal(int value) {
@@ -160,7 +170,7 @@ void AdUnit::ScheduleLoadOnInternet() {
 // ---- loading ---------------------------------------------------------------------------
 
 bool AdUnit::IsAdsAllowed() const {
-    auto* m = AdNetworksManager::instance();
+    auto* m = caller();
     return !m || m->IsAdsAllowed();
 }
 
@@ -173,8 +183,7 @@ bool AdUnit::isCanLoad() {
         Log("Already loaded");
         return false;
     }
-    if (_unitType == AdUnitType::interstitial &&
-        engine::PrefsStore::Current().GetInt(AdNetworksManager::ADS_ENABLED_KEY, 1) != 1) {
+    if (_unitType == AdUnitType::interstitial && prefs().GetInt(AdNetworksManager::ADS_ENABLED_KEY, 1) != 1) {
         Log("Not load! Ads disabled!");
         return false;
     }
@@ -222,7 +231,7 @@ void AdUnit::OnShowFailed() {
     ScheduleLoad(RETRY_FAILED_SECONDS);
     if (_unitType != AdUnitType::banner) {
         Log("####### HIDE ON FAILED");
-        if (auto* popup = LoadingScreenPopup::instance()) popup->Hide();
+        if (auto* popup = spinner()) popup->Hide();
     }
 }
 
@@ -231,7 +240,7 @@ void AdUnit::_OnClosed() {
     SetLoadStatus(LoadStatus::none);
     OnClosed.Invoke();
     if (_unitType != AdUnitType::banner)
-        if (auto* popup = LoadingScreenPopup::instance()) popup->Hide();
+        if (auto* popup = spinner()) popup->Hide();
     Load();
 }
 
@@ -245,6 +254,7 @@ void AdUnit::_OnAdsShowTrigger() {
 void AdUnit::Initialize(bool GDPRConsent, AdNetworksManager* owner) {
     if (!c) c.emplace();
     c->caller = owner;
+    if (owner) _prefs = &owner->prefs();
     if (identifier.empty()) {
         Log("No identifier on init. Skipping.");
         return;
@@ -262,7 +272,7 @@ void AdUnit::Initialize(bool GDPRConsent, AdNetworksManager* owner) {
 void AdUnit::Dispose() {
     Log("Unit Dispose");
     if (_loadStatus == LoadStatus::showing && _unitType != AdUnitType::banner)
-        if (auto* popup = LoadingScreenPopup::instance()) popup->Hide();
+        if (auto* popup = spinner()) popup->Hide();
     _loadStatus = LoadStatus::none;
     c.reset();
     _isInitialized = false;
@@ -282,7 +292,6 @@ bool AdUnit::IsLoaded() const {
 
 AdUnit* AdUnit::GetDefaultUnitSameType() const {
     auto* m = caller();
-    if (!m) m = AdNetworksManager::instance();
     if (!m) return nullptr;
     switch (_unitType) {
     case AdUnitType::banner:
@@ -309,8 +318,7 @@ void AdUnit::Show(bool isForced) {
         return;
     }
     Log(std::string("Show ") + StatusName(_loadStatus) + "  " + Num(engine::Time::time()));
-    if (_unitType == AdUnitType::interstitial &&
-        engine::PrefsStore::Current().GetInt(AdNetworksManager::ADS_ENABLED_KEY, 1) != 1) {
+    if (_unitType == AdUnitType::interstitial && prefs().GetInt(AdNetworksManager::ADS_ENABLED_KEY, 1) != 1) {
         Log("Ads is disabled!");
         return;
     }

@@ -16,10 +16,12 @@
 #include <string>
 
 class AdNetworksManager;
+class LoadingScreenPopup;
 
 namespace engine {
+class PrefsStore;
 class Task;
-}
+} // namespace engine
 
 namespace AdNetworks {
 
@@ -112,10 +114,16 @@ class AdUnit : public std::enable_shared_from_this<AdUnit> {
     std::function<void()> Guarded(std::function<void(AdUnit&)> action);
     std::uint64_t generation() const { return _generation; }
     int WriteTotal(const char* postfix, int value, const char* logWord, int runCounter);
+    // The owning manager's preference store (the counters and the ads switch), handed
+    // over by the first Initialize and kept after Dispose.
+    engine::PrefsStore& prefs() const;
+    // The owning manager's spinner, or nullptr.
+    LoadingScreenPopup* spinner() const;
 
     std::string _unitName;
     AdUnitType _unitType = AdUnitType::none;
     std::optional<CallerContainer> c;
+    engine::PrefsStore* _prefs = nullptr;
     bool _gdprConsent = false;
     bool _isInitialized = false;
     int _counterShow = 0;

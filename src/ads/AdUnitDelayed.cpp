@@ -9,7 +9,7 @@ void AdUnitDelayed::Initialize(bool GDPRConsent, AdNetworksManager* caller) {
 }
 
 void AdUnitDelayed::Show(bool isForced) {
-    LoadingScreenPopup* popup = LoadingScreenPopup::instance();
+    LoadingScreenPopup* popup = spinner();
     if (!popup) {
         AdUnit::Show(isForced);
         return;
@@ -34,7 +34,7 @@ void AdUnitDelayed::Show(bool isForced) {
 
 void AdUnitDelayed::_OnClosed() {
     Log("_Closed! (add cooldown) HideSpinner");
-    if (auto* popup = LoadingScreenPopup::instance()) popup->Hide();
+    if (auto* popup = spinner()) popup->Hide();
     AdsIntervals::OnAdsWatch();
     AdUnit::_OnClosed();
 }

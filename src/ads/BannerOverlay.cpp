@@ -18,6 +18,10 @@ float BannerOverlay::BannerHeight() {
     return engine::Screen::pixelsPerDp() * 160.0f / DPI_DIVISOR;
 }
 
+void BannerOverlay::SetManager(AdNetworksManager* manager) {
+    _manager = engine::Ref<AdNetworksManager>(manager);
+}
+
 void BannerOverlay::OnStart() {
     StartTask(BuildWhenReady());
 }
@@ -26,7 +30,7 @@ engine::Task BannerOverlay::BuildWhenReady() {
     co_await engine::NextFrame();
     co_await engine::NextFrame();
     while (true) {
-        auto* m = AdNetworksManager::instance();
+        auto* m = _manager.Get();
         if (m && m->isInitialized()) break;
         co_await engine::NextFrame();
     }
@@ -34,7 +38,7 @@ engine::Task BannerOverlay::BuildWhenReady() {
 }
 
 void BannerOverlay::Build() {
-    auto* m = AdNetworksManager::instance();
+    auto* m = _manager.Get();
     auto* banner = m ? m->GetBanner("") : nullptr;
     const bool top = banner && banner->adPosition == AdNetworks::BannerAdUnit::Position::Top;
     AdNetworksManager::Log("BannerOVerlay");
@@ -75,7 +79,7 @@ void BannerOverlay::OnFrame() {
     timer += engine::Time::deltaTime();
     if (timer < CHECK_SECONDS) return;
     timer = 0;
-    auto* m = AdNetworksManager::instance();
+    auto* m = _manager.Get();
     if (!_panel || !m) return;
     const bool visible = m->IsShowBannerOverlayAlways() ? true : m->IsBannerShowing();
     if (_panel->activeSelf() != visible) _panel->SetActive(visible);

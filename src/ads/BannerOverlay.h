@@ -5,6 +5,9 @@
 // and then, every 0.25 s of game time, shows while a banner shows (or always, when
 // the manager keeps the overlay on). It follows screen changes. Main thread only.
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+class AdNetworksManager;
 
 namespace engine::ui {
 class Image;
@@ -26,6 +29,8 @@ class BannerOverlay : public engine::ComponentT<BannerOverlay> {
     float timer = 0;
 
     bool isBuilt() const { return static_cast<bool>(_panel); }
+    // The manager whose banner the strip covers (the one that creates the overlay).
+    void SetManager(AdNetworksManager* manager);
 
     void OnStart() override;
     void OnFrame() override;
@@ -42,4 +47,5 @@ class BannerOverlay : public engine::ComponentT<BannerOverlay> {
     engine::Ref<engine::ui::Image> _image;
     engine::Ref<engine::ui::RectTransform> _strip;
     Layout _laidOut;
+    engine::Ref<AdNetworksManager> _manager;
 };

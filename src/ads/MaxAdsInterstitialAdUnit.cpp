@@ -63,7 +63,7 @@ void MaxAdsInterstitialAdUnit::_ShowAds() {
         // Ads became disallowed between the request and the hand-over: the unit goes
         // back to `none` and loads again (retrying while ads stay disallowed).
         Log("MaxInter NotAllowed");
-        if (auto* popup = LoadingScreenPopup::instance()) popup->Hide();
+        if (auto* popup = spinner()) popup->Hide();
         SetLoadStatus(LoadStatus::none);
         Load();
         return;

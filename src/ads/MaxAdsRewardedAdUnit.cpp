@@ -102,7 +102,7 @@ void MaxAdsRewardedAdUnit::_ShowAds() {
         // Ads became disallowed between the request and the hand-over: the result is
         // "no reward", the unit goes back to `none` and loads again.
         Log("MaxRewarded_ NotAllowed");
-        if (auto* popup = LoadingScreenPopup::instance()) popup->Hide();
+        if (auto* popup = spinner()) popup->Hide();
         SetLoadStatus(LoadStatus::none);
         InvokeAndClear(false);
         Load();

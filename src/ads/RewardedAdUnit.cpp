@@ -62,7 +62,7 @@ void RewardedAdUnit::Dispose() {
 }
 
 int RewardedAdUnit::counterRewardTotal() const {
-    return engine::PrefsStore::Current().GetInt(GetAdUnitPrefsIdentifier("rew"), 0);
+    return prefs().GetInt(GetAdUnitPrefsIdentifier("rew"), 0);
 }
 
 void RewardedAdUnit::SetCounterRewardTotal(int value) {

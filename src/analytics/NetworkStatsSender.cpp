@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/Url.h"
+#include "engine/os/Thread.h"
 #include "engine/platform/Platform.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/scene/Ref.h"
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 namespace {
 IProgressStats* g_currentProgressStats = nullptr;
@@ -318,7 +318,7 @@ void NetworkStatsSender::SettleBeforeExit(std::chrono::milliseconds limit) {
     while (!self->_inFlight.empty() && std::chrono::steady_clock::now() < end) {
         engine::DrainMainThreadQueue();
         if (self->_inFlight.empty()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        engine::os::SleepFor(std::chrono::milliseconds(2));
     }
     for (auto& [id, request] : self->_inFlight)
         request.cancel->Cancel();

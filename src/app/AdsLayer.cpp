@@ -283,11 +283,12 @@ void BuildSpinner(engine::Scene& s, const AdsLayerConfig& c) {
 
 } // namespace
 
-void BuildAdsLayer(engine::Scene& s, const AdsLayerConfig& c) {
+void BuildAdsLayer(engine::Scene& s, const AdsLayerConfig& c, engine::PrefsStore& prefs) {
     if (!s.FindAll<AdNetworksManager>().empty() || AdNetworksManager::instanceIfAny()) return;
     auto hold = s.HoldActivation();
     engine::SceneObject* host = s.CreateObject("AdNetworksManager");
     auto* manager = host->AddComponent<AdNetworksManager>();
+    manager->SetPrefs(prefs);
     manager->settingsDefault = c.record;
     manager->autoInitialize = c.autoInitialize;
     manager->isShowBannerOverlay = c.isShowBannerOverlay;
@@ -297,15 +298,17 @@ void BuildAdsLayer(engine::Scene& s, const AdsLayerConfig& c) {
     manager->_isNotReadyDebug = c.isNotReadyDebug;
     if (c.record && c.isNotReadyDebug) c.record->SetNotReadyDebug(true);
     if (c.chainEnabled && s.FindAll<AdNetworksManagerVpnInitializer>().empty()) {
-        s.CreateObject("AdNetworksManagerVpnInitializer")
-            ->AddComponent<AdNetworksManagerVpnInitializer>()
-            ->isAutoInitOnConditions = c.chainVpnAuto;
+        auto* vpn = s.CreateObject("AdNetworksManagerVpnInitializer")
+                        ->AddComponent<AdNetworksManagerVpnInitializer>();
+        vpn->isAutoInitOnConditions = c.chainVpnAuto;
+        vpn->SetManager(manager);
         s.CreateObject("AdNetworksGDPRInitializer")
             ->AddComponent<AdNetworksGDPRInitializer>()
             ->isAutoInitOnConditions = c.chainGdprAuto;
         auto* app = s.CreateObject("AdnetworksAppdependentInitializer")
                         ->AddComponent<AdnetworksAppdependentInitializer>();
         app->isAutoInitOnConditions = c.chainAppAuto;
+        app->SetManager(manager);
         app->_settingsNone = c.containerNone;
         app->_settingsTandril = c.containerTandril;
         app->_settingsPelora = c.containerPelora;
@@ -319,4 +322,11 @@ void BuildAdsLayer(engine::Scene& s, const AdsLayerConfig& c) {
         cap->isWipeKeyEnabled = c.capIsWipeKeyEnabled;
     }
     if (s.FindAll<LoadingScreenPopup>().empty()) BuildSpinner(s, c);
+    // The spinner the units show before a full-screen ad: the layer's own, or the one
+    // the scene already had.
+    for (auto* spinner : s.FindAll<LoadingScreenPopup>())
+        if (!spinner->gameObject()->isTemplate()) {
+            manager->SetSpinner(spinner);
+            break;
+        }
 }

@@ -14,8 +14,9 @@ class AdsSettings;
 }
 struct AdnetworksSettingContainer;
 namespace engine {
+class PrefsStore;
 class Scene;
-}
+} // namespace engine
 
 struct AdsLayerConfig {
     bool autoInitialize = false; // the initializer chain starts the manager
@@ -58,6 +59,7 @@ struct AdsLayerConfig {
 };
 
 // Builds the ads manager, the initializer chain that starts it, the show caps in front
-// of it and the spinner in `scene` unless an ads manager exists.
+// of it and the spinner in `scene` unless an ads manager exists. The manager keeps its
+// switch and its units' counters in `prefs`, which outlives it.
 // Called with the scene's activation held (the shell's composition).
-void BuildAdsLayer(engine::Scene& scene, const AdsLayerConfig& config);
+void BuildAdsLayer(engine::Scene& scene, const AdsLayerConfig& config, engine::PrefsStore& prefs);

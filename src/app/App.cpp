@@ -11,6 +11,7 @@
 #include "engine/Screen.h"
 #include "engine/io/ReadFile.h"
 #include "engine/net/HttpClient.h"
+#include "engine/os/Environment.h"
 #include "engine/platform/DataDirLock.h"
 #include "engine/platform/LogFiles.h"
 #include "engine/platform/Platform.h"
@@ -48,8 +49,7 @@ int Fail(const std::string& message) {
 }
 
 fs::path DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "zentrix";
-    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local" / "share" / "zentrix";
+    if (const fs::path home = engine::os::UserDataHome(); !home.empty()) return home / "zentrix";
     return fs::path(".zentrix");
 }
 
@@ -130,9 +130,8 @@ class SaveFailureNotice {
 };
 
 bool HasDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (d && *d) || (w && *w);
+    return !engine::os::EnvironmentValue("DISPLAY").empty() ||
+           !engine::os::EnvironmentValue("WAYLAND_DISPLAY").empty();
 }
 
 // The window's last place is kept with the player's data (window coordinates).
@@ -180,7 +179,9 @@ int RunZentrix(const std::vector<std::string>& args) {
     if (!settings) return Fail(error);
     Settings::SetCurrent(&*settings);
 
-    if (!ConfigureStandIns(*settings, error)) return Fail(error);
+    // The stand-ins are made here, before anything reaches them.
+    const StandInSet standIns = StandInSet::Process();
+    if (!ConfigureStandIns(standIns, *settings, error)) return Fail(error);
 
     fs::path dataDir = cl.dataDir.empty() ? DefaultDataDir() : fs::path(cl.dataDir);
     if (!PrepareDataDir(dataDir, error)) return Fail(error);
@@ -194,7 +195,7 @@ int RunZentrix(const std::vector<std::string>& args) {
         ~SystemClockAtExit() { engine::UtcClock::Install(nullptr); }
     } systemClockAtExit;
     if (headless) {
-        const auto start = cl.clockStart ? *cl.clockStart : std::chrono::system_clock::now();
+        const auto start = cl.clockStart ? *cl.clockStart : engine::UtcClock::SystemNow();
         engine::UtcClock::StartSimulated(start);
         engine::LogInfo("Clock: simulated UTC from " + engine::UtcClock::Format(start) +
                         (cl.clockStart ? " (--clock-start)" : " (the system time at start)"));
@@ -206,8 +207,8 @@ int RunZentrix(const std::vector<std::string>& args) {
         return Fail(error);
     }
 
-    if (!ConfigureAdvertisingId(*settings, dataDir, error)) return Fail(error);
-    ConfigureReports(dataDir);
+    if (!ConfigureAdvertisingId(standIns, *settings, dataDir, error)) return Fail(error);
+    ConfigureReports(standIns, dataDir);
     NetworkStatsSender::SetStoreFile(dataDir / ProgressReportQueue::FILE_NAME);
 
     engine::PrefsStore prefs;
@@ -250,7 +251,7 @@ int RunZentrix(const std::vector<std::string>& args) {
     config.seed = cl.seed ? *cl.seed : 1;
 
     ConfigureEngineServices(*settings, headless);
-    ConfigureStandInsForRun(headless);
+    ConfigureStandInsForRun(standIns, headless);
 
     int status = 0;
     {
@@ -294,7 +295,9 @@ int RunZentrix(const std::vector<std::string>& args) {
                 if (auto* b = engine::ui::EventSystem::FindActiveButton(name)) return b->screenCenter();
                 return std::nullopt;
             };
-            hooks.aimPoint = [](float degrees) { return Zentrix::Scripts::AimScreenPoint(degrees); };
+            hooks.aimPoint = [&eng](float degrees) {
+                return Zentrix::Scripts::AimScreenPoint(eng.scene(), degrees);
+            };
             engine::ScriptRunner runner(eng, hooks, std::cout);
             bool ok;
             if (cl.script == "-") {
@@ -339,7 +342,7 @@ int RunZentrix(const std::vector<std::string>& args) {
         engine::HttpClient::CloseAll();
         engine::HttpClient::Shutdown();
     }
-    ShutdownStandIns();
+    ShutdownStandIns(standIns);
     engine::HttpClient::Reopen();
     NetworkStatsSender::SetStoreFile({});
     // Leaving, a few seconds of waiting for a store another program holds are fine.

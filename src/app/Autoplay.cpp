@@ -1,4 +1,5 @@
 #include "app/Autoplay.h"
+#include "app/GameScene.h"
 
 #include "consent/VpnCheckerController.h"
 #include "engine/Log.h"
@@ -84,9 +85,9 @@ float PickupValue(RowObject::ObjectType type) {
     }
 }
 
-std::optional<Field> ReadField() {
-    auto* pointer = Pointer::instance;
-    auto* bounds = GameBounds::instance;
+std::optional<Field> ReadField(const GameParts& parts) {
+    auto* pointer = parts.pointer.Get();
+    auto* bounds = parts.bounds.Get();
     if (!pointer || !bounds) return std::nullopt;
     Field f;
     const Vector2 tl = bounds->topLeftCorner();
@@ -95,14 +96,13 @@ std::optional<Field> ReadField() {
     f.top = tl.y;
     f.origin = Vector2(pointer->transform().position());
     f.launchY = f.origin.y;
-    if (MainBall::instance)
-        if (auto* c =
-                MainBall::instance->gameObject()->GetComponentInChildren<engine::CircleCollider2D>(true))
+    if (parts.mainBall)
+        if (auto* c = parts.mainBall->gameObject()->GetComponentInChildren<engine::CircleCollider2D>(true))
             f.ballRadius = c->bounds().size.x * 0.5f;
-    if (ShootHandler::instance) f.balls = std::max(1, ShootHandler::instance->ammos);
+    if (parts.shooter) f.balls = std::max(1, parts.shooter->ammos);
     const float height = std::max(1.0f, f.top - f.launchY);
-    if (!RowsManager::instance) return f;
-    for (const auto& row : RowsManager::instance->rows) {
+    if (!parts.rows) return f;
+    for (const auto& row : parts.rows->rows) {
         if (!row) continue;
         for (const auto& ro : row->rowObjects) {
             if (!ro) continue;
@@ -252,12 +252,12 @@ double ThreadCpuMs() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-bool InGame() {
-    return GameManager::instance && GameManager::instance->gameState == GameManager::GameState::game;
+bool InGame(const GameParts& parts) {
+    return parts.game && parts.game->gameState == GameManager::GameState::game;
 }
 
-int BallsInFlight() {
-    return BallsContainer::instance ? BallsContainer::instance->childCount() : 0;
+int BallsInFlight(const GameParts& parts) {
+    return parts.balls ? parts.balls->childCount() : 0;
 }
 
 void Press(Vector2 p) {
@@ -304,12 +304,12 @@ bool ClickDialog(const Offered& offered) {
 
 // Screens that stop the game clock (the tutorial, the pause screen) are closed the way
 // a player closes them; true when one was open.
-bool CloseStoppingScreen() {
+bool CloseStoppingScreen(const GameParts& parts) {
     if (engine::Time::timeScale() > 0) return false;
     for (const char* name : {"TutorialCloseButton", "PauseCloseButton"})
         if (ClickButton(name)) return true;
     // A tutorial without its close button on screen (yet): close it directly.
-    if (auto* gui = GUIScripts::GUIManager::instance; gui && gui->tutorialGUI && gui->tutorialGUI->isOpen()) {
+    if (auto* gui = parts.gui.Get(); gui && gui->tutorialGUI && gui->tutorialGUI->isOpen()) {
         gui->tutorialGUI->Deactivate();
         return true;
     }
@@ -318,11 +318,12 @@ bool CloseStoppingScreen() {
 
 } // namespace
 
-std::optional<Vector2> AimScreenPoint(float degreesFromUp) {
-    if (!InGame() || BallsInFlight() > 0 || !Pointer::instance) return std::nullopt;
-    auto* cam = engine::Camera::main();
+std::optional<Vector2> AimScreenPoint(const engine::Scene& scene, float degreesFromUp) {
+    const GameParts* parts = GameParts::Of(scene);
+    if (!parts || !InGame(*parts) || BallsInFlight(*parts) > 0 || !parts->pointer) return std::nullopt;
+    auto* cam = parts->camera.Get();
     if (!cam) return std::nullopt;
-    const Vector2 origin(Pointer::instance->transform().position());
+    const Vector2 origin(parts->pointer->transform().position());
     const Vector2 d = Pointer::Direction(std::clamp(degreesFromUp, -89.0f, 89.0f));
     const Vector2 lo(cam->ScreenToWorldPoint({0, static_cast<float>(engine::Screen::height())}));
     const Vector2 hi(cam->ScreenToWorldPoint({static_cast<float>(engine::Screen::width()), 0}));
@@ -335,8 +336,9 @@ std::optional<Vector2> AimScreenPoint(float degreesFromUp) {
     return cam->WorldToScreenPoint(engine::Vector3(origin + d * reach));
 }
 
-std::optional<float> ChooseAim() {
-    auto field = ReadField();
+std::optional<float> ChooseAim(const engine::Scene& scene) {
+    const GameParts* parts = GameParts::Of(scene);
+    auto field = parts ? ReadField(*parts) : std::nullopt;
     if (!field) return std::nullopt;
     float bestAngle = 0, bestScore = -1;
     for (int a = 0; a <= 2 * static_cast<int>(AIM_LIMIT); ++a) {
@@ -368,6 +370,9 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out, AutoplayTi
     double volleyStart = -1, longestVolley = 0;
     bool gameRunning = false, stuck = false;
 
+    // The loaded game scene's parts, looked up again when a scene load replaced them.
+    engine::Ref<GameParts> parts;
+
     auto step = [&] {
         if (timing) {
             const Clock::time_point t0 = Clock::now();
@@ -382,7 +387,7 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out, AutoplayTi
     auto finishGame = [&] {
         const double cpu = ThreadCpuMs() - cpuStart;
         nlohmann::ordered_json line;
-        line["score"] = ScoreHandler::instance ? ScoreHandler::instance->score() : 0;
+        line["score"] = parts && parts->score ? parts->score->score() : 0;
         line["turns"] = turns;
         line["maxBalls"] = maxBalls;
         line["frames"] = frames;
@@ -413,7 +418,8 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out, AutoplayTi
     constexpr int CONTINUE_PATIENCE_FRAMES = 60 * 60;
     int continueWait = 0;
     while (!engine.quitRequested() && (games <= 0 || played < games)) {
-        auto* gm = GameManager::instance;
+        if (!parts) parts = GameParts::Of(engine.scene());
+        GameManager* gm = parts ? parts->game.Get() : nullptr;
         if (!gm) {
             step();
             continue;
@@ -439,13 +445,13 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out, AutoplayTi
         }
         if ((scanButtons &&
              (ClickDialog(offered) || Click(engine::ui::EventSystem::FindOffered(offered, "Ad/Close")))) ||
-            CloseStoppingScreen()) {
+            CloseStoppingScreen(*parts)) {
             step();
             continue;
         }
         // The continue offer is taken whenever it shows (so soak runs cover that
         // path): the game goes on after the video, as the same game.
-        if (auto* chance = OneMoreChanceController::instanceIfAny(); chance && chance->isPanelShown()) {
+        if (auto* chance = parts->chance.Get(); chance && chance->isPanelShown()) {
             if (ClickButton("OneMoreChanceButton")) continueWait = CONTINUE_PATIENCE_FRAMES;
             step();
             continue;
@@ -482,9 +488,8 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out, AutoplayTi
         }
         navigating = 0;
         if (!gameRunning) startGame();
-        if (ShootHandler::instance) maxBalls = std::max(maxBalls, ShootHandler::instance->ammos);
-        const bool inFlight =
-            BallsInFlight() > 0 || (ShootHandler::instance && ShootHandler::instance->isShooting);
+        if (parts->shooter) maxBalls = std::max(maxBalls, parts->shooter->ammos);
+        const bool inFlight = BallsInFlight(*parts) > 0 || (parts->shooter && parts->shooter->isShooting);
         if (inFlight) {
             idle = 0;
             if (volleyStart < 0) volleyStart = engine::Time::timeAsDouble();
@@ -505,16 +510,16 @@ int RunAutoplay(engine::Engine& engine, int games, std::ostream& out, AutoplayTi
             continue;
         }
         volleyStart = -1;
-        const bool settled = gm->gameState == GameManager::GameState::game && RowsManager::instance &&
-                             !RowsManager::instance->isScrollingRows && MainBall::instance &&
-                             MainBall::instance->gameObject()->activeInHierarchy();
+        const bool settled = gm->gameState == GameManager::GameState::game && parts->rows &&
+                             !parts->rows->isScrollingRows && parts->mainBall &&
+                             parts->mainBall->gameObject()->activeInHierarchy();
         idle = settled ? idle + 1 : 0;
         if (idle < IDLE_FRAMES_BEFORE_AIM) {
             step();
             continue;
         }
-        auto angle = ChooseAim();
-        auto point = angle ? AimScreenPoint(*angle) : std::nullopt;
+        auto angle = ChooseAim(engine.scene());
+        auto point = angle ? AimScreenPoint(engine.scene(), *angle) : std::nullopt;
         if (!point) {
             step();
             continue;

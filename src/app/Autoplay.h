@@ -16,7 +16,8 @@
 
 namespace engine {
 class Engine;
-}
+class Scene;
+} // namespace engine
 
 namespace Zentrix::Scripts {
 
@@ -27,6 +28,7 @@ constexpr int MAX_GATE_REFUSALS = 5;
 constexpr int EXIT_GATE_REFUSED = 4;
 
 // Plays `games` games (0: until the engine is asked to quit) on the loaded game scene
+// (what it reads of the game: the scene's GameParts)
 // and writes one JSON line per finished game to `out`: score, turns, maxBalls, frames,
 // cpuMsPerFrame (main-thread CPU time per frame) and longestVolleySeconds. Returns the
 // exit status: 0, 1 when a volley did not end within the bot's patience (logged;
@@ -39,13 +41,13 @@ struct AutoplayTiming {
 };
 int RunAutoplay(engine::Engine& engine, int games, std::ostream& out, AutoplayTiming* timing = nullptr);
 
-// Screen pixel point above the launch point at `degreesFromUp` from straight up
-// (positive = left), kept on screen; nullopt unless a game is in state `game` with no
-// ball in flight. Main thread.
-std::optional<engine::Vector2> AimScreenPoint(float degreesFromUp);
+// Screen pixel point above the launch point of the game scene in `scene` at
+// `degreesFromUp` from straight up (positive = left), kept on screen; nullopt unless a
+// game is in state `game` with no ball in flight. Main thread.
+std::optional<engine::Vector2> AimScreenPoint(const engine::Scene& scene, float degreesFromUp);
 
-// The angle, in degrees from straight up, the bot would shoot at now; nullopt when
-// there is nothing to aim from. Main thread.
-std::optional<float> ChooseAim();
+// The angle, in degrees from straight up, the bot would shoot at now in the game scene
+// in `scene`; nullopt when there is nothing to aim from. Main thread.
+std::optional<float> ChooseAim(const engine::Scene& scene);
 
 } // namespace Zentrix::Scripts

@@ -3,6 +3,7 @@
 #include "app/ScreensBuilder.h"
 #include "app/ShopBuilder.h"
 
+#include "app/SceneNeeds.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
 #include "engine/Log.h"
@@ -35,6 +36,7 @@
 #include "game/session/GameBounds.h"
 #include "game/session/GameManager.h"
 #include "game/session/GameOverBound.h"
+#include "game/session/OneMoreChanceController.h"
 #include "game/session/Tag.h"
 #include "game/shooting/AimGuide.h"
 #include "game/shooting/Arrow.h"
@@ -329,10 +331,10 @@ SceneObject* BallTemplate(engine::Scene& s, SceneObject* mainBall, const GameSce
 }
 
 // The launch point with its arrow and dotted help line (both grow out of it).
-void BuildPointer(engine::Scene& s, const GameSceneConfig& c) {
+Pointer* BuildPointer(engine::Scene& s, const GameSceneConfig& c) {
     SceneObject* pointer = s.CreateObject("Pointer");
     pointer->transform.SetPosition({0, c.launchY});
-    pointer->AddComponent<Pointer>();
+    auto* launchPoint = pointer->AddComponent<Pointer>();
 
     SceneObject* arrow = s.CreateObject("Arrow", pointer);
     arrow->AddComponent<Arrow>();
@@ -361,11 +363,12 @@ void BuildPointer(engine::Scene& s, const GameSceneConfig& c) {
         d->color = col;
         d->sortingOrder = 6;
     }
+    return launchPoint;
 }
 
 // The figure at the launch point: a launcher ring, the waiting ball (the template every
 // fired ball is copied from) and the ball counter below it. Returns the ball's collider.
-engine::Collider* BuildCharacter(engine::Scene& s, const GameSceneConfig& c) {
+engine::Collider* BuildCharacter(engine::Scene& s, const GameSceneConfig& c, GameParts& parts) {
     SceneObject* character = s.CreateObject("Character");
     character->transform.SetPosition({0, c.launchY});
     character->AddComponent<Character>();
@@ -375,7 +378,7 @@ engine::Collider* BuildCharacter(engine::Scene& s, const GameSceneConfig& c) {
     ring->thickness = 0.035f;
 
     SceneObject* mainBall = s.CreateObject("MainBall", character);
-    mainBall->AddComponent<MainBall>();
+    parts.mainBall = mainBall->AddComponent<MainBall>();
     engine::Collider* ballCollider =
         BallTemplate(s, mainBall, c)->GetComponentInChildren<engine::Collider>(true);
 
@@ -449,12 +452,13 @@ engine::ui::Button* BuildControls(engine::Scene& s, const GameSceneConfig& c) {
     return ff;
 }
 
-void BuildShooting(engine::Scene& s, const GameSceneConfig& c) {
-    BuildPointer(s, c);
-    BuildAimGuide(s, c, BuildCharacter(s, c));
-    s.CreateObject("BallsContainer")->AddComponent<BallsContainer>();
+void BuildShooting(engine::Scene& s, const GameSceneConfig& c, GameParts& parts) {
+    parts.pointer = BuildPointer(s, c);
+    BuildAimGuide(s, c, BuildCharacter(s, c, parts));
+    parts.balls = s.CreateObject("BallsContainer")->AddComponent<BallsContainer>();
     auto* fastForward = BuildControls(s, c);
     auto* shooter = s.CreateObject("ShootHandler")->AddComponent<ShootHandler>();
+    parts.shooter = shooter;
     shooter->shootRatio = c.shootRatio;
     shooter->_fastForvardTrigger = fastForward;
     s.CreateObject("StuckFixer")->AddComponent<StuckFixer>()->maxOnlyBoundHits = c.maxOnlyBoundHits;
@@ -468,30 +472,33 @@ void BuildShooting(engine::Scene& s, const GameSceneConfig& c) {
 
 class GameAutoStart : public engine::ComponentT<GameAutoStart> {
   public:
+    engine::Ref<GameManager> game;
+
     void OnStart() override { StartTask(Run()); }
 
   private:
     engine::Task Run() {
         // One frame, so that a saved game restored at start has set the state first.
         co_await engine::NextFrame();
-        if (GameManager::instance && GameManager::instance->gameState == GameManager::GameState::menu)
-            GameManager::instance->StartGame();
+        if (game && game->gameState == GameManager::GameState::menu) game->StartGame();
     }
 };
 
 // ---- state line -------------------------------------------------------------------
 
 void ReportState(nlohmann::ordered_json& state) {
-    if (!GameManager::instance) return;
-    state["gameState"] = GameManager::GameStateName(GameManager::instance->gameState);
-    if (auto* score = ScoreHandler::instance) {
+    const engine::Scene* scene = engine::Scene::Current();
+    const GameParts* parts = scene ? GameParts::Of(*scene) : nullptr;
+    if (!parts || !parts->game) return;
+    state["gameState"] = GameManager::GameStateName(parts->game->gameState);
+    if (auto* score = parts->score.Get()) {
         state["score"] = score->score();
         state["highScore"] = score->highScore();
         state["lifeTimeScore"] = score->lifeTimeScore();
         state["coins"] = score->specialPoints();
     }
     auto rows = nlohmann::ordered_json::array();
-    if (auto* rm = RowsManager::instance)
+    if (auto* rm = parts->rows.Get())
         for (auto& row : rm->rows) {
             if (!row) continue;
             nlohmann::ordered_json r;
@@ -512,15 +519,15 @@ void ReportState(nlohmann::ordered_json& state) {
         }
     state["rows"] = std::move(rows);
     // Rows still moving down: the turn has not completed (nor been committed) yet.
-    state["rowsMoving"] = RowsManager::instance && RowsManager::instance->isScrollingRows;
-    if (auto* shooter = ShootHandler::instance) {
+    state["rowsMoving"] = parts->rows && parts->rows->isScrollingRows;
+    if (auto* shooter = parts->shooter.Get()) {
         state["ammos"] = shooter->ammos;
         state["isShooting"] = shooter->isShooting;
         state["fastForward"] = shooter->isSpeedUp();
     }
-    state["ballsInFlight"] = BallsContainer::instance ? BallsContainer::instance->childCount() : 0;
-    if (auto* pointer = Pointer::instance) state["pointerX"] = pointer->transform().position().x;
-    auto* save = SaveStateController::instance();
+    state["ballsInFlight"] = parts->balls ? parts->balls->childCount() : 0;
+    if (auto* pointer = parts->pointer.Get()) state["pointerX"] = pointer->transform().position().x;
+    auto* save = parts->save.Get();
     state["save"] = {{"held", save && !save->json.empty()}, {"stored", save && save->IsSaveAvailable()}};
 }
 
@@ -593,18 +600,22 @@ namespace {
 
 // The playfield: camera, walls, game-over area, the game's managers, the templates,
 // the shooting side and the screen manager.
-void BuildPlayfield(engine::Scene& s, const GameSceneConfig& c) {
-
+void BuildPlayfield(engine::Scene& s, const GameSceneConfig& c, GameParts& parts) {
     SceneObject* cameraObject = s.CreateObject("Main Camera");
     cameraObject->transform.SetPosition({0, 0, -10});
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->orthographicSize = c.orthographicSize;
     camera->background = c.background;
+    parts.camera = camera;
 
-    s.CreateObject("GameManager")->AddComponent<GameManager>();
-    s.CreateObject("ScoreHandler")->AddComponent<ScoreHandler>();
-    s.CreateObject("SaveStateController")->AddComponent<SaveStateController>();
-    s.CreateObject("SoundsManager")->AddComponent<SoundsManager>();
+    parts.game = s.CreateObject("GameManager")->AddComponent<GameManager>();
+    parts.score = s.CreateObject("ScoreHandler")->AddComponent<ScoreHandler>();
+    auto* save = s.CreateObject("SaveStateController")->AddComponent<SaveStateController>();
+    // A controller kept from an earlier game scene stays the one (this copy goes when
+    // the scene activates): it is handed this scene's parts.
+    SaveStateController* kept = SaveStateController::instanceIfAny();
+    parts.save = kept ? kept : save;
+    parts.sounds = s.CreateObject("SoundsManager")->AddComponent<SoundsManager>();
 
     // Walls: the inner faces frame innerWidth; the ceiling's lower face and the bottom
     // wall's top face are the ball limits.
@@ -616,6 +627,7 @@ void BuildPlayfield(engine::Scene& s, const GameSceneConfig& c) {
     SceneObject* boundsObject = s.CreateObject("GameBounds");
     boundsObject->AddComponent<Tag>(Tag::GAME_BOUNDS);
     auto* bounds = boundsObject->AddComponent<GameBounds>();
+    parts.bounds = bounds;
     bounds->leftBound =
         Wall(s, boundsObject, "LeftBound", {-half - th * 0.5f, midY}, {th, sideHeight}, c.wallColor);
     bounds->rightBound =
@@ -636,7 +648,7 @@ void BuildPlayfield(engine::Scene& s, const GameSceneConfig& c) {
     auto* area = gameOver->AddComponent<engine::BoxCollider2D>();
     area->isTrigger = true;
     area->size = {c.innerWidth, c.gameOverLine - c.bottomWallTopFace};
-    gameOver->AddComponent<GameOverBound>();
+    gameOver->AddComponent<GameOverBound>()->game = parts.game;
     auto* line =
         Picture(s, gameOver, "Line", engine::Shape::box, {c.innerWidth, 0.02f}, Color(1, 1, 1, 0.12f), -4);
     line->gameObject()->transform.SetLocalPosition({0, (c.gameOverLine - c.bottomWallTopFace) * 0.5f});
@@ -650,11 +662,12 @@ void BuildPlayfield(engine::Scene& s, const GameSceneConfig& c) {
     colors->brickColorOnMaxDoubleLife = c.doubleGradient.front().color;
     colors->brickColorOnMinDoubleLife = c.doubleGradient.back().color;
 
-    s.CreateObject("GraphicEffectsContainer")->AddComponent<GraphicEffectsContainer>();
+    parts.effects = s.CreateObject("GraphicEffectsContainer")->AddComponent<GraphicEffectsContainer>();
 
     Templates t = MakeTemplates(s, c);
-    s.CreateObject("RowsManager")->AddComponent<RowsManager>();
+    parts.rows = s.CreateObject("RowsManager")->AddComponent<RowsManager>();
     auto* gen = s.CreateObject("RowsGenerator")->AddComponent<RowsGenerator>();
+    parts.generator = gen;
     gen->numberOfBrickPerRow = c.columns;
     gen->spaceBetweenEachBrick = c.gap;
     gen->rowPrefab = t.row;
@@ -671,14 +684,54 @@ void BuildPlayfield(engine::Scene& s, const GameSceneConfig& c) {
     for (const auto& [kind, tmpl] : t.byKind)
         gen->prefabs.push_back({kind, tmpl});
 
-    BuildShooting(s, c);
+    BuildShooting(s, c, parts);
 
     SceneObject* gui = s.CreateObject("GUIManager");
     auto* guiManager = gui->AddComponent<GUIScripts::GUIManager>();
     guiManager->tutorialGUI = s.CreateObject("TutorialGUI", gui)->AddComponent<GUIScripts::TutorialGUI>();
+    parts.gui = guiManager;
 
-    if (g_autoStart) s.CreateObject("GameAutoStart")->AddComponent<GameAutoStart>();
+    if (g_autoStart) s.CreateObject("GameAutoStart")->AddComponent<GameAutoStart>()->game = parts.game;
     WirePlayfield(s);
+}
+
+// Hands each of the game's components the parts it works with. The save controller
+// may be one kept from an earlier game scene: it is handed this scene's parts, and
+// the store of this run.
+void HandOver(const GameParts& p) {
+    if (GameManager* gm = p.game.Get()) {
+        gm->score = p.score;
+        gm->rows = p.rows;
+        gm->shooter = p.shooter;
+        gm->balls = p.balls;
+        gm->effects = p.effects;
+        gm->mainBall = p.mainBall;
+        gm->save = p.save;
+        gm->chance = p.chance;
+    }
+    if (SaveStateController* save = p.save.Get()) {
+        save->store = &engine::PrefsStore::Current();
+        save->score = p.score;
+        save->shooter = p.shooter;
+        save->pointer = p.pointer;
+        save->rows = p.rows;
+        save->generator = p.generator;
+        save->shop = p.shop;
+        save->game = p.game;
+    }
+    // The playfield's own parts are made above; these come from the shop's and the
+    // screens' builders.
+    std::string missing;
+    const std::pair<const char*, bool> needed[] = {
+        {"the shop", static_cast<bool>(p.shop)},
+        {"the continue offer", static_cast<bool>(p.chance)},
+        {"the screen manager", static_cast<bool>(p.gui)},
+    };
+    for (const auto& [what, there] : needed)
+        if (!there) missing += std::string(missing.empty() ? "" : ", ") + what;
+    if (!missing.empty())
+        engine::LogError("GameScene: the game scene was built without " + missing +
+                         "; the game goes on without them");
 }
 
 // Screen fitting: the view widens on screens narrower than 9:16 (one scaler for the
@@ -688,32 +741,40 @@ void BuildFitting(engine::Scene& s, const GameSceneConfig& c) {
     s.CreateObject("ScreenScaler")->AddComponent<ScreenScaler>();
     SceneObject* bottom = s.CreateObject("PlayfieldBottom");
     bottom->transform.SetPosition({0, c.bottomWallTopFace - c.wallThickness});
-    for (auto* setter : s.FindAll<FastForwardButtonPosSetter>())
+    auto* camera = SceneNeeds<engine::Camera>(s, "Camera", "BuildFitting");
+    for (auto* setter : s.FindAll<FastForwardButtonPosSetter>()) {
         setter->posBottom = bottom;
+        setter->camera = camera;
+    }
 }
 
 // Every button of the scene clicks (templates too, so that their copies do).
-void AddButtonSounds(engine::Scene& s) {
+void AddButtonSounds(engine::Scene& s, const engine::Ref<SoundsManager>& sounds) {
     for (auto* button : s.FindAll<engine::ui::Button>())
-        button->onClick.AddListener([] {
-            if (SoundsManager::instance) SoundsManager::instance->PlayButtonAudio();
+        button->onClick.AddListener([sounds] {
+            if (sounds) sounds->PlayButtonAudio();
         });
 }
 
 } // namespace
 
+GameParts* GameParts::Of(const engine::Scene& scene) {
+    return scene.FindFirst<GameParts>();
+}
+
 void BuildGameScene(engine::Scene& s, const GameSceneConfig& c) {
     auto hold = s.HoldActivation();
-    BuildPlayfield(s, c);
+    GameParts& parts = *s.CreateObject("GameParts")->AddComponent<GameParts>();
+    BuildPlayfield(s, c, parts);
     // The shop and the screens sit on top of the playfield; both need the GUIManager
     // the playfield made.
     ShopConfig shop = ShopConfig::Load(ShopConfig::DefaultFile());
     shop.ballSize = 2 * c.ballRadius;
-    auto managers = s.FindAll<GUIScripts::GUIManager>();
-    BuildShop(s, shop, managers.empty() ? nullptr : managers.front());
-    BuildScreens(s);
+    parts.shop = BuildShop(s, shop, parts.gui.Get()).handler;
+    parts.chance = BuildScreens(s);
+    HandOver(parts);
     BuildFitting(s, c);
-    AddButtonSounds(s);
+    AddButtonSounds(s, parts.sounds);
 }
 
 void RegisterGameScene() {

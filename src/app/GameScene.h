@@ -3,13 +3,19 @@
 // managers, the row and row-object templates and the spawn table. Its tuning comes
 // from data/game.json; which objects and components it holds is code.
 #include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace engine {
+class Camera;
 class Scene;
+} // namespace engine
+namespace Zentrix::Scripts::GUIScripts {
+class GUIManager;
 }
 
 namespace Zentrix::Scripts {
@@ -78,10 +84,53 @@ struct GameSceneConfig {
     static std::filesystem::path DefaultFile();
 };
 
+class BallsContainer;
+class GameBounds;
+class GameManager;
+class GraphicEffectsContainer;
+class MainBall;
+class OneMoreChanceController;
+class Pointer;
+class RowsGenerator;
+class RowsManager;
+class SaveStateController;
+class ScoreHandler;
+class ShootHandler;
+class ShopHandler;
+class SoundsManager;
+
+// The parts of a built game scene, as BuildGameScene handed them to each other: one
+// per game scene (on the object "GameParts"), for what reads the game from outside
+// it (the state line, the bot). The save controller and the continue offer are the
+// persistent ones the scene was handed. Main thread only.
+class GameParts : public engine::ComponentT<GameParts> {
+  public:
+    engine::Ref<GameManager> game;
+    engine::Ref<ScoreHandler> score;
+    engine::Ref<RowsManager> rows;
+    engine::Ref<RowsGenerator> generator;
+    engine::Ref<ShootHandler> shooter;
+    engine::Ref<BallsContainer> balls;
+    engine::Ref<GraphicEffectsContainer> effects;
+    engine::Ref<MainBall> mainBall;
+    engine::Ref<Pointer> pointer;
+    engine::Ref<GameBounds> bounds;
+    engine::Ref<engine::Camera> camera;
+    engine::Ref<SoundsManager> sounds;
+    engine::Ref<GUIScripts::GUIManager> gui;
+    engine::Ref<ShopHandler> shop;
+    engine::Ref<SaveStateController> save;
+    engine::Ref<OneMoreChanceController> chance;
+
+    // The game scene's parts in `scene`, or nullptr when it holds no game scene.
+    static GameParts* Of(const engine::Scene& scene);
+};
+
 // Builds the whole game scene "Game" into `scene` (empty or freshly cleared): the
 // playfield with `config`, the shop (data/skins.json), the screens, screen fitting and
 // the button sounds. The program and the tests build it here (the program adds the
-// shell's managers, Shell::Compose).
+// shell's managers, Shell::Compose). Each component is handed the parts it works with
+// here; one the scene lacks is named in an error at build time.
 void BuildGameScene(engine::Scene& scene, const GameSceneConfig& config);
 
 // Registers the scene "Game" (tuning read from data/game.json at each load) and the

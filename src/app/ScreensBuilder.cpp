@@ -1,12 +1,18 @@
 #include "app/ScreensBuilder.h"
 
+#include "app/SceneNeeds.h"
 #include "app/Settings.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Ui.h"
+#include "game/progress/SaveStateController.h"
 #include "game/progress/ScoreHandler.h"
+#include "game/progress/ShopHandler.h"
+#include "game/session/GameManager.h"
 #include "game/session/OneMoreChanceController.h"
+#include "game/shooting/Arrow.h"
+#include "game/shooting/ShootHandler.h"
 #include "prompts/QvFacebookLoginButton.h"
 #include "ui/GUIManager.h"
 #include "ui/MainMenuGUI.h"
@@ -90,6 +96,18 @@ Color WithAlpha(Color c, float a) {
 Color Darker(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
+
+// The game's objects the screens work with, found once per build (SceneNeeds.h).
+struct Peers {
+    GUIManager* gui = nullptr;
+    GameManager* game = nullptr;
+    ScoreHandler* score = nullptr;
+    ShootHandler* shooter = nullptr;
+    Arrow* arrow = nullptr;
+    SaveStateController* save = nullptr;
+    // Optional: a scene without the shop still has working screens.
+    ShopHandler* shop = nullptr;
+};
 
 // Sort orders: over the game's own controls (10) only where a screen must cover them.
 constexpr int IN_GAME_ORDER = 5;
@@ -392,12 +410,12 @@ void Animate(SceneObject* element, Motion in, float delay = 0, Motion out = Moti
 
 // The coin balance at the right of a top bar: a pill with the coin and the total,
 // which follows every change of the coins at once.
-void CoinPill(SceneObject* bar) {
+void CoinPill(SceneObject* bar, const Peers& peers) {
     SceneObject* coins = Box(bar, "Coins", {260, 88}, {-28 - 130, 0}, {1, 0.5f})->gameObject();
     Picture(coins, "Pill", {260, 88}, {0, 0}, CHIP, Shape::roundedBox, 44);
     DrawIcon(coins, Icon::coin, 60, {-130 + 16 + 30, 0}, GOLD);
     Text* coinText = Label(coins, "CoinText", "0", 44, {164, 64}, {34, 0}, INK);
-    coinText->gameObject()->AddComponent<GUIScripts::CoinText>();
+    coinText->gameObject()->AddComponent<GUIScripts::CoinText>()->score = peers.score;
 }
 
 // The mark of a button that plays a rewarded video, for buttons whose face is an
@@ -436,9 +454,13 @@ SceneObject* BrickRow(SceneObject* parent, const std::string& name, int count, f
 
 // ---- screens -----------------------------------------------------------------------
 
-GUIScripts::InGameGUI* BuildInGame(engine::Scene& s) {
+GUIScripts::InGameGUI* BuildInGame(engine::Scene& s, const Peers& peers) {
     Screen sc = MakeScreen(s, "InGameGUI", IN_GAME_ORDER);
     auto* gui = sc.root->AddComponent<GUIScripts::InGameGUI>();
+    gui->gui = peers.gui;
+    gui->game = peers.game;
+    gui->shooter = peers.shooter;
+    gui->save = peers.save;
 
     RectTransform* bar = Box(sc.content, "TopBar", {0, BAR_HEIGHT}, {0, -BAR_HEIGHT * 0.5f}, {0.5f, 1});
     bar->SetAnchors({0, 1}, {1, 1});
@@ -454,11 +476,13 @@ GUIScripts::InGameGUI* BuildInGame(engine::Scene& s) {
 
     SceneObject* score = Box(b, "Score", {340, BAR_HEIGHT}, {0, 0})->gameObject();
     Text* scoreText = Label(score, "ScoreText", "0", 92, {340, 100}, {0, 22}, INK);
-    scoreText->gameObject()->AddComponent<GUIScripts::ScoreText>();
+    scoreText->gameObject()->AddComponent<GUIScripts::ScoreText>()->score = peers.score;
     Text* best = Label(score, "HighScoreText", "BEST 0", 34, {340, 44}, {0, -50}, MUTED);
-    best->gameObject()->AddComponent<GUIScripts::HighScoreText>()->format = "BEST {0}";
+    auto* bestText = best->gameObject()->AddComponent<GUIScripts::HighScoreText>();
+    bestText->format = "BEST {0}";
+    bestText->score = peers.score;
 
-    CoinPill(b);
+    CoinPill(b, peers);
 
     ButtonLook undoLook{VIOLET, DARK_INK, Icon::undo, 40};
     Button* undo =
@@ -468,10 +492,11 @@ GUIScripts::InGameGUI* BuildInGame(engine::Scene& s) {
 
     // The first-game hint above the launch point; it goes with the first shot.
     SceneObject* hint = Box(sc.content, "Hint", {900, 80}, {0, -520})->gameObject();
-    hint->AddComponent<GUIScripts::TutorialElements>();
+    hint->AddComponent<GUIScripts::TutorialElements>()->shooter = peers.shooter;
     Label(hint, "Text", "DRAG TO AIM, RELEASE TO SHOOT", 40, {900, 70}, {0, 0}, WithAlpha(MUTED, 0.9f))
         ->gameObject()
-        ->AddComponent<GUIScripts::AimHintFader>();
+        ->AddComponent<GUIScripts::AimHintFader>()
+        ->arrow = peers.arrow;
 
     Animate(b, Motion::fromTop, 0, Motion::fromTop);
     Animate(hint, Motion::fade, 0.3f);
@@ -484,9 +509,11 @@ GUIScripts::InGameGUI* BuildInGame(engine::Scene& s) {
     return gui;
 }
 
-GUIScripts::MainMenuGUI* BuildMainMenu(engine::Scene& s, const std::string& storeAddress) {
+GUIScripts::MainMenuGUI* BuildMainMenu(engine::Scene& s, const std::string& storeAddress,
+                                       const Peers& peers) {
     Screen sc = MakeScreen(s, "MainMenuGUI", MAIN_MENU_ORDER);
     auto* menu = sc.root->AddComponent<GUIScripts::MainMenuGUI>();
+    menu->gui = peers.gui;
 
     // The backdrop leaves the in-game bar (best score and coins) in view.
     RectTransform* back = engine::ui::UiFactory::CreateStretched(sc.content, "Backdrop");
@@ -545,6 +572,10 @@ GUIScripts::MainMenuGUI* BuildMainMenu(engine::Scene& s, const std::string& stor
     Animate(social, Motion::fromBottom, 0.25f, Motion::fromBottom);
 
     auto* playButton = play->gameObject()->AddComponent<GUIScripts::PlayButton>();
+    playButton->game = peers.game;
+    playButton->menu = menu;
+    playButton->gui = peers.gui;
+    playButton->shop = peers.shop;
     Bind(play, playButton, &GUIScripts::PlayButton::OnClick);
     Bind(shop, menu, &GUIScripts::MainMenuGUI::OnShopButtonClick);
     auto* rateButton = rate->gameObject()->AddComponent<GUIScripts::RateButton>();
@@ -554,7 +585,7 @@ GUIScripts::MainMenuGUI* BuildMainMenu(engine::Scene& s, const std::string& stor
     return menu;
 }
 
-GUIScripts::PauseGUI* BuildPause(engine::Scene& s) {
+GUIScripts::PauseGUI* BuildPause(engine::Scene& s, const Peers& peers) {
     Screen sc = MakeScreen(s, "PauseGUI", PAUSE_ORDER, Color(0.02f, 0.02f, 0.05f, 0.74f));
     auto* pause = sc.root->AddComponent<GUIScripts::PauseGUI>();
     // The game is frozen while the screen is open: it appears on real time.
@@ -577,6 +608,8 @@ GUIScripts::PauseGUI* BuildPause(engine::Scene& s) {
     Bind(resume, pause, &GUIScripts::PauseGUI::OnCloseButtonClick);
     auto* reload = sc.root->AddComponent<GUIScripts::ReloadButton>();
     reload->_panelGui = sc.root;
+    reload->game = peers.game;
+    reload->save = peers.save;
     Bind(restart, reload, &GUIScripts::ReloadButton::OnClick);
     Bind(home, reload, &GUIScripts::ReloadButton::OnClickHome);
     sc.root->AddComponent<fx::GUICanvas>()->secondsToWaitBeforeDeactivating = 0.3f;
@@ -642,9 +675,11 @@ GUIScripts::TutorialGUI* BuildTutorial(engine::Scene& s) {
     return tutorial;
 }
 
-GUIScripts::GameOverGUI* BuildGameOver(engine::Scene& s) {
+GUIScripts::GameOverGUI* BuildGameOver(engine::Scene& s, const Peers& peers) {
     Screen sc = MakeScreen(s, "GameOverGUI", GAME_OVER_ORDER, BACKGROUND);
     auto* over = sc.root->AddComponent<GUIScripts::GameOverGUI>();
+    over->score = peers.score;
+    over->gui = peers.gui;
     Animate(sc.backdrop->gameObject(), Motion::fade);
 
     SceneObject* title =
@@ -664,17 +699,15 @@ GUIScripts::GameOverGUI* BuildGameOver(engine::Scene& s) {
     ribbon->gameObject()->SetActive(false);
     auto* badge = sc.root->AddComponent<GUIScripts::NewBestBadge>();
     badge->badge = ribbon->gameObject();
-    if (auto scores = s.FindAll<ScoreHandler>(); !scores.empty())
-        scores.front()->OnScoredHighscore.Add(
-            [ref = engine::Ref<GUIScripts::NewBestBadge>(badge)](std::int32_t v) {
-                if (ref) ref->OnBestBeaten(v);
-            });
+    peers.score->OnScoredHighscore.Add([ref = engine::Ref<GUIScripts::NewBestBadge>(badge)](std::int32_t v) {
+        if (ref) ref->OnBestBeaten(v);
+    });
 
     // The coin balance where the in-game bar shows it, so that "+20 COINS" shows its
     // effect at once.
     RectTransform* bar = Box(sc.content, "TopBar", {0, BAR_HEIGHT}, {0, -BAR_HEIGHT * 0.5f}, {0.5f, 1});
     bar->SetAnchors({0, 1}, {1, 1});
-    CoinPill(bar->gameObject());
+    CoinPill(bar->gameObject(), peers);
     Animate(bar->gameObject(), Motion::fade);
 
     Button* coins = MakeButton(sc.content, "GetCoinButton", {640, 140}, {0, 20}, "+20 COINS",
@@ -697,6 +730,8 @@ GUIScripts::GameOverGUI* BuildGameOver(engine::Scene& s) {
     Bind(shop, over, &GUIScripts::GameOverGUI::OnBallShopClick);
     auto* reload = sc.root->AddComponent<GUIScripts::ReloadButton>();
     reload->_panelGui = sc.root;
+    reload->game = peers.game;
+    reload->save = peers.save;
     Bind(restart, reload, &GUIScripts::ReloadButton::OnClick);
     Bind(home, reload, &GUIScripts::ReloadButton::OnClickHome);
     sc.root->AddComponent<fx::GUICanvas>()->secondsToWaitBeforeDeactivating = 0.35f;
@@ -741,26 +776,41 @@ SceneObject* BuildOneMoreChance(engine::Scene& s) {
 
 } // namespace
 
-void BuildScreens(engine::Scene& s) {
-    if (!s.FindAll<GUIScripts::MainMenuGUI>().empty()) return;
+OneMoreChanceController* BuildScreens(engine::Scene& s) {
+    if (!s.FindAll<GUIScripts::MainMenuGUI>().empty()) return OneMoreChanceController::instanceIfAny();
     auto hold = s.HoldActivation();
 
     GUIManager* gui = nullptr;
     if (auto managers = s.FindAll<GUIManager>(); !managers.empty()) gui = managers.front();
     if (!gui) gui = s.CreateObject("GUIManager")->AddComponent<GUIManager>();
 
+    Peers peers;
+    peers.gui = gui;
+    peers.game = SceneNeeds<GameManager>(s, "GameManager", "BuildScreens");
+    peers.score = SceneNeeds<ScoreHandler>(s, "ScoreHandler", "BuildScreens");
+    peers.shooter = SceneNeeds<ShootHandler>(s, "ShootHandler", "BuildScreens");
+    peers.arrow = SceneNeeds<Arrow>(s, "Arrow", "BuildScreens");
+    peers.save = PersistentSceneNeeds<SaveStateController>(s, "SaveStateController", "BuildScreens");
+    if (auto shops = s.FindAll<ShopHandler>(); !shops.empty()) peers.shop = shops.front();
+    gui->game = peers.game;
+    if (!gui->shop) gui->shop = peers.shop;
+
     const std::string store = Settings::Current().GetString("urls.store", "https://play.google.com");
-    gui->inGameGUI = BuildInGame(s);
-    gui->mainMenuGUI = BuildMainMenu(s, store);
-    gui->gameOverGUI = BuildGameOver(s);
+    gui->inGameGUI = BuildInGame(s, peers);
+    gui->mainMenuGUI = BuildMainMenu(s, store, peers);
+    gui->gameOverGUI = BuildGameOver(s, peers);
     SceneObject* chancePanel = BuildOneMoreChance(s);
-    gui->pauseGUI = BuildPause(s);
+    gui->pauseGUI = BuildPause(s, peers);
     gui->tutorialGUI = BuildTutorial(s);
     if (SceneObject* shop = s.FindAny("ShopGUI")) gui->shopGUI = shop;
-    if (auto* chance = OneMoreChanceController::instance()) {
+    // The controller is made on first use, after the screens (as it always was): the
+    // continue offer's panel and the controller know each other.
+    OneMoreChanceController* chance = OneMoreChanceController::instance();
+    if (chance) {
         chance->_panel = chancePanel;
         chance->isLog = true;
     }
+    chancePanel->GetComponent<GUIScripts::OneMoreChancePanel>()->chance = chance;
 
     // Every screen's buttons and labels stay above the banner at the bottom of the
     // screen: a screen whose lowest one would reach it moves up (measured on the
@@ -769,7 +819,8 @@ void BuildScreens(engine::Scene& s) {
         if (clearance->mode == BannerClearance::Mode::lift)
             clearance->lowest = BannerClearance::Lowest(*clearance->gameObject(), {1080, 1920});
 
-    GUIScripts::ScreensReport::Register();
+    GUIScripts::ScreensReport::Register(gui, chance);
+    return chance;
 }
 
 } // namespace Zentrix::Scripts

@@ -4,6 +4,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/Network.h"
 #include "engine/net/Url.h"
+#include "engine/os/Environment.h"
 #include "engine/platform/Platform.h"
 
 #include <charconv>
@@ -132,10 +133,10 @@ std::string NumberText(double value) {
 }
 
 fs::path Settings::FindDataFolder() {
-    if (const char* env = std::getenv("ZENTRIX_DATA_DIR"); env && *env) return fs::path(env);
+    if (std::string env = engine::os::EnvironmentValue("ZENTRIX_DATA_DIR"); !env.empty())
+        return fs::path(env);
     std::error_code ec;
-    fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
+    if (const fs::path program = engine::os::ExecutablePath(); !program.empty()) {
         const fs::path bin = program.parent_path();
         for (const fs::path& data : {bin / "data", bin / ZENTRIX_DATA_FROM_BIN})
             if (fs::is_regular_file(data / "settings.json", ec)) return data.lexically_normal();

@@ -14,6 +14,7 @@
 #include "consent/IConsentState.h"
 #include "consent/VpnCheckerController.h"
 #include "engine/Log.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/StateReport.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -23,9 +24,11 @@
 
 namespace {
 
-// Adds a persistent object named `name` holding a T unless the run already has one.
-template <class T> void Ensure(engine::Scene& scene, const char* name) {
-    if (scene.FindAll<T>().empty()) scene.CreateObject(name)->AddComponent<T>();
+// Adds a persistent object named `name` holding a T unless the run already has one;
+// the run's T either way.
+template <class T> T* Ensure(engine::Scene& scene, const char* name) {
+    if (auto all = scene.FindAll<T>(); !all.empty()) return all.front();
+    return scene.CreateObject(name)->AddComponent<T>();
 }
 
 } // namespace
@@ -52,12 +55,13 @@ void Shell::Compose(engine::Scene& scene) {
     // The order of creation is the order in which their start hooks run, after the
     // game scene's own objects.
     Ensure<Shell>(scene, "Shell");
+    engine::PrefsStore& prefs = engine::PrefsStore::Current();
     // The ads manager with its settings record, its dispatcher and the spinner.
     if (!AdNetworksManager::instanceIfAny() && scene.FindAll<AdNetworksManager>().empty())
-        BuildAdsLayer(scene, AdsLayerConfig::Load(AdsLayerConfig::DefaultFile(), Settings::Current()));
+        BuildAdsLayer(scene, AdsLayerConfig::Load(AdsLayerConfig::DefaultFile(), Settings::Current()), prefs);
     // The consent component starts the mediation SDK through the ads manager before the
     // first frame and asks for consent when the SDK says it applies.
-    BuildConsentLayer(scene, Settings::Current());
+    BuildConsentLayer(scene, Settings::Current(), prefs);
     // The initializer chain's first link waits for the VPN gate.
     AdNetworksManagerVpnInitializer::SetVpnTest(&Shell::IsVpnGatePassed);
     // The remote configuration subscribes to the analytics readiness in its start hook,
@@ -75,11 +79,13 @@ void Shell::Compose(engine::Scene& scene) {
     }
     Ensure<NetworkStatsSender>(scene, "NetworkStatsSender");
     Ensure<RateUsPopupController>(scene, "RateUsPopupController");
-    Ensure<MobileNativePopupsController>(scene, "MobileNativePopupsController");
+    auto* popups = Ensure<MobileNativePopupsController>(scene, "MobileNativePopupsController");
+    for (auto* ads : scene.FindAll<AdNetworksManager>())
+        ads->SetPopups(popups);
     // The advertising identifier is asked for at once; the VPN gate covers the game
     // from its start hook until its test passes.
     Ensure<GAIDGetter>(scene, "GAIDGetter");
-    Ensure<VpnCheckerController>(scene, "VpnCheckerController");
+    Ensure<VpnCheckerController>(scene, "VpnCheckerController")->SetPopups(popups);
 }
 
 void Shell::OnStart() {

@@ -1,5 +1,6 @@
 #include "app/ShopBuilder.h"
 
+#include "app/SceneNeeds.h"
 #include "app/Settings.h"
 #include "core/PlayerPrefsManager.h"
 #include "engine/Log.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Ui.h"
+#include "game/progress/ScoreHandler.h"
 #include "game/progress/ShopBallsContainer.h"
 #include "game/progress/ShopHandler.h"
 #include "game/progress/ShopItem.h"
@@ -363,6 +365,7 @@ ShopConfig ShopConfig::Load(const std::filesystem::path& file) {
 
 ShopObjects BuildShop(engine::Scene& s, const ShopConfig& c, GUIScripts::GUIManager* gui) {
     auto hold = s.HoldActivation();
+    ScoreHandler* score = SceneNeeds<ScoreHandler>(s, "ScoreHandler", "BuildShop");
     RegisterShopState();
     const Vector2 cell{236, 300};
 
@@ -385,6 +388,7 @@ ShopObjects BuildShop(engine::Scene& s, const ShopConfig& c, GUIScripts::GUIMana
         engine::ui::CanvasScaler::ScreenMatchMode::expand;
     SceneObject* screen = canvas->gameObject();
     auto* shopGUI = screen->AddComponent<GUIScripts::ShopGUI>();
+    shopGUI->score = score;
     RectTransform* background = UiFactory::CreateStretched(screen, "Background");
     background->gameObject()->AddComponent<Image>()->color = c.background;
 
@@ -402,9 +406,9 @@ ShopObjects BuildShop(engine::Scene& s, const ShopConfig& c, GUIScripts::GUIMana
     Image* arrow = Picture(back->gameObject(), "Icon", {64, 50}, c.text, Shape::arrow);
     arrow->gameObject()->transform.SetLocalRotation(180);
     engine::Ref<GUIScripts::ShopGUI> screenRef(shopGUI);
-    back->onClick.AddListener([screenRef] {
+    back->onClick.AddListener([screenRef, guiRef = engine::Ref<GUIScripts::GUIManager>(gui)] {
         if (screenRef) screenRef->OnBackButtonClick();
-        if (GUIScripts::GUIManager::instance) GUIScripts::GUIManager::instance->ShowMainMenuGUI();
+        if (guiRef) guiRef->ShowMainMenuGUI();
     });
     // The title starts right of the back button and ends before the coin balance.
     Text* title = Label(h, "Title", "BALL SHOP", 68, {540, 100}, c.text, {-50, 0});
@@ -439,7 +443,7 @@ ShopObjects BuildShop(engine::Scene& s, const ShopConfig& c, GUIScripts::GUIMana
     gridClearance->below = footer;
     Button* pack = FooterButton(footer->gameObject(), "CoinPackButton", {470, 150}, c.coinPackTop,
                                 c.coinPackBottom, "+20 COINS", "WATCH A VIDEO", -255, c);
-    pack->gameObject()->AddComponent<GUIScripts::CoinPack>();
+    pack->gameObject()->AddComponent<GUIScripts::CoinPack>()->score = score;
     Image* video = Rounded(pack->gameObject(), "VideoIcon", {78, 58}, c.text, 14, {-165, 0});
     Image* play = Picture(video->gameObject(), "Play", {26, 26}, c.coinPackBottom, Shape::triangle, {2, 0});
     play->gameObject()->transform.SetLocalRotation(-90);
@@ -462,8 +466,14 @@ ShopObjects BuildShop(engine::Scene& s, const ShopConfig& c, GUIScripts::GUIMana
     handler->_container = grid->gameObject();
     handler->_skinPrefab = BuildEntryTemplate(s, c, cell);
     handler->_playerPrefab = BuildBallTemplate(s, c);
+    handler->balls = balls->GetComponent<ShopBallsContainer>();
+    handler->score = score;
 
-    if (gui) gui->shopGUI = screen;
+    shopGUI->shop = handler;
+    if (gui) {
+        gui->shopGUI = screen;
+        gui->shop = handler;
+    }
     return {handler, shopGUI};
 }
 

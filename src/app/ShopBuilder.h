@@ -59,8 +59,9 @@ struct ShopObjects {
 };
 
 // Builds the shop into `scene`; call it inside the scene builder's activation hold,
-// after the main camera exists. When `gui` is given its shopGUI is set to the shop
-// screen. Registers the `state` keys "skin" and "boughtSkins" once per process.
+// after the main camera and the ScoreHandler exist (without a ScoreHandler the build stops
+// with a std::logic_error). When `gui` is given its shopGUI is set to the shop screen and
+// its shop to the shop handler. Registers the `state` keys "skin" and "boughtSkins" once per process.
 ShopObjects BuildShop(engine::Scene& scene, const ShopConfig& config, GUIScripts::GUIManager* gui = nullptr);
 
 } // namespace Zentrix::Scripts

@@ -19,6 +19,10 @@
 
 namespace {
 
+using engine::sdk::MaxSdkStandIn;
+using engine::sdk::SocialSdkStandIn;
+using engine::sdk::StoreReviewStandIn;
+
 // A stand-in's automatic behaviour: only in headless runs, always, or never.
 enum class AutoClose { headless, on, off };
 AutoClose g_adsAutoClose = AutoClose::headless;
@@ -59,7 +63,7 @@ bool AutoOn(AutoClose mode, bool headless) {
     return mode == AutoClose::on || (mode == AutoClose::headless && headless);
 }
 
-bool ConfigureAds(const Settings& settings, std::string& error) {
+bool ConfigureAds(MaxSdkStandIn& sdk, const Settings& settings, std::string& error) {
     using namespace engine::sdk;
     MaxSdkStandInConfig ads;
     // The settings' ranges ("$ranges" in data/settings.json) were checked on loading.
@@ -83,7 +87,7 @@ bool ConfigureAds(const Settings& settings, std::string& error) {
     if (!ReadName(settings, "standins.consent.dialogState", "doesNotApply", dialogState,
                   "doesNotApply, applies or unknown", ads.consentDialogState, error))
         return false;
-    MaxSdkStandIn::Instance().Configure(ads);
+    sdk.Configure(ads);
     g_pageAnswers = {};
     if (!ReadAutoMode(settings, "standins.consent.autoAnswer", g_pageAnswersMode, error)) return false;
     for (auto [key, target] :
@@ -93,7 +97,7 @@ bool ConfigureAds(const Settings& settings, std::string& error) {
     return true;
 }
 
-bool ConfigureReview(const Settings& settings, std::string& error) {
+bool ConfigureReview(StoreReviewStandIn& standIn, const Settings& settings, std::string& error) {
     using namespace engine::sdk;
     StoreReviewStandInConfig review;
     for (auto [key, target] : {std::pair{"standins.review.requestError", &review.requestError},
@@ -108,11 +112,11 @@ bool ConfigureReview(const Settings& settings, std::string& error) {
     review.answerSeconds = settings.GetDouble("standins.review.answerSeconds", review.answerSeconds);
     review.autoStars = settings.GetInt("standins.review.autoStars", review.autoStars);
     if (!ReadAutoMode(settings, "standins.review.autoAnswer", g_reviewAnswerMode, error)) return false;
-    StoreReviewStandIn::Instance().Configure(review);
+    standIn.Configure(review);
     return true;
 }
 
-bool ConfigureSocial(const Settings& settings, std::string& error) {
+bool ConfigureSocial(SocialSdkStandIn& standIn, const Settings& settings, std::string& error) {
     using namespace engine::sdk;
     SocialSdkStandInConfig social;
     if (!ReadName(settings, "standins.social.answer", "token", ParseSocialAnswer, "token, cancel or error",
@@ -123,7 +127,7 @@ bool ConfigureSocial(const Settings& settings, std::string& error) {
     social.loginSeconds = settings.GetDouble("standins.social.loginSeconds", social.loginSeconds);
     social.answerSeconds = settings.GetDouble("standins.social.answerSeconds", social.answerSeconds);
     if (!ReadAutoMode(settings, "standins.social.autoAnswer", g_socialAnswerMode, error)) return false;
-    SocialSdkStandIn::Instance().Configure(social);
+    standIn.Configure(social);
     return true;
 }
 
@@ -136,10 +140,17 @@ template <class StandIn> void SetAutoAnswer(StandIn& standIn, AutoClose mode, bo
 
 } // namespace
 
-void ConfigureStandInsForRun(bool headless) {
-    SetAutoAnswer(engine::sdk::StoreReviewStandIn::Instance(), g_reviewAnswerMode, headless);
-    SetAutoAnswer(engine::sdk::SocialSdkStandIn::Instance(), g_socialAnswerMode, headless);
-    auto& sdk = engine::sdk::MaxSdkStandIn::Instance();
+StandInSet StandInSet::Process() {
+    using namespace engine::sdk;
+    return {AnalyticsStandIn::Instance(),   RemoteConfigStandIn::Instance(), MaxSdkStandIn::Instance(),
+            StoreReviewStandIn::Instance(), SocialSdkStandIn::Instance(),    NativeDialogsStandIn::Instance(),
+            GaidPluginStandIn::Instance()};
+}
+
+void ConfigureStandInsForRun(const StandInSet& standIns, bool headless) {
+    SetAutoAnswer(standIns.review, g_reviewAnswerMode, headless);
+    SetAutoAnswer(standIns.social, g_socialAnswerMode, headless);
+    auto& sdk = standIns.ads;
     auto config = sdk.config();
     config.autoClose = AutoOn(g_adsAutoClose, headless);
     sdk.Configure(config);
@@ -148,7 +159,7 @@ void ConfigureStandInsForRun(bool headless) {
         AutoOn(g_pageAnswersMode, headless) ? g_pageAnswers : engine::sdk::WebViewStandInConfig{});
 }
 
-bool ConfigureStandIns(const Settings& settings, std::string& error) {
+bool ConfigureStandIns(const StandInSet& standIns, const Settings& settings, std::string& error) {
     using namespace engine::sdk;
 
     // The settings' ranges ("$ranges" in data/settings.json) were checked on loading.
@@ -160,7 +171,7 @@ bool ConfigureStandIns(const Settings& settings, std::string& error) {
                       ParseDependencyStatus, "a dependency status name", *target, error))
             return false;
     analytics.checkSeconds = settings.GetDouble("standins.analytics.checkSeconds", 0);
-    AnalyticsStandIn::Instance().Configure(analytics);
+    standIns.analytics.Configure(analytics);
 
     RemoteConfigStandInConfig remote;
     remote.source = settings.GetString("standins.remoteConfig.source", "data/remote_config.json");
@@ -170,21 +181,21 @@ bool ConfigureStandIns(const Settings& settings, std::string& error) {
         return false;
     remote.throttleSeconds = settings.GetDouble("standins.remoteConfig.throttleSeconds", 3600);
     remote.fetchSeconds = settings.GetDouble("standins.remoteConfig.fetchSeconds", 0.3);
-    RemoteConfigStandIn::Instance().Configure(remote);
+    standIns.remoteConfig.Configure(remote);
 
-    if (!ConfigureAds(settings, error)) return false;
-    if (!ConfigureReview(settings, error)) return false;
-    if (!ConfigureSocial(settings, error)) return false;
+    if (!ConfigureAds(standIns.ads, settings, error)) return false;
+    if (!ConfigureReview(standIns.review, settings, error)) return false;
+    if (!ConfigureSocial(standIns.social, settings, error)) return false;
 
-    // The dialog stand-in reports the `dialog` state key from the start.
-    NativeDialogsStandIn::Instance();
+    // The dialog stand-in reports the `dialog` state key from the start (it did since
+    // StandInSet::Process made it).
     MobileNativePopupsController::SetStoreAppPageBase(
         settings.GetString("urls.storeAppPage", "https://play.google.com/"));
     return true;
 }
 
-bool ConfigureAdvertisingId(const Settings& settings, const std::filesystem::path& dataDir,
-                            std::string& error) {
+bool ConfigureAdvertisingId(const StandInSet& standIns, const Settings& settings,
+                            const std::filesystem::path& dataDir, std::string& error) {
     using engine::sdk::GaidPluginStandIn;
     engine::sdk::GaidPluginStandInConfig gaid;
     gaid.errors = settings.GetInt("standins.gaid.errors", 0);
@@ -202,23 +213,23 @@ bool ConfigureAdvertisingId(const Settings& settings, const std::filesystem::pat
             return false;
         }
     }
-    GaidPluginStandIn::Instance().Configure(gaid);
+    standIns.gaid.Configure(gaid);
     return true;
 }
 
-void ConfigureReports(const std::filesystem::path& dataDir) {
+void ConfigureReports(const StandInSet& standIns, const std::filesystem::path& dataDir) {
     using namespace engine::sdk;
-    AnalyticsStandIn::Instance().SetEventFile(dataDir / ANALYTICS_EVENTS_FILE);
+    standIns.analytics.SetEventFile(dataDir / ANALYTICS_EVENTS_FILE);
     CrashReports::SetDirectory(dataDir);
     if (auto report = CrashReports::TakeLastReport(dataDir))
         engine::LogWarning("The last run crashed; its report is " + report->string());
 }
 
-void ShutdownStandIns() {
-    engine::sdk::GaidPluginStandIn::Instance().Shutdown();
+void ShutdownStandIns(const StandInSet& standIns) {
+    standIns.gaid.Shutdown();
     engine::sdk::BackendThread::Shutdown();
-    engine::sdk::MaxSdkStandIn::Instance().Shutdown();
+    standIns.ads.Shutdown();
     engine::sdk::WebView::Shutdown();
-    engine::sdk::StoreReviewStandIn::Instance().Shutdown();
-    engine::sdk::SocialSdkStandIn::Instance().Shutdown();
+    standIns.review.Shutdown();
+    standIns.social.Shutdown();
 }

@@ -2,6 +2,7 @@
 
 #include "ads/IAdnetworksManager.h"
 #include "core/Coroutines.h"
+#include "core/Handed.h"
 #include "engine/Log.h"
 #include "engine/net/Network.h"
 #include "engine/net/Url.h"
@@ -42,12 +43,12 @@ std::optional<bool> ParseFlag(std::string text, const std::string& prefix) {
     return std::nullopt;
 }
 
-bool StoredTrue(const char* key) {
-    return engine::PrefsStore::Current().GetInt(key, 0) == 1;
+bool StoredTrue(const engine::PrefsStore& prefs, const char* key) {
+    return prefs.GetInt(key, 0) == 1;
 }
 
-void Store(const char* key, bool value) {
-    engine::PrefsStore::Current().SetInt(key, value ? 1 : 0);
+void Store(engine::PrefsStore& prefs, const char* key, bool value) {
+    prefs.SetInt(key, value ? 1 : 0);
 }
 
 } // namespace
@@ -140,20 +141,24 @@ void GDPRConsent::OnSdkInitialized(const std::string& consentDialogState) {
 
 // ---- stored answers --------------------------------------------------------------------
 
+engine::PrefsStore& GDPRConsent::prefs() const {
+    return core::Handed(_prefs, "GDPRConsent", "preference store");
+}
+
 bool GDPRConsent::isGDPRSaved() const {
-    return StoredTrue(KEY_SAVED);
+    return StoredTrue(prefs(), KEY_SAVED);
 }
 bool GDPRConsent::isAnalyticsEnabledLastTime() const {
-    return StoredTrue(KEY_ANALYTICS);
+    return StoredTrue(prefs(), KEY_ANALYTICS);
 }
 void GDPRConsent::SetAnalyticsEnabledLastTime(bool value) {
-    Store(KEY_ANALYTICS, value);
+    Store(prefs(), KEY_ANALYTICS, value);
 }
 bool GDPRConsent::isAdsEnabledLastTime() const {
-    return StoredTrue(KEY_ADS);
+    return StoredTrue(prefs(), KEY_ADS);
 }
 void GDPRConsent::SetAdsEnabledLastTime(bool value) {
-    Store(KEY_ADS, value);
+    Store(prefs(), KEY_ADS, value);
 }
 
 void GDPRConsent::ShowUserConsentCheck() {
@@ -245,7 +250,7 @@ void GDPRConsent::submitUserConsentAnalytics(bool value, bool isSave) {
     Log(std::string("###GDPRConsent: submitUserConsentAnalytics called with value:") + TrueFalse(value));
     if (isSave) {
         SetAnalyticsEnabledLastTime(value);
-        engine::PrefsStore::Current().Save();
+        prefs().Save();
     }
     _analyticsSet = true;
     _analytics = value;
@@ -260,8 +265,8 @@ void GDPRConsent::submitUserConsentAds(bool value, bool isSave) {
     _ads = value;
     if (isSave) {
         SetAdsEnabledLastTime(value);
-        Store(KEY_SAVED, true);
-        engine::PrefsStore::Current().Save();
+        Store(prefs(), KEY_SAVED, true);
+        prefs().Save();
     }
     Log("###GDPRConsent: INVOKE onAdsConsent");
     OnAdsConsent.Invoke(value);

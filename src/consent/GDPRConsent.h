@@ -22,6 +22,9 @@
 #include <memory>
 #include <string>
 
+namespace engine {
+class PrefsStore;
+}
 namespace engine::sdk {
 class WebView;
 }
@@ -45,6 +48,10 @@ class GDPRConsent : public engine::ComponentT<GDPRConsent>, public IConsentState
     static std::string DEFAULT_URL();
 
     bool isLog = true;
+
+    // The store of the answers given (handed over by the consent layer's builder;
+    // required, and it outlives the component).
+    void SetPrefs(engine::PrefsStore& prefs) { _prefs = &prefs; }
 
     AdNetworks::AdEvent<bool> OnAdsConsent;
     AdNetworks::AdEvent<bool> OnAnalyticsConsent;
@@ -103,7 +110,10 @@ class GDPRConsent : public engine::ComponentT<GDPRConsent>, public IConsentState
     engine::Task InternetWait(std::function<void()> action);
     engine::Task OpenPage();
 
+    engine::PrefsStore& prefs() const;
+
     static inline GDPRConsent* _instance = nullptr;
+    engine::PrefsStore* _prefs = nullptr;
     bool _adsSet = false, _ads = false, _analyticsSet = false, _analytics = false;
     bool _registered = false;
     std::string _dialogState;

@@ -71,6 +71,16 @@ void VpnCheckerController::AwakeSingleton() {
         });
 }
 
+void VpnCheckerController::SetPopups(MobileNativePopupsController* popups) {
+    _popups = engine::Ref<MobileNativePopupsController>(popups);
+}
+
+MobileNativePopupsController& VpnCheckerController::popups() {
+    if (!_popups)
+        _popups = engine::Ref<MobileNativePopupsController>(MobileNativePopupsController::instance());
+    return *_popups;
+}
+
 void VpnCheckerController::OnCloned(const engine::CloneMap& map) {
     _panel = map.Map(_panel);
 }
@@ -255,7 +265,7 @@ void VpnCheckerController::ShowMessage() {
     if (MobileNativePopupsController::isShowingNow()) return;
     ++_refusalCount;
     engine::Ref<VpnCheckerController> self(this);
-    MobileNativePopupsController::instance()->ShowMessage(
+    popups().ShowMessage(
         _MSG_HEADER, _MSG_TEXT, _MSG_BTN,
         [self] {
             if (self) self->TryAgain();
@@ -268,7 +278,7 @@ void VpnCheckerController::ShowMessage() {
 void VpnCheckerController::ShowNoInternet() {
     ++_refusalCount;
     engine::Ref<VpnCheckerController> self(this);
-    MobileNativePopupsController::instance()->ShowMessage(" ", _MSG_NO_INTERNET_TEXT, "Ok", [self] {
+    popups().ShowMessage(" ", _MSG_NO_INTERNET_TEXT, "Ok", [self] {
         if (self) self->TryAgain();
     });
 }
@@ -319,7 +329,7 @@ engine::Task VpnCheckerController::ServerRequest() {
         if (!_isTestPassed) {
             ++_refusalCount;
             engine::Ref<VpnCheckerController> self(this);
-            MobileNativePopupsController::instance()->ShowMessage("", message_timeout, "Ok", [self] {
+            popups().ShowMessage("", message_timeout, "Ok", [self] {
                 if (self) self->TryAgain();
             });
         }

@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+class MobileNativePopupsController;
+
 namespace engine {
 class SceneObject;
 namespace ui {
@@ -102,6 +104,10 @@ class VpnCheckerController : public SingletonMono<VpnCheckerController> {
     void TryAgain();
     void QuitApp();
 
+    // The system popups its messages go to (the shell's composition hands them over; a
+    // gate made on its own finds the program's at its first message).
+    void SetPopups(MobileNativePopupsController* popups);
+
     void AwakeSingleton() override;
     void OnCloned(const engine::CloneMap& map) override;
     void OnStart() override;
@@ -109,6 +115,7 @@ class VpnCheckerController : public SingletonMono<VpnCheckerController> {
     void OnAppFocus(bool focused) override;
 
   private:
+    MobileNativePopupsController& popups();
     void SetTestPassed(bool value);
     void InitPanel();
     void SetPanelState(bool active);
@@ -125,6 +132,7 @@ class VpnCheckerController : public SingletonMono<VpnCheckerController> {
     void Log(const std::string& text) const;
 
     engine::Ref<engine::ui::CanvasGroup> _cg;
+    engine::Ref<MobileNativePopupsController> _popups;
     engine::TaskHandle _transition = 0;
     bool _targetState = false;
     bool _isTestPassed = false;

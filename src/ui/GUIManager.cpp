@@ -19,7 +19,7 @@ void GUIManager::OnCreate() {
     SceneInstance::OnCreate();
     _playEvents.Add(PlayEvents::onSavedGameRestoring, [this] {
         if (instance != this) return;
-        if (MainMenuGUI::instance) MainMenuGUI::instance->gameObject()->SetActive(false);
+        if (mainMenuGUI) mainMenuGUI->gameObject()->SetActive(false);
         ToggleInGameGUI(true);
     });
     _playEvents.Add(PlayEvents::onGameStarted, [this] {
@@ -51,6 +51,8 @@ void GUIManager::OnCloned(const engine::CloneMap& map) {
     gameOverGUI = map.Map(gameOverGUI);
     mainMenuGUI = map.Map(mainMenuGUI);
     inGameGUI = map.Map(inGameGUI);
+    game = map.Map(game);
+    shop = map.Map(shop);
 }
 
 void GUIManager::ShowGameOverGUI() {
@@ -92,8 +94,8 @@ void GUIManager::ToggleInGameGUI(bool show) {
 }
 
 void GUIManager::ShowShopGUI() {
-    if (ShopHandler::instance) {
-        ShopHandler::instance->Activate();
+    if (shop) {
+        shop->Activate();
         return;
     }
     if (!shopGUI) {
@@ -104,7 +106,7 @@ void GUIManager::ShowShopGUI() {
 }
 
 void GUIManager::ShowMainMenuGUI() {
-    if (GameManager::instance) GameManager::instance->gameState = GameManager::GameState::menu;
+    if (game) game->gameState = GameManager::GameState::menu;
     if (mainMenuGUI) ScreenTransition::Show(mainMenuGUI->gameObject());
     ToggleInGameGUI(true);
 }

@@ -9,6 +9,11 @@ namespace engine {
 class SceneObject;
 }
 
+namespace Zentrix::Scripts {
+class GameManager;
+class ShopHandler;
+} // namespace Zentrix::Scripts
+
 namespace Zentrix::Scripts::GUIScripts {
 
 class GameOverGUI;
@@ -28,6 +33,10 @@ class GUIManager : public SceneInstance<GUIManager> {
     engine::Ref<GameOverGUI> gameOverGUI;
     engine::Ref<MainMenuGUI> mainMenuGUI;
     engine::Ref<InGameGUI> inGameGUI;
+    // Handed over by the scene's builder: the game whose state the main menu sets, and
+    // the shop handler that opens the shop (without one, the shop screen is shown as it is).
+    engine::Ref<GameManager> game;
+    engine::Ref<ShopHandler> shop;
 
     void ShowGameOverGUI();
     void HideGameOverGUI();

@@ -11,7 +11,7 @@ void MainMenuGUI::Hide() {
 
 void MainMenuGUI::OnShopButtonClick() {
     Hide();
-    if (auto* gui = GUIManager::instance) {
+    if (gui) {
         gui->ToggleInGameGUI(false);
         gui->ShowShopGUI();
     }

@@ -5,8 +5,13 @@
 
 namespace Zentrix::Scripts::GUIScripts {
 
+class GUIManager;
+
 class MainMenuGUI : public SceneInstance<MainMenuGUI> {
   public:
+    // The screen manager (handed over by the screens' builder).
+    engine::Ref<GUIManager> gui;
+
     // Hides the menu and the in-game screen and opens the shop.
     void OnShopButtonClick();
     // Hides the menu (with its motion).

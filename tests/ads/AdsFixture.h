@@ -22,6 +22,7 @@
 #include "engine/sdk/ads/MaxSdkStandIn.h"
 #include "engine/sdk/dialogs/NativeDialogsStandIn.h"
 #include "engine/time/Time.h"
+#include "prompts/MobileNativePopupsController.h"
 
 #include <gtest/gtest.h>
 
@@ -100,10 +101,12 @@ class AdsFixture : public ::testing::Test {
         cfg.seed = seed;
         h = std::make_unique<testing_support::HeadlessEngine>(cfg);
         MaxSdkStandIn::Instance().Configure(sdkConfig);
-        BuildAdsLayer(h->scene(), config);
+        BuildAdsLayer(h->scene(), config, *store);
         // The consent component starts the SDK, as in the program; the initializer
         // chain starts the manager once the consent is known.
-        BuildConsentLayer(h->scene(), *settings);
+        BuildConsentLayer(h->scene(), *settings, *store);
+        // The popups the shell's composition hands over.
+        h->scene().FindAll<AdNetworksManager>().front()->SetPopups(MobileNativePopupsController::instance());
         h->Frames(1);
         if (wait) WaitInitialised();
     }

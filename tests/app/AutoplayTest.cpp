@@ -55,10 +55,10 @@ TEST_F(AutoplayTest, PlaysGamesToGameOverAndTheSameSeedPlaysTheSameGames) {
 
 TEST_F(AutoplayTest, AimPointLiesAtTheAskedAngleAboveTheLaunchPoint) {
     Launch();
-    EXPECT_FALSE(AimScreenPoint(0)) << "not in a game";
+    EXPECT_FALSE(AimScreenPoint(h->scene(), 0)) << "not in a game";
     Start();
     for (float deg : {0.0f, 30.0f, -60.0f, 85.0f, -85.0f}) {
-        auto p = AimScreenPoint(deg);
+        auto p = AimScreenPoint(h->scene(), deg);
         ASSERT_TRUE(p) << deg;
         EXPECT_GE(p->x, 0);
         EXPECT_LE(p->x, 1080);
@@ -71,7 +71,7 @@ TEST_F(AutoplayTest, AimPointLiesAtTheAskedAngleAboveTheLaunchPoint) {
     ShootHandler::instance->isShooting = true;
     auto* ball = h->scene().CreateObject("Ball", BallsContainer::instance->gameObject());
     h->Frames(1);
-    EXPECT_FALSE(AimScreenPoint(0)) << "balls in flight";
+    EXPECT_FALSE(AimScreenPoint(h->scene(), 0)) << "balls in flight";
     h->scene().Destroy(ball);
     ShootHandler::instance->isShooting = false;
 }

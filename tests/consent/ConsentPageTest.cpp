@@ -11,6 +11,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/Network.h"
 #include "engine/platform/EngineAnalytics.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/sdk/webview/WebView.h"
 #include "engine/ui/Ui.h"
 
@@ -113,8 +114,8 @@ class ConsentPageInGameTest : public AdsFixture {
         h = std::make_unique<testing_support::HeadlessEngine>();
         sdkConfig.consentDialogState = "applies";
         MaxSdkStandIn::Instance().Configure(sdkConfig);
-        BuildAdsLayer(h->scene(), ShippedConfig());
-        BuildConsentLayer(h->scene(), *settings);
+        BuildAdsLayer(h->scene(), ShippedConfig(), engine::PrefsStore::Current());
+        BuildConsentLayer(h->scene(), *settings, engine::PrefsStore::Current());
         GDPRConsent::SetConsentServer(server.Url("/"));
         h->Frames(1);
         consent().OnAdsConsent.Subscribe([this](bool v) { events.emplace_back("ads", v); });

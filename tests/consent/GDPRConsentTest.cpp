@@ -7,6 +7,7 @@
 #include "consent/GDPRConsent.h"
 #include "engine/net/Network.h"
 #include "engine/platform/EngineAnalytics.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/sdk/webview/WebView.h"
 #include "engine/ui/Ui.h"
 
@@ -59,8 +60,8 @@ class GDPRConsentTest : public AdsFixture {
         h = std::make_unique<testing_support::HeadlessEngine>();
         sdkConfig.consentDialogState = dialogState;
         MaxSdkStandIn::Instance().Configure(sdkConfig);
-        BuildAdsLayer(h->scene(), ShippedConfig());
-        BuildConsentLayer(h->scene(), *settings);
+        BuildAdsLayer(h->scene(), ShippedConfig(), engine::PrefsStore::Current());
+        BuildConsentLayer(h->scene(), *settings, engine::PrefsStore::Current());
         GDPRConsent::SetConsentServer(server.Url("/"));
         h->Frames(1);
         consent().OnAdsConsent.Subscribe([this](bool v) { events.emplace_back("ads", v); });

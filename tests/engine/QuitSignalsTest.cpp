@@ -1,6 +1,6 @@
 #include "TestEngine.h"
 
-#include "engine/runtime/QuitSignals.h"
+#include "engine/os/QuitSignals.h"
 
 #include <gtest/gtest.h>
 

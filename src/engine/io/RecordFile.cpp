@@ -2,36 +2,9 @@
 
 #include "engine/io/ReadFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <system_error>
 
 namespace engine {
-namespace {
-
-std::string SystemError() {
-    return std::strerror(errno);
-}
-
-// Writes all of `text`; false (errno set) when the system took less.
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-} // namespace
 
 bool RecordFile::Open(const std::filesystem::path& path, std::size_t maxBytes,
                       std::vector<std::string>& records, std::string& error) {
@@ -51,17 +24,17 @@ bool RecordFile::Open(const std::filesystem::path& path, std::size_t maxBytes,
             whole = start;
         }
     }
-    _fd = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (_fd < 0) {
-        error = "'" + _path.string() + "' cannot be opened: " + SystemError();
+    std::string why;
+    _file = os::File::Open(_path, os::File::Mode::append, why);
+    if (!_file.isOpen()) {
+        error = "'" + _path.string() + "' cannot be opened: " + why;
         return false;
     }
     // A torn last line (the program ended in the middle of a write), or a file too
     // large to read, is cut off, so the next record starts a line of its own.
     _size = whole;
-    if (::lseek(_fd, 0, SEEK_END) != static_cast<off_t>(whole) &&
-        ::ftruncate(_fd, static_cast<off_t>(whole)) != 0) {
-        error = "'" + _path.string() + "' cannot be written: " + SystemError();
+    if (_file.Size(why) != static_cast<std::int64_t>(whole) && !_file.Resize(whole, why)) {
+        error = "'" + _path.string() + "' cannot be written: " + why;
         Close();
         return false;
     }
@@ -69,7 +42,7 @@ bool RecordFile::Open(const std::filesystem::path& path, std::size_t maxBytes,
 }
 
 bool RecordFile::Append(const std::string& record, std::string& error) {
-    if (_fd < 0) {
+    if (!_file.isOpen()) {
         error = "'" + _path.string() + "' is not open";
         return false;
     }
@@ -78,10 +51,11 @@ bool RecordFile::Append(const std::string& record, std::string& error) {
         return false;
     }
     const std::string line = record + "\n";
-    if (!WriteAll(_fd, line)) {
-        error = "'" + _path.string() + "' cannot be written: " + SystemError();
+    std::string why;
+    if (!_file.WriteAll(line, why)) {
+        error = "'" + _path.string() + "' cannot be written: " + why;
         // What part of the line went out is taken back, so no torn record stays.
-        if (::ftruncate(_fd, static_cast<off_t>(_size)) != 0) Close();
+        if (!_file.Resize(_size, why)) Close();
         return false;
     }
     _size += line.size();
@@ -96,12 +70,13 @@ bool RecordFile::Rewrite(const std::vector<std::string>& records, std::string& e
         text += '\n';
     }
     const std::filesystem::path temp(_path.string() + ".tmp");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool ok = fd >= 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-    if (!ok) error = "'" + temp.string() + "' cannot be written: " + SystemError();
-    if (fd >= 0) ::close(fd);
-    if (ok && ::rename(temp.c_str(), _path.c_str()) != 0) {
-        error = "'" + _path.string() + "' cannot be replaced: " + SystemError();
+    std::string why;
+    os::File out = os::File::Open(temp, os::File::Mode::truncate, why);
+    bool ok = out.isOpen() && out.WriteAll(text, why) && out.Sync(why);
+    if (!ok) error = "'" + temp.string() + "' cannot be written: " + why;
+    out.Close();
+    if (ok && !os::File::Rename(temp, _path, why)) {
+        error = "'" + _path.string() + "' cannot be replaced: " + why;
         ok = false;
     }
     if (!ok) {
@@ -109,19 +84,18 @@ bool RecordFile::Rewrite(const std::vector<std::string>& records, std::string& e
         std::filesystem::remove(temp, ec);
         return false;
     }
-    if (_fd >= 0) ::close(_fd);
-    _fd = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    _file.Close();
+    _file = os::File::Open(_path, os::File::Mode::appendExisting, why);
     _size = text.size();
-    if (_fd < 0) {
-        error = "'" + _path.string() + "' cannot be opened: " + SystemError();
+    if (!_file.isOpen()) {
+        error = "'" + _path.string() + "' cannot be opened: " + why;
         return false;
     }
     return true;
 }
 
 void RecordFile::Close() {
-    if (_fd >= 0) ::close(_fd);
-    _fd = -1;
+    _file.Close();
 }
 
 } // namespace engine

@@ -7,6 +7,8 @@
 // file is always either the old records or the new ones. A last line without its
 // line break (torn) is not read, and cut off when the file is opened. The file and its temporary are private
 // to the user (0600). Not thread-safe: one owner.
+#include "engine/os/File.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -27,7 +29,7 @@ class RecordFile {
     // `error` when the file cannot be opened; `records` then holds what could be read.
     bool Open(const std::filesystem::path& path, std::size_t maxBytes, std::vector<std::string>& records,
               std::string& error);
-    bool isOpen() const { return _fd >= 0; }
+    bool isOpen() const { return _file.isOpen(); }
     const std::filesystem::path& path() const { return _path; }
 
     // Appends one record (it may not contain a line break). False with the reason in
@@ -40,7 +42,7 @@ class RecordFile {
 
   private:
     std::filesystem::path _path;
-    int _fd = -1;
+    os::File _file;
     std::size_t _size = 0; // bytes of whole records in the file
 };
 

@@ -1,10 +1,10 @@
 #include "engine/net/Network.h"
 
 #include "engine/Log.h"
+#include "engine/os/NetworkInterfaces.h"
 #include "engine/time/UtcClock.h"
 
 #include <algorithm>
-#include <ifaddrs.h>
 #include <mutex>
 
 namespace engine {
@@ -35,12 +35,8 @@ NetworkReachability Network::Reachability() {
 
 std::vector<std::string> Network::NetworkInterfaces() {
     std::vector<std::string> names;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) == 0) {
-        for (ifaddrs* it = list; it; it = it->ifa_next)
-            if (it->ifa_name && std::find(names.begin(), names.end(), it->ifa_name) == names.end())
-                names.emplace_back(it->ifa_name);
-        freeifaddrs(list);
+    if (auto listed = os::NetworkInterfaceNames()) {
+        names = std::move(*listed);
     } else {
         LogWarning("Network: cannot list the network interfaces");
     }

@@ -20,7 +20,7 @@ class Network {
     static NetworkReachability Reachability();
     static bool IsReachable() { return Reachability() != NetworkReachability::notReachable; }
 
-    // The machine's interface names (getifaddrs, each name once) followed by the
+    // The machine's interface names (os::NetworkInterfaceNames, each name once) followed by the
     // configured extra names not already listed.
     static std::vector<std::string> NetworkInterfaces();
 

@@ -2,13 +2,11 @@
 
 #include "engine/Log.h"
 #include "engine/net/Url.h"
-#include "engine/runtime/QuitSignals.h"
-
-#include <SDL.h>
+#include "engine/os/QuitSignals.h"
+#include "engine/platform/SystemUi.h"
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <memory>
 #include <mutex>
 
@@ -100,10 +98,7 @@ std::optional<Json> RegisteredClass::InvokeStatic(const std::string& name, const
 
 void Platform::PrepareProcess() {
     InstallQuitSignals();
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
+    IgnoreFileSizeSignal();
 }
 
 void Platform::Configure(PlatformConfig config) {
@@ -141,9 +136,9 @@ bool Platform::OpenURL(const std::string& url) {
         launch = s.config.openUrlsInBrowser;
     }
     LogInfo(std::string(LOG_PREFIX) + "open URL " + url);
-    if (!launch || SDL_WasInit(SDL_INIT_VIDEO) == 0) return true;
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        LogError(std::string(LOG_PREFIX) + "cannot open " + url + ": " + SDL_GetError());
+    if (!launch) return true;
+    if (std::string why; !systemui::OpenInBrowser(url, why)) {
+        LogError(std::string(LOG_PREFIX) + "cannot open " + url + ": " + why);
         return false;
     }
     return true;
@@ -166,8 +161,8 @@ void Platform::ShowStartupError(const std::string& title, const std::string& mes
         wrapped.append(message, i, end - i);
         i = end + 1;
     }
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), wrapped.c_str(), nullptr) != 0)
-        LogWarning(std::string(LOG_PREFIX) + "cannot show the message box: " + SDL_GetError());
+    if (std::string why; !systemui::ShowErrorBox(title, wrapped, why))
+        LogWarning(std::string(LOG_PREFIX) + "cannot show the message box: " + why);
 }
 
 std::vector<std::string> Platform::OpenedUrls() {

@@ -52,7 +52,7 @@ struct RegisteredClass {
 class Platform {
   public:
     // First thing in main, before anything else runs: quit signals are handled
-    // (engine/runtime/QuitSignals), and a file-size limit makes a write fail with
+    // (engine/os/QuitSignals), and a file-size limit makes a write fail with
     // an error the writer handles instead of killing the process (SIGXFSZ ignored).
     static void PrepareProcess();
     static void Configure(PlatformConfig config);

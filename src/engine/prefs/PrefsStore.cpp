@@ -1,6 +1,8 @@
 #include "engine/prefs/PrefsStore.h"
 
 #include "engine/Log.h"
+#include "engine/os/Environment.h"
+#include "engine/os/File.h"
 #include "engine/platform/PrivateFiles.h"
 #include "engine/time/UtcClock.h"
 
@@ -12,9 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <limits>
-#include <unistd.h>
 #include <utility>
 
 namespace engine {
@@ -72,14 +72,11 @@ fs::path WithSuffix(const fs::path& p, const std::string& suffix) {
 // Checks that new files can be made in `dir` (a permission bit check would not
 // hold for root or read-only mounts).
 bool ProbeWritable(const fs::path& dir, std::string& error) {
-    fs::path probe = dir / (".prefs-write-check-" + std::to_string(::getpid()));
-    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    ::close(fd);
-    ::unlink(probe.c_str());
+    fs::path probe = dir / (".prefs-write-check-" + std::to_string(os::ProcessId()));
+    os::File file = os::File::Open(probe, os::File::Mode::createNew, error);
+    if (!file.isOpen()) return false;
+    file.Close();
+    os::File::Remove(probe);
     return true;
 }
 
@@ -124,11 +121,12 @@ std::string NotAnSqliteFile(const fs::path& file) {
     static constexpr char HEADER[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                         'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     unsigned char head[18] = {};
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    ssize_t n = ::read(fd, head, sizeof head);
-    ::close(fd);
-    if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, HEADER, sizeof HEADER) != 0)
+    std::string why;
+    os::File in = os::File::Open(file, os::File::Mode::read, why);
+    if (!in.isOpen()) return {};
+    const std::int64_t n = in.Read(head, sizeof head, why);
+    in.Close();
+    if (n != static_cast<std::int64_t>(sizeof head) || std::memcmp(head, HEADER, sizeof HEADER) != 0)
         return "the file does not start with the SQLite header";
     // An SQLite file is a whole number of pages; anything else was cut (SQLite itself
     // would read the missing bytes as zeros and carry on).
@@ -282,8 +280,8 @@ bool PrefsStore::_OpenFile(std::string& error, bool& corrupt) {
     corrupt = false;
     // Made here, empty and private, before SQLite would make it with the umask's mode:
     // its journals take the database's mode.
-    if (int fd = ::open(_filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0)
-        ::close(fd);
+    std::string exists;
+    os::File::Open(_filePath, os::File::Mode::createNew, exists).Close();
     PrivateFiles::MakePrivate(_filePath);
     int rc = sqlite3_open_v2(_filePath.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {

@@ -3,9 +3,10 @@
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/os/QuitSignals.h"
+#include "engine/os/Thread.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/OutsideWork.h"
-#include "engine/runtime/QuitSignals.h"
 #include "engine/runtime/StandInThread.h"
 #include "engine/time/Time.h"
 #include "engine/time/UtcClock.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace engine {
 
@@ -149,7 +149,7 @@ void Engine::PaceWithOutsideWork() {
         _paceRealStart = Time::_realTime;
     }
     const double ahead = (Time::_realTime - _paceRealStart) - static_cast<double>(now - _paceWallStart) / 1e6;
-    if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 0.1)));
+    if (ahead > 0) os::SleepFor(std::chrono::duration<double>(std::min(ahead, 0.1)));
 }
 
 void Engine::StepFrames(long frames) {
@@ -259,7 +259,7 @@ void Engine::Run() {
         bool idle = _paused || !_focused;
         uint64_t budget = static_cast<uint64_t>(1e6 / (idle ? 20 : fps));
         uint64_t spent = NowMicros() - begin;
-        if (spent < budget) std::this_thread::sleep_for(std::chrono::microseconds(budget - spent));
+        if (spent < budget) os::SleepFor(std::chrono::microseconds(budget - spent));
     }
 }
 

@@ -1,8 +1,9 @@
 #include "engine/runtime/StandInThread.h"
 
 #include "engine/Log.h"
+#include "engine/os/QuitSignals.h"
+#include "engine/os/Thread.h"
 #include "engine/runtime/MainThreadQueue.h"
-#include "engine/runtime/QuitSignals.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,7 +13,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -54,12 +54,12 @@ struct StandInThread::State {
     std::uint64_t doneTicket = 0; // run (or dropped) up to here
     int running = 0;              // jobs being run (two threads overlap only around a Shutdown)
     std::uint64_t generation = 0; // a thread runs while this is its own
-    std::thread thread;
+    os::Thread thread;
 
     // With `mutex` held.
     void StartIfNeeded() {
         if (thread.joinable()) return;
-        thread = std::thread([this, g = generation] { Run(g); });
+        thread = os::Thread([this, g = generation] { Run(g); });
     }
 
     void Run(std::uint64_t myGeneration);
@@ -168,7 +168,7 @@ void StandInThread::WaitIdle() {
 }
 
 void StandInThread::Shutdown() {
-    std::thread thread;
+    os::Thread thread;
     decltype(_state->ready) ready;
     decltype(_state->wallJobs) wallJobs;
     decltype(_state->clockJobs) clockJobs;

@@ -89,6 +89,10 @@ bool Expect(std::string_view text, size_t& pos, char c) {
 }
 } // namespace
 
+UtcClock::TimePoint UtcClock::SystemNow() {
+    return system_clock::now();
+}
+
 UtcClock::TimePoint UtcClock::Now() {
     std::shared_ptr<const UtcClockSource> source;
     {
@@ -96,7 +100,7 @@ UtcClock::TimePoint UtcClock::Now() {
         std::lock_guard lock(s.mutex);
         source = s.source;
     }
-    return source ? source->Now() : system_clock::now();
+    return source ? source->Now() : SystemNow();
 }
 
 void UtcClock::Install(std::shared_ptr<const UtcClockSource> source) {

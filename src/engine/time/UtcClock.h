@@ -32,6 +32,8 @@ class UtcClock {
 
     // Current UTC time from the installed source (the system clock when none is). Any thread.
     static TimePoint Now();
+    // The system's own clock, whatever clock is installed.
+    static TimePoint SystemNow();
 
     // Replaces the source (nullptr: the system clock). Any thread.
     static void Install(std::shared_ptr<const UtcClockSource> source);

@@ -28,14 +28,14 @@ void SaveStateController::ReadCurrentState() {
     _prevState = std::move(_currState);
     _currState = SaveData{};
     SaveData& d = _currState;
-    if (auto* score = ScoreHandler::instance) {
+    if (score) {
         d.score = score->score();
         d.coins = score->specialPoints();
     }
-    if (ShootHandler::instance) d.balls = ShootHandler::instance->ammos;
-    if (Pointer::instance) d.pointerPosX = Pointer::instance->transform().position().x;
-    if (auto* rm = RowsManager::instance)
-        for (auto& row : rm->rows)
+    if (shooter) d.balls = shooter->ammos;
+    if (pointer) d.pointerPosX = pointer->transform().position().x;
+    if (rows)
+        for (auto& row : rows->rows)
             if (row) d.data.push_back(row->GetSaveData());
     json = d.ToJson();
 }
@@ -47,17 +47,16 @@ void SaveStateController::OnTurnCompleted() {
 }
 
 void SaveStateController::Save() {
-    if (json.empty()) return;
-    auto& store = engine::PrefsStore::Current();
-    store.SetString(SAVE_KEY, json);
-    store.Save();
+    if (json.empty() || !store) return;
+    store->SetString(SAVE_KEY, json);
+    store->Save();
 }
 
 void SaveStateController::DeleteSave() {
     json.clear();
-    auto& store = engine::PrefsStore::Current();
-    store.DeleteKey(SAVE_KEY);
-    store.Save();
+    if (!store) return;
+    store->DeleteKey(SAVE_KEY);
+    store->Save();
 }
 
 void SaveStateController::ForgetGame() {
@@ -67,17 +66,16 @@ void SaveStateController::ForgetGame() {
 }
 
 bool SaveStateController::IsSaveAvailable() const {
-    const auto& store = engine::PrefsStore::Current();
-    return store.HasKey(SAVE_KEY) && !store.GetString(SAVE_KEY, "").empty();
+    return store && store->HasKey(SAVE_KEY) && !store->GetString(SAVE_KEY, "").empty();
 }
 
 void SaveStateController::SetIsSaveAvailable(bool value) {
     if (!value) DeleteSave();
-    engine::PrefsStore::Current().Save();
+    if (store) store->Save();
 }
 
 bool SaveStateController::Load() {
-    json = engine::PrefsStore::Current().GetString(SAVE_KEY, "");
+    json = store ? store->GetString(SAVE_KEY, "") : "";
     if (json.empty()) return false;
     std::string error;
     std::vector<std::string> repairs;
@@ -95,43 +93,45 @@ void SaveStateController::OnStart() {
     if (!IsSaveAvailable()) return;
     // A record that cannot be applied leaves the main menu up; the next game replaces it.
     std::string error;
-    auto peek = SaveData::FromJson(engine::PrefsStore::Current().GetString(SAVE_KEY, ""), &error);
+    auto peek = SaveData::FromJson(store->GetString(SAVE_KEY, ""), &error);
     if (!peek || peek->data.empty()) {
         LogNotApplied(peek ? "no rows" : error);
         return;
     }
     if (auto* ads = IAdnetworksManager::Current()) ads->ShowBanner("", "", false);
     PlayEvents::onSavedGameRestoring.Invoke();
-    if (ShopHandler::instance) ShopHandler::instance->ReApplySkin();
+    if (shop) shop->ReApplySkin();
     engine::Time::SetTimeScale(1);
     if (Load()) {
-        if (GameManager::instance) GameManager::instance->gameState = GameManager::GameState::game;
-        if (RowsManager::instance) RowsManager::instance->IsSkipGeneration = true;
+        if (game) game->gameState = GameManager::GameState::game;
+        if (rows) rows->IsSkipGeneration = true;
     }
 }
 
 bool SaveStateController::ApplyState(const SaveData& d) {
     if (d.data.empty()) return false;
-    if (ShootHandler::instance) ShootHandler::instance->ammos = d.balls;
-    if (auto* score = ScoreHandler::instance) {
+    if (shooter) shooter->ammos = d.balls;
+    if (score) {
         score->SetScore(d.score);
         score->SetSpecialPoints(d.coins);
     }
-    if (Pointer::instance) {
-        auto& t = Pointer::instance->transform();
+    if (pointer) {
+        auto& t = pointer->transform();
         engine::Vector3 p = t.position();
         // The launch point stays on the field whatever the record says.
         t.SetPosition({GameBounds::ClampX(d.pointerPosX), p.y, p.z});
     }
-    if (RowsManager::instance) RowsManager::instance->DestroyAllRows();
+    if (rows) rows->DestroyAllRows();
     engine::Ref<SaveStateController> self(this);
-    Coroutines::ActionDelayed([self, rows = d.data] {
-        auto* rm = RowsManager::instance;
-        auto* gen = RowsGenerator::instance;
-        if (!self || !rm || !gen) return;
+    Coroutines::ActionDelayed([self, saved = d.data] {
+        if (!self) return;
+        // The parts of the scene that is there one frame later.
+        RowsManager* rm = self->rows.Get();
+        RowsGenerator* gen = self->generator.Get();
+        if (!rm || !gen) return;
         std::vector<engine::Ref<Row>> rebuilt;
-        rebuilt.reserve(rows.size());
-        for (const auto& r : rows) {
+        rebuilt.reserve(saved.size());
+        for (const auto& r : saved) {
             Row* row = gen->GenerateRowParams(r);
             if (!row) continue;
             // A row whose objects were all gone (bricks falling away when the record

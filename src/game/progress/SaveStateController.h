@@ -9,11 +9,36 @@
 
 #include <string>
 
+namespace engine {
+class PrefsStore;
+}
+
 namespace Zentrix::Scripts {
+
+class GameManager;
+class Pointer;
+class RowsGenerator;
+class RowsManager;
+class ScoreHandler;
+class ShootHandler;
+class ShopHandler;
 
 class SaveStateController : public SingletonMono<SaveStateController> {
   public:
     static constexpr const char* SAVE_KEY = "save";
+
+    // Handed over by the scene builder, again by every game scene it builds (this
+    // controller outlives the scene): the store the record goes to, and the parts of
+    // the running game a record is read from and put back into. A part left out is
+    // neither read nor restored; without a store nothing is kept.
+    engine::PrefsStore* store = nullptr;
+    engine::Ref<ScoreHandler> score;
+    engine::Ref<ShootHandler> shooter;
+    engine::Ref<Pointer> pointer;
+    engine::Ref<RowsManager> rows;
+    engine::Ref<RowsGenerator> generator;
+    engine::Ref<ShopHandler> shop;
+    engine::Ref<GameManager> game;
 
     // The JSON text of the last record; empty when there is none or it was deleted.
     std::string json;

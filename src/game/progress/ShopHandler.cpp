@@ -17,20 +17,6 @@
 
 namespace Zentrix::Scripts {
 
-namespace {
-
-Ball::Skin SelectedSkin() {
-    Ball::Skin skin;
-    if (ShopHandler* shop = ShopHandler::instance)
-        if (ShopItem* item = shop->shopItemToUse.Get()) {
-            skin.item = item->gameObject();
-            skin.originalScale = item->originalScale;
-        }
-    return skin;
-}
-
-} // namespace
-
 std::int32_t ShopHandler::SkinCost(int index, std::int32_t base) {
     const std::int32_t factor = index <= LAST_TIER1_INDEX ? 1 : index <= LAST_TIER2_INDEX ? 2 : 3;
     return base * factor;
@@ -53,7 +39,15 @@ std::vector<std::string> ShopHandler::GetBoughtItemsNames() {
 
 void ShopHandler::OnCreate() {
     SceneInstance::OnCreate();
-    Ball::selectedSkin = SelectedSkin;
+    // The balls wear what this shop selected, for as long as it is there.
+    Ball::selectedSkin = [shop = engine::Ref<ShopHandler>(this)] {
+        Ball::Skin skin;
+        if (ShopItem* item = shop ? shop->shopItemToUse.Get() : nullptr) {
+            skin.item = item->gameObject();
+            skin.originalScale = item->originalScale;
+        }
+        return skin;
+    };
 }
 
 void ShopHandler::OnDestroy() {
@@ -65,7 +59,7 @@ void ShopHandler::OnDestroy() {
 void ShopHandler::OnStart() {
     // A saved game resumed before this first frame has built the entries already.
     if (!_built) BuildEntries();
-    if (ShopBallsContainer* balls = ShopBallsContainer::instance)
+    if (balls)
         for (engine::SceneObject* child : balls->gameObject()->children())
             if (auto* item = child->GetComponent<ShopItem>(); item && !child->isDestroyQueued()) {
                 shopItemToUse = item;
@@ -86,7 +80,6 @@ void ShopHandler::BuildEntries() {
         return;
     }
     engine::Scene& scene = *gameObject()->scene();
-    ShopBallsContainer* balls = ShopBallsContainer::instance;
     const std::string current = Skin::SkinCurrentName();
     for (size_t i = 0; i < _skins.size(); ++i) {
         const SkinSprite& sprite = _skins[i];
@@ -98,6 +91,8 @@ void ShopHandler::BuildEntries() {
         param.IsLocked = i != 0 && std::find(bought.begin(), bought.end(), sprite.name) == bought.end();
         param.Cost = SkinCost(static_cast<int>(i), _defaultSkinCost);
         Skin* entry = entryObject->GetComponent<Skin>();
+        entry->shop = this;
+        entry->score = score;
         entry->InitSkin(param);
 
         if (balls && _playerPrefab) {
@@ -132,7 +127,7 @@ void ShopHandler::Deactivate() {
 }
 
 void ShopHandler::AddCoins(std::int32_t amount) {
-    if (ScoreHandler* score = ScoreHandler::instance) score->AddSpecialPoints(amount);
+    if (score) score->AddSpecialPoints(amount);
 }
 
 } // namespace Zentrix::Scripts

@@ -17,6 +17,8 @@ class SceneObject;
 
 namespace Zentrix::Scripts {
 
+class ScoreHandler;
+class ShopBallsContainer;
 class Skin;
 class ShopItem;
 
@@ -36,6 +38,12 @@ class ShopHandler : public SceneInstance<ShopHandler> {
     engine::Ref<engine::SceneObject> _skinPrefab;
     std::int32_t _defaultSkinCost = 200;
     engine::Ref<engine::SceneObject> _playerPrefab;
+
+    // Handed over by the scene builder: the parent of the ball objects (without it the
+    // entries get no ball to wear) and the coins the shop spends and adds. Each entry
+    // is handed this shop and the coins when it is built.
+    engine::Ref<ShopBallsContainer> balls;
+    engine::Ref<ScoreHandler> score;
 
     // The ball object of the selected skin; what the balls wear.
     engine::Ref<ShopItem> shopItemToUse;

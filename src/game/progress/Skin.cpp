@@ -88,7 +88,6 @@ void Skin::UpdateOutline() {
 
 void Skin::BuySkin() {
     if (_skinParam.IsLocked) {
-        ScoreHandler* score = ScoreHandler::instance;
         const std::int32_t coins = score ? score->specialPoints() : 0;
         if (coins < _skinParam.Cost) {
             ShopEvents::onNotEnoughCoins.Invoke();
@@ -113,21 +112,20 @@ void Skin::SaveAsBought() const {
 
 void Skin::ApplySkin() {
     ::PlayerPrefsManager::SetString(shopItemToUsePlayerPrefString, _skinParam.Name);
-    if (ShopHandler* shop = ShopHandler::instance)
-        if (ShopBallsContainer* balls = ShopBallsContainer::instance)
-            for (engine::SceneObject* child : balls->gameObject()->children())
-                if (child->name() == _skinParam.Name && !child->isDestroyQueued())
-                    if (auto* item = child->GetComponent<ShopItem>()) {
-                        shop->shopItemToUse = item;
-                        break;
-                    }
+    if (shop && shop->balls)
+        for (engine::SceneObject* child : shop->balls->gameObject()->children())
+            if (child->name() == _skinParam.Name && !child->isDestroyQueued())
+                if (auto* item = child->GetComponent<ShopItem>()) {
+                    shop->shopItemToUse = item;
+                    break;
+                }
     _onChanged.Invoke();
 }
 
 void Skin::RefreshCostColor() {
     auto* label = _costText.Get();
     if (!label || !_skinParam.IsLocked) return;
-    const std::int32_t coins = ScoreHandler::instance ? ScoreHandler::instance->specialPoints() : 0;
+    const std::int32_t coins = score ? score->specialPoints() : 0;
     label->color = coins >= _skinParam.Cost ? affordableColor : tooExpensiveColor;
 }
 

@@ -22,6 +22,9 @@ class Text;
 
 namespace Zentrix::Scripts {
 
+class ScoreHandler;
+class ShopHandler;
+
 class Skin : public engine::ComponentT<Skin> {
   public:
     static constexpr const char* boughtShopItemsPlayerPrefString = "BOUGHTITEMS";
@@ -33,6 +36,11 @@ class Skin : public engine::ComponentT<Skin> {
 
     // Raised when the selected skin changes; every enabled entry listens.
     static inline GameEvent<> _onChanged;
+
+    // Handed over by the shop when it builds the entry: the shop whose balls wear the
+    // selected skin, and the coins a purchase spends.
+    engine::Ref<ShopHandler> shop;
+    engine::Ref<ScoreHandler> score;
 
     // Scene-configured parts of the card.
     engine::Ref<engine::ui::Image> _skinImage;       // the picture; shown only when unlocked

@@ -47,11 +47,11 @@ bool GameManager::IsShowBrickHit() const {
 
 void GameManager::OnFrame() {
     // Volley-end detection, in every state.
-    if (ShootHandler::instance && ShootHandler::instance->isShooting) {
+    if (shooter && shooter->isShooting) {
         _isWaitShootingEnd = true;
         return;
     }
-    if (_isWaitShootingEnd && BallsContainer::instance && BallsContainer::instance->childCount() == 0) {
+    if (_isWaitShootingEnd && balls && balls->childCount() == 0) {
         _isWaitShootingEnd = false;
         StartTask(Wait(
             [] {
@@ -68,12 +68,12 @@ engine::Task GameManager::Wait(std::function<void()> action, float delay) {
 
 void GameManager::ResetGame() {
     oneMoreChanceUsed = false;
-    if (ScoreHandler::instance) ScoreHandler::instance->reset();
-    if (RowsManager::instance) RowsManager::instance->Reset();
-    if (ShootHandler::instance) ShootHandler::instance->Reset();
-    if (BallsContainer::instance) BallsContainer::instance->Reset();
-    if (GraphicEffectsContainer::instance) GraphicEffectsContainer::instance->Reset();
-    if (MainBall::instance) MainBall::instance->Reset();
+    if (score) score->reset();
+    if (rows) rows->Reset();
+    if (shooter) shooter->Reset();
+    if (balls) balls->Reset();
+    if (effects) effects->Reset();
+    if (mainBall) mainBall->Reset();
 }
 
 void GameManager::StartGame() {
@@ -85,7 +85,7 @@ void GameManager::StartGame() {
 
 void GameManager::GameOver() {
     if (gameState == GameState::gameover) return;
-    if (auto* save = SaveStateController::instance()) save->DeleteSave();
+    if (save) save->DeleteSave();
     gameState = GameState::gameover;
     PlayEvents::onGameOver.Invoke();
     auto* ads = IAdnetworksManager::Current();
@@ -94,7 +94,7 @@ void GameManager::GameOver() {
         // The controller outlives this scene; its callbacks must not reach a manager
         // that a reload has replaced.
         engine::Ref<GameManager> self(this);
-        if (auto* chance = OneMoreChanceController::instance()) {
+        if (chance) {
             chance->Activate(
                 [self] {
                     if (self) self->_ChanceUse();
@@ -109,14 +109,14 @@ void GameManager::GameOver() {
 }
 
 void GameManager::_ChanceFail() {
-    if (auto* save = SaveStateController::instance()) save->DeleteSave();
+    if (save) save->DeleteSave();
     PlayEvents::onGameLost.Invoke();
     if (auto* rate = IReviewPrompt::Current()) rate->ShowReviewCheck(true, 0);
     if (auto* ads = IAdnetworksManager::Current()) ads->ShowInterstitial("");
 }
 
 void GameManager::_ChanceUse() {
-    if (RowsManager::instance) RowsManager::instance->DestroyFirstRow();
+    if (rows) rows->DestroyFirstRow();
     gameState = GameState::game;
     if (auto* ads = IAdnetworksManager::Current()) ads->ShowBanner("", "", false);
 }

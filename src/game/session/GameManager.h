@@ -3,11 +3,21 @@
 // of a game, its end when a brick reaches the bottom line, and the end-of-volley
 // advertisement request. One per scene (not persistent); main thread only.
 #include "core/SceneInstance.h"
+#include "engine/scene/Ref.h"
 
 #include <cstdint>
 #include <functional>
 
 namespace Zentrix::Scripts {
+
+class BallsContainer;
+class GraphicEffectsContainer;
+class MainBall;
+class OneMoreChanceController;
+class RowsManager;
+class SaveStateController;
+class ScoreHandler;
+class ShootHandler;
 
 class GameManager : public SceneInstance<GameManager> {
   public:
@@ -25,6 +35,19 @@ class GameManager : public SceneInstance<GameManager> {
     bool oneMoreChanceUsed = true;
     // Scene-configured; nothing reads it.
     bool useOneMoreChance = false;
+
+    // Handed over by the scene builder: the parts a new game resets, the shooter and
+    // ball container whose volley end is watched, the rows a continue clears, the
+    // saved game a lost game deletes (persistent) and the continue offer (persistent).
+    // A part left out is skipped.
+    engine::Ref<ScoreHandler> score;
+    engine::Ref<RowsManager> rows;
+    engine::Ref<ShootHandler> shooter;
+    engine::Ref<BallsContainer> balls;
+    engine::Ref<GraphicEffectsContainer> effects;
+    engine::Ref<MainBall> mainBall;
+    engine::Ref<SaveStateController> save;
+    engine::Ref<OneMoreChanceController> chance;
 
     // True from the frame a volley starts firing until its last ball is gone.
     bool IsWaitShootingEnd() const { return _isWaitShootingEnd; }

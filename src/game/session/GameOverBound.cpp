@@ -14,7 +14,7 @@ void GameOverBound::OnTrigger(engine::Collider& other) {
     if (!go) return;
     if (TagManager::GetTag(go->parent()) == Tag::BALL) return;
     if (TagManager::GetTag(go) == Tag::BRICK) {
-        if (GameManager::instance) GameManager::instance->GameOver();
+        if (game) game->GameOver();
         return;
     }
     if (auto* rowObject = go->GetComponent<RowObject>()) rowObject->DestroySelf();

@@ -1,7 +1,6 @@
 #include "ui/effects/GUIElement.h"
 
 #include "engine/scene/SceneObject.h"
-#include "engine/tasks/TaskScheduler.h"
 #include "ui/effects/ElementOpacity.h"
 #include "ui/effects/GUIEffect.h"
 
@@ -13,12 +12,12 @@ namespace {
 bool IsLive(const GUIEffect* e) {
     return e && e->gameObject() && e->gameObject()->activeInHierarchy();
 }
-
-void Prune(std::vector<engine::TaskHandle>& tasks) {
-    auto* s = engine::TaskScheduler::Current();
-    std::erase_if(tasks, [s](engine::TaskHandle h) { return !s || !s->IsRunning(h); });
-}
 } // namespace
+
+// The effects' tasks run on the effects' components; any component may ask after them.
+void GUIElement::Prune(std::vector<engine::TaskHandle>& tasks) const {
+    std::erase_if(tasks, [this](engine::TaskHandle h) { return !IsTaskRunning(h); });
+}
 
 engine::Task GUIElement::spawn() {
     return SpawnRoutine(engine::Ref<GUIElement>(this));
@@ -36,7 +35,7 @@ engine::Task GUIElement::SpawnRoutine(engine::Ref<GUIElement> self) {
         e->Initialize();
         engine::TaskHandle h = e->StartTask(e->startEffect());
         if (!h) continue;
-        Prune(*self->_spawnTasks);
+        self->Prune(*self->_spawnTasks);
         self->_spawnTasks->push_back(h);
         co_await WaitForTaskEnd(h);
     }
@@ -56,9 +55,8 @@ void GUIElement::disappear() {
 }
 
 void GUIElement::StopAll(std::vector<engine::TaskHandle>& tasks) {
-    if (auto* s = engine::TaskScheduler::Current())
-        for (engine::TaskHandle h : tasks)
-            s->Stop(h);
+    for (engine::TaskHandle h : tasks)
+        StopTask(h);
     tasks.clear();
 }
 
@@ -82,9 +80,8 @@ void GUIElement::CancelDisappear() {
 }
 
 bool GUIElement::isSpawnSettled() const {
-    auto* s = engine::TaskScheduler::Current();
     for (engine::TaskHandle h : *_spawnTasks)
-        if (s && s->IsRunning(h)) return false;
+        if (IsTaskRunning(h)) return false;
     return std::all_of(spawnEffects.begin(), spawnEffects.end(), [](const engine::Ref<GUIEffect>& e) {
         return !e || !e->isExecuting() || e->isLooping();
     });

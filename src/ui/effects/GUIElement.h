@@ -50,7 +50,10 @@ class GUIElement : public engine::ComponentT<GUIElement> {
 
   private:
     static engine::Task SpawnRoutine(engine::Ref<GUIElement> self);
-    static void StopAll(std::vector<engine::TaskHandle>& tasks);
+    // Stops the given effect tasks and forgets them.
+    void StopAll(std::vector<engine::TaskHandle>& tasks);
+    // Forgets the effect tasks that have ended.
+    void Prune(std::vector<engine::TaskHandle>& tasks) const;
     NotCopied<std::vector<engine::TaskHandle>> _spawnTasks;
     NotCopied<std::vector<engine::TaskHandle>> _disappearTasks;
 };

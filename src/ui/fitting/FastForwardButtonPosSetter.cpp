@@ -64,12 +64,11 @@ void FastForwardButtonPosSetter::Set() {
     if (isSet) return;
     engine::ui::RectTransform* rect = _rect.Get();
     engine::ui::RectTransform* canvas = _rectScaler.Get();
-    engine::Camera* camera = engine::Camera::main();
+    engine::Camera* view = camera.Get();
     engine::SceneObject* marker = posBottom.Get();
-    if (!rect || !canvas || !camera || !marker) {
-        engine::LogWarning(
-            "FastForwardButtonPosSetter: needs its rectangle, a canvas scaler above it, a main "
-            "camera and the playfield-bottom marker");
+    if (!rect || !canvas || !view || !marker) {
+        engine::LogWarning("FastForwardButtonPosSetter: needs its rectangle, a canvas scaler above it, the "
+                           "playfield's camera and the playfield-bottom marker");
         return;
     }
     isSet = true;
@@ -78,7 +77,7 @@ void FastForwardButtonPosSetter::Set() {
     float screenHeight = static_cast<float>(engine::Screen::height());
     float bottom = IAdnetworksManager::BannerHeight() * canvasHeight / screenHeight;
     // Screen points count from the top; the canvas counts from the bottom.
-    float markerFromBottom = screenHeight - camera->WorldToScreenPoint(marker->transform.position()).y;
+    float markerFromBottom = screenHeight - view->WorldToScreenPoint(marker->transform.position()).y;
     float top = markerFromBottom * canvasHeight / screenHeight;
     Placement placed = Compute(bottom, top, pos);
     engine::LogInfo("###SET " + FormatFloat(placed.p));
@@ -88,6 +87,7 @@ void FastForwardButtonPosSetter::Set() {
 
 void FastForwardButtonPosSetter::OnCloned(const engine::CloneMap& map) {
     posBottom = map.Map(posBottom);
+    camera = map.Map(camera);
     _rect = map.Map(_rect);
     _rectScaler = map.Map(_rectScaler);
 }

@@ -11,8 +11,9 @@
 #include "engine/tasks/Task.h"
 
 namespace engine {
+class Camera;
 class SceneObject;
-}
+} // namespace engine
 namespace engine::ui {
 class RectTransform;
 }
@@ -30,6 +31,8 @@ class FastForwardButtonPosSetter : public engine::ComponentT<FastForwardButtonPo
     float pos = 0.75f;
     // Scene-configured: the marker at the bottom of the playfield (world space).
     engine::Ref<engine::SceneObject> posBottom;
+    // Scene-configured: the playfield's camera, which places the marker on the screen.
+    engine::Ref<engine::Camera> camera;
     bool isSet = false;
 
     // Centre height above the canvas bottom and the area's height, in canvas units,

@@ -16,7 +16,7 @@ void AimHintFader::OnCreate() {
 void AimHintFader::OnLateFrame() {
     auto* g = GetComponent<engine::ui::Graphic>();
     if (!g) return;
-    const bool aiming = Arrow::instance && Arrow::instance->isShowing;
+    const bool aiming = arrow && arrow->isShowing;
     const float step = FADE_PER_SECOND * engine::Time::unscaledDeltaTime();
     _shown = std::clamp(_shown + (aiming ? -step : step), 0.0f, 1.0f);
     g->SetAlpha(_alpha * _shown);

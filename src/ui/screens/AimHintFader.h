@@ -4,11 +4,17 @@
 // afterwards, at FADE_PER_SECOND of real time. Main thread only.
 #include "engine/scene/Component.h"
 
+namespace Zentrix::Scripts {
+class Arrow;
+}
+
 namespace Zentrix::Scripts::GUIScripts {
 
 class AimHintFader : public engine::ComponentT<AimHintFader> {
   public:
     static constexpr float FADE_PER_SECOND = 6;
+    // The aim arrow (handed over by the builder).
+    engine::Ref<Arrow> arrow;
 
     void OnCreate() override;
     void OnLateFrame() override;

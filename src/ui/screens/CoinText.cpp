@@ -10,9 +10,7 @@ namespace Zentrix::Scripts::GUIScripts {
 
 void CoinText::OnStart() {
     _text = GetComponent<engine::ui::Text>();
-    auto* score = ScoreHandler::instance;
     if (!score) return;
-    _source = score;
     _subscription = score->OnSpecialPointsChanged.Add([self = engine::Ref<CoinText>(this)] {
         if (self) self->Show();
     });
@@ -20,13 +18,12 @@ void CoinText::OnStart() {
 }
 
 void CoinText::OnDestroy() {
-    if (_subscription && _source) _source->OnSpecialPointsChanged.Remove(_subscription);
+    if (_subscription && score) score->OnSpecialPointsChanged.Remove(_subscription);
     _subscription = 0;
 }
 
 void CoinText::Show() {
-    if (_text && ScoreHandler::instance)
-        _text->text = std::to_string(ScoreHandler::instance->specialPoints());
+    if (_text && score) _text->text = std::to_string(score->specialPoints());
 }
 
 } // namespace Zentrix::Scripts::GUIScripts

@@ -15,13 +15,15 @@ namespace Zentrix::Scripts::GUIScripts {
 
 class CoinText : public engine::ComponentT<CoinText> {
   public:
+    // The coins shown (handed over by the builder).
+    engine::Ref<ScoreHandler> score;
+
     void OnStart() override;
     void OnDestroy() override;
 
   private:
     void Show();
     engine::Ref<engine::ui::Text> _text;
-    engine::Ref<ScoreHandler> _source;
     int _subscription = 0;
 };
 

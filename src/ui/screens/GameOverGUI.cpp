@@ -21,6 +21,8 @@ void GameOverGUI::OnCloned(const engine::CloneMap& map) {
     scoreText = map.Map(scoreText);
     highScoreText = map.Map(highScoreText);
     GetCoinButton = map.Map(GetCoinButton);
+    score = map.Map(score);
+    gui = map.Map(gui);
 }
 
 void GameOverGUI::OnEnable() {
@@ -38,7 +40,6 @@ void GameOverGUI::OnLateFrame() {
 }
 
 void GameOverGUI::UpdateTexts() {
-    auto* score = ScoreHandler::instance;
     if (scoreText) scoreText->text = std::to_string(score ? score->score() : 0);
     if (highScoreText) highScoreText->text = HighScoreLine(score ? score->highScore() : 0);
 }
@@ -54,7 +55,7 @@ void GameOverGUI::OnGetCoinButtonClick() {
     ads->ShowRewardedVideo(
         [self = engine::Ref<GameOverGUI>(this)](bool isRewarded) {
             if (!self || !isRewarded) return;
-            if (auto* score = ScoreHandler::instance) score->AddSpecialPoints(COIN_REWARD);
+            if (self->score) self->score->AddSpecialPoints(COIN_REWARD);
             ::PlayerPrefsManager::Save(); // a reward is kept at once
             self->_coinRewardTaken = true;
             self->KeepCoinButtonOff();
@@ -68,7 +69,7 @@ void GameOverGUI::Deactivate() {
 
 void GameOverGUI::OnBallShopClick() {
     Deactivate();
-    if (GUIManager::instance) GUIManager::instance->ShowShopGUI();
+    if (gui) gui->ShowShopGUI();
 }
 
 } // namespace Zentrix::Scripts::GUIScripts

@@ -11,7 +11,13 @@ class Button;
 class Text;
 } // namespace engine::ui
 
+namespace Zentrix::Scripts {
+class ScoreHandler;
+}
+
 namespace Zentrix::Scripts::GUIScripts {
+
+class GUIManager;
 
 class GameOverGUI : public SceneInstance<GameOverGUI> {
   public:
@@ -21,6 +27,10 @@ class GameOverGUI : public SceneInstance<GameOverGUI> {
     engine::Ref<engine::ui::Text> scoreText;
     engine::Ref<engine::ui::Text> highScoreText;
     engine::Ref<engine::ui::Button> GetCoinButton;
+    // Handed over by the screens' builder: the score shown (and credited with the
+    // coins) and the screen manager that opens the shop.
+    engine::Ref<ScoreHandler> score;
+    engine::Ref<GUIManager> gui;
 
     // A rewarded video when one is ready; its reward adds COIN_REWARD coins.
     void OnGetCoinButtonClick();

@@ -18,9 +18,7 @@ void HighScoreText::OnCreate() {
 }
 
 void HighScoreText::OnStart() {
-    auto* score = ScoreHandler::instance;
     if (!score) return;
-    _source = score;
     _subscription =
         score->OnHighscoreChanged.Add([self = engine::Ref<HighScoreText>(this)](std::int32_t best) {
             if (self) self->Show(best);
@@ -29,7 +27,7 @@ void HighScoreText::OnStart() {
 }
 
 void HighScoreText::OnDestroy() {
-    if (_subscription && _source) _source->OnHighscoreChanged.Remove(_subscription);
+    if (_subscription && score) score->OnHighscoreChanged.Remove(_subscription);
     _subscription = 0;
 }
 

@@ -19,6 +19,8 @@ namespace Zentrix::Scripts::GUIScripts {
 class HighScoreText : public engine::ComponentT<HighScoreText> {
   public:
     std::string format = "{0}";
+    // The best score shown (handed over by the builder).
+    engine::Ref<ScoreHandler> score;
 
     // `format` with `value` in place of {0}.
     std::string Line(int value) const;
@@ -30,7 +32,6 @@ class HighScoreText : public engine::ComponentT<HighScoreText> {
   private:
     void Show(int value);
     engine::Ref<engine::ui::Text> _text;
-    engine::Ref<ScoreHandler> _source;
     int _subscription = 0;
 };
 

@@ -21,14 +21,18 @@ namespace {
 void SetShown(const engine::Ref<engine::ui::Button>& button, bool shown) {
     if (button && button->gameObject()->activeSelf() != shown) button->gameObject()->SetActive(shown);
 }
-
-bool IsPlaying() {
-    return GameManager::instance && GameManager::instance->gameState == GameManager::GameState::game;
-}
 } // namespace
+
+bool InGameGUI::IsPlaying() const {
+    return game && game->gameState == GameManager::GameState::game;
+}
 
 void InGameGUI::OnCloned(const engine::CloneMap& map) {
     _btnUndo = map.Map(_btnUndo);
+    gui = map.Map(gui);
+    game = map.Map(game);
+    shooter = map.Map(shooter);
+    save = map.Map(save);
 }
 
 void InGameGUI::OnStart() {
@@ -43,7 +47,6 @@ void InGameGUI::OnFrame() {
 }
 
 void InGameGUI::OnPauseKey() {
-    auto* gui = GUIManager::instance;
     if (!gui || !gui->pauseGUI) return;
     if (gui->pauseGUI->isOpen()) {
         gui->HidePauseGUI();
@@ -71,15 +74,14 @@ void InGameGUI::SetButtonUndo() {
 
 void InGameGUI::_Refresh() {
     bool show = isButtonUndoAllowed;
-    show = show && !(ShootHandler::instance && ShootHandler::instance->isShooting);
-    show = show && !(GameManager::instance && GameManager::instance->IsWaitShootingEnd());
+    show = show && !(shooter && shooter->isShooting);
+    show = show && !(game && game->IsWaitShootingEnd());
     show = show && IsPlaying();
     if (show) {
         auto* ads = IAdnetworksManager::Current();
         show = ads && ads->RewardedVideoLoaded("");
     }
     if (show) {
-        auto* save = SaveStateController::instance();
         show = save && save->IsPrevStateAvailable();
     }
     SetShown(_btnUndo, show);
@@ -100,17 +102,16 @@ void InGameGUI::_UndoHandler(bool isRewarded) {
         engine::LogInfo("###Can't undo - no reward");
         return;
     }
-    if (auto* save = SaveStateController::instance()) save->Undo();
+    if (save) save->Undo();
     _Refresh();
 }
 
 void InGameGUI::OnPauseButtonClick() {
-    if (GUIManager::instance) GUIManager::instance->ShowPauseGUI();
+    if (gui) gui->ShowPauseGUI();
 }
 
 void InGameGUI::OnTutorialButtonClick() {
-    if (GUIManager::instance && GUIManager::instance->tutorialGUI)
-        GUIManager::instance->tutorialGUI->Activate();
+    if (gui && gui->tutorialGUI) gui->tutorialGUI->Activate();
 }
 
 } // namespace Zentrix::Scripts::GUIScripts

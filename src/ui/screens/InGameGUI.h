@@ -15,7 +15,15 @@ namespace engine::ui {
 class Button;
 }
 
+namespace Zentrix::Scripts {
+class GameManager;
+class SaveStateController;
+class ShootHandler;
+} // namespace Zentrix::Scripts
+
 namespace Zentrix::Scripts::GUIScripts {
+
+class GUIManager;
 
 class InGameGUI : public SceneInstance<InGameGUI> {
   public:
@@ -26,6 +34,12 @@ class InGameGUI : public SceneInstance<InGameGUI> {
     static constexpr float REMOTE_POLL_SECONDS = 0.5f;
 
     engine::Ref<engine::ui::Button> _btnUndo;
+    // Handed over by the screens' builder: the screen manager (pause and tutorial), the
+    // game and the shooter (whether the undo may be offered) and the saved turns.
+    engine::Ref<GUIManager> gui;
+    engine::Ref<GameManager> game;
+    engine::Ref<ShootHandler> shooter;
+    engine::Ref<SaveStateController> save;
     // From the remote switch once the remote values are in.
     bool isButtonUndoAllowed = false;
     // Game seconds since the first frame.
@@ -47,6 +61,9 @@ class InGameGUI : public SceneInstance<InGameGUI> {
     void OnStart() override;
     void OnFrame() override;
     void OnCloned(const engine::CloneMap& map) override;
+
+  private:
+    bool IsPlaying() const;
 };
 
 } // namespace Zentrix::Scripts::GUIScripts

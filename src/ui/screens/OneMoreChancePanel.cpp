@@ -16,6 +16,7 @@ void OneMoreChancePanel::OnCloned(const engine::CloneMap& map) {
     _textCounter = map.Map(_textCounter);
     _panelGroup = map.Map(_panelGroup);
     _panelInternalGroup = map.Map(_panelInternalGroup);
+    chance = map.Map(chance);
 }
 
 int OneMoreChancePanel::CounterValue(float elapsed) const {
@@ -23,11 +24,11 @@ int OneMoreChancePanel::CounterValue(float elapsed) const {
 }
 
 void OneMoreChancePanel::OnOneMoreChanceButtonClick() {
-    if (auto* chance = OneMoreChanceController::instance()) chance->ChanceUse();
+    if (chance) chance->ChanceUse();
 }
 
 void OneMoreChancePanel::OnGameOverButtonClick() {
-    if (auto* chance = OneMoreChanceController::instance()) chance->ChanceFail();
+    if (chance) chance->ChanceFail();
 }
 
 void OneMoreChancePanel::OnEnable() {

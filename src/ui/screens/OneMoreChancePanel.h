@@ -13,6 +13,10 @@ class Image;
 class Text;
 } // namespace engine::ui
 
+namespace Zentrix::Scripts {
+class OneMoreChanceController;
+}
+
 namespace Zentrix::Scripts::GUIScripts {
 
 class OneMoreChancePanel : public engine::ComponentT<OneMoreChancePanel> {
@@ -26,6 +30,8 @@ class OneMoreChancePanel : public engine::ComponentT<OneMoreChancePanel> {
     // The backdrop and the content.
     engine::Ref<engine::ui::CanvasGroup> _panelGroup;
     engine::Ref<engine::ui::CanvasGroup> _panelInternalGroup;
+    // The controller the buttons answer (handed over by the screens' builder).
+    engine::Ref<OneMoreChanceController> chance;
     bool _isTransition = true;
     float _transition1 = 0.5f;
     float _transition2 = 0.2f;

@@ -8,10 +8,10 @@
 namespace Zentrix::Scripts::GUIScripts {
 
 void PlayButton::OnClick() {
-    if (GameManager::instance) GameManager::instance->StartGame();
-    if (MainMenuGUI::instance) MainMenuGUI::instance->Hide();
-    if (GUIManager::instance) GUIManager::instance->ToggleInGameGUI(true);
-    if (ShopHandler::instance) ShopHandler::instance->ReApplySkin();
+    if (game) game->StartGame();
+    if (menu) menu->Hide();
+    if (gui) gui->ToggleInGameGUI(true);
+    if (shop) shop->ReApplySkin();
 }
 
 } // namespace Zentrix::Scripts::GUIScripts

@@ -11,19 +11,21 @@ namespace Zentrix::Scripts::GUIScripts {
 
 void ReloadButton::OnCloned(const engine::CloneMap& map) {
     _panelGui = map.Map(_panelGui);
+    game = map.Map(game);
+    save = map.Map(save);
 }
 
 void ReloadButton::OnClick() {
     // The game runs again before the new game starts, so that a tutorial opened by
     // StartGame keeps it frozen while it is open.
     engine::Time::SetTimeScale(1);
-    if (GameManager::instance) GameManager::instance->StartGame();
+    if (game) game->StartGame();
     ScreenTransition::Hide(_panelGui.Get());
 }
 
 void ReloadButton::OnClickHome() {
-    if (auto* scene = engine::Scene::Current()) scene->LoadScene(scene->activeSceneName());
-    if (auto* save = SaveStateController::instance()) save->ForgetGame();
+    if (auto* scene = gameObject()->scene()) scene->LoadScene(scene->activeSceneName());
+    if (save) save->ForgetGame();
     engine::Time::SetTimeScale(1);
 }
 

@@ -10,12 +10,21 @@ namespace engine {
 class SceneObject;
 }
 
+namespace Zentrix::Scripts {
+class GameManager;
+class SaveStateController;
+} // namespace Zentrix::Scripts
+
 namespace Zentrix::Scripts::GUIScripts {
 
 class ReloadButton : public engine::ComponentT<ReloadButton> {
   public:
     // The screen the button sits on, closed by a restart.
     engine::Ref<engine::SceneObject> _panelGui;
+    // Handed over by the screens' builder: the game a restart starts again and the
+    // saved game that home forgets.
+    engine::Ref<GameManager> game;
+    engine::Ref<SaveStateController> save;
 
     void OnClick();
     void OnClickHome();

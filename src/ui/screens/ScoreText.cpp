@@ -13,7 +13,7 @@ void ScoreText::OnCreate() {
 }
 
 void ScoreText::OnFrame() {
-    if (_text && ScoreHandler::instance) _text->text = std::to_string(ScoreHandler::instance->score());
+    if (_text && score) _text->text = std::to_string(score->score());
 }
 
 } // namespace Zentrix::Scripts::GUIScripts

@@ -7,10 +7,17 @@ namespace engine::ui {
 class Text;
 }
 
+namespace Zentrix::Scripts {
+class ScoreHandler;
+}
+
 namespace Zentrix::Scripts::GUIScripts {
 
 class ScoreText : public engine::ComponentT<ScoreText> {
   public:
+    // The score shown (handed over by the builder).
+    engine::Ref<ScoreHandler> score;
+
     void OnCreate() override;
     void OnFrame() override;
 

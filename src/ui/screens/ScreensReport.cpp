@@ -1,7 +1,6 @@
 #include "ui/screens/ScreensReport.h"
 
 #include "engine/runtime/StateReport.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/session/OneMoreChanceController.h"
 #include "ui/GUIManager.h"
@@ -24,14 +23,22 @@ std::vector<std::pair<std::string, std::function<bool()>>>& Extra() {
     return extra;
 }
 
+// The screens the report reads (the scene built last).
+struct Reported {
+    engine::Ref<GUIManager> gui;
+    engine::Ref<OneMoreChanceController> chance;
+};
+Reported& Current() {
+    static Reported reported;
+    return reported;
+}
+
 template <class T> bool Shown(const engine::Ref<T>& screen) {
     return screen && ScreenTransition::IsShown(screen->gameObject());
 }
 
 bool OneMoreChanceShown() {
-    auto* scene = engine::Scene::Current();
-    // Looked up, not created: the report must not bring the controller into being.
-    auto* chance = scene ? scene->FindFirst<OneMoreChanceController>() : nullptr;
+    auto* chance = Current().chance.Get();
     return chance && chance->_panel && chance->_panel->activeInHierarchy();
 }
 
@@ -39,7 +46,7 @@ bool OneMoreChanceShown() {
 
 std::vector<std::string> ScreensReport::VisibleScreens() {
     std::vector<std::string> out;
-    if (auto* gui = GUIManager::instance) {
+    if (auto* gui = Current().gui.Get()) {
         const bool oneMoreChance = OneMoreChanceShown();
         const bool gameOver = Shown(gui->gameOverGUI);
         const bool shop = ScreenTransition::IsShown(gui->shopGUI.Get());
@@ -67,15 +74,16 @@ void ScreensReport::AddScreen(const std::string& name, std::function<bool()> isV
     extra.emplace_back(name, std::move(isVisible));
 }
 
-void ScreensReport::Register() {
+void ScreensReport::Register(GUIManager* gui, OneMoreChanceController* chance) {
+    Current().gui = gui;
+    Current().chance = chance;
     static bool registered = false;
     if (registered) return;
     registered = true;
     engine::StateReport::Add("screens",
                              [](nlohmann::ordered_json& state) { state["screens"] = VisibleScreens(); });
     engine::StateReport::Add("oneMoreChance", [](nlohmann::ordered_json& state) {
-        auto* scene = engine::Scene::Current();
-        auto* chance = scene ? scene->FindFirst<OneMoreChanceController>() : nullptr;
+        auto* chance = Current().chance.Get();
         if (!chance) {
             state["oneMoreChance"] = nullptr;
             return;

@@ -8,13 +8,21 @@
 #include <string>
 #include <vector>
 
+namespace Zentrix::Scripts {
+class OneMoreChanceController;
+}
+
 namespace Zentrix::Scripts::GUIScripts {
+
+class GUIManager;
 
 class ScreensReport {
   public:
     static std::vector<std::string> VisibleScreens();
-    // Registers the `screens` key once; later calls do nothing.
-    static void Register();
+    // Reports the screens of `gui` and the continue offer of `chance` (either may be
+    // null: nothing of it shows) from now on, in place of any earlier ones; registers
+    // the `screens` and `oneMoreChance` keys on the first call.
+    static void Register(GUIManager* gui, OneMoreChanceController* chance);
     // Adds a screen of another subsystem (the splash, an overlay), listed after the
     // game's screens while `isVisible` says so. Replaces one of the same name.
     static void AddScreen(const std::string& name, std::function<bool()> isVisible);

@@ -6,7 +6,7 @@
 namespace Zentrix::Scripts::GUIScripts {
 
 void TutorialElements::OnFrame() {
-    if (ShootHandler::instance && ShootHandler::instance->isShooting) gameObject()->SetActive(false);
+    if (shooter && shooter->isShooting) gameObject()->SetActive(false);
 }
 
 } // namespace Zentrix::Scripts::GUIScripts

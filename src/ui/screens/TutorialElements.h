@@ -3,10 +3,17 @@
 // its own object is hidden (until the scene is built again). Main thread only.
 #include "engine/scene/Component.h"
 
+namespace Zentrix::Scripts {
+class ShootHandler;
+}
+
 namespace Zentrix::Scripts::GUIScripts {
 
 class TutorialElements : public engine::ComponentT<TutorialElements> {
   public:
+    // The shooter whose first shot hides the hints (handed over by the builder).
+    engine::Ref<ShootHandler> shooter;
+
     void OnFrame() override;
 };
 

@@ -22,9 +22,9 @@ void CoinPack::Buy(CoinsPackType type) {
     IAdnetworksManager* ads = IAdnetworksManager::Current();
     if (!ads) return;
     ads->ShowRewardedVideo(
-        [](bool rewarded) {
+        [credit = score](bool rewarded) {
             if (!rewarded) return;
-            if (ScoreHandler* score = ScoreHandler::instance) score->AddSpecialPoints(REWARDED_COINS);
+            if (credit) credit->AddSpecialPoints(REWARDED_COINS);
             ::PlayerPrefsManager::Save(); // a reward is kept at once
         },
         "", false, "", nullptr);

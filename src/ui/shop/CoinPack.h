@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+namespace Zentrix::Scripts {
+class ScoreHandler;
+}
+
 namespace Zentrix::Scripts::GUIScripts {
 
 class CoinPack : public engine::ComponentT<CoinPack> {
@@ -16,6 +20,8 @@ class CoinPack : public engine::ComponentT<CoinPack> {
     static constexpr std::int32_t REWARDED_COINS = 20;
 
     CoinsPackType _type = CoinsPackType::rewarded;
+    // The score handler a reward credits (handed over by the builder).
+    engine::Ref<ScoreHandler> score;
 
     // For `rewarded`: shows a rewarded video; a reward adds REWARDED_COINS. Nothing
     // changes without a reward.

@@ -16,7 +16,7 @@ void ShopButton::OnCreate() {
 }
 
 void ShopButton::OpenShop() {
-    if (GUIManager::instance) GUIManager::instance->ShowShopGUI();
+    if (gui) gui->ShowShopGUI();
 }
 
 } // namespace Zentrix::Scripts::GUIScripts

@@ -5,8 +5,13 @@
 
 namespace Zentrix::Scripts::GUIScripts {
 
+class GUIManager;
+
 class ShopButton : public engine::ComponentT<ShopButton> {
   public:
+    // The screen manager (handed over by the builder).
+    engine::Ref<GUIManager> gui;
+
     // GUIManager::ShowShopGUI(); nothing without a screen manager.
     void OpenShop();
 

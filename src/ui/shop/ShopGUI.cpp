@@ -24,10 +24,10 @@ void ShopGUI::OnDestroy() {
 
 void ShopGUI::OnEnable() {
     HideNotEnoughCoins();
-    if (auto* score = ScoreHandler::instance) {
+    if (auto* coins = score.Get()) {
         engine::Ref<ShopGUI> self(this);
-        _coinsSource = score;
-        _coinsHandle = score->OnSpecialPointsChanged.Add([self] {
+        _coinsSource = coins;
+        _coinsHandle = coins->OnSpecialPointsChanged.Add([self] {
             if (self) self->RefreshCoins();
         });
     }
@@ -49,17 +49,18 @@ void ShopGUI::HideNotEnoughCoins() {
 }
 
 void ShopGUI::OnBackButtonClick() {
-    if (ShopHandler::instance) ShopHandler::instance->Deactivate();
+    if (shop) shop->Deactivate();
 }
 
 void ShopGUI::RefreshCoins() {
-    if (auto* label = coinsText.Get())
-        label->text = std::to_string(ScoreHandler::instance ? ScoreHandler::instance->specialPoints() : 0);
+    if (auto* label = coinsText.Get()) label->text = std::to_string(score ? score->specialPoints() : 0);
 }
 
 void ShopGUI::OnCloned(const engine::CloneMap& map) {
     panelNotEnoughCoins = map.Map(panelNotEnoughCoins);
     coinsText = map.Map(coinsText);
+    score = map.Map(score);
+    shop = map.Map(shop);
 }
 
 } // namespace Zentrix::Scripts::GUIScripts

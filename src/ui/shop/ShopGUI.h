@@ -13,7 +13,8 @@ class Text;
 }
 namespace Zentrix::Scripts {
 class ScoreHandler;
-}
+class ShopHandler;
+} // namespace Zentrix::Scripts
 
 namespace Zentrix::Scripts::GUIScripts {
 
@@ -23,6 +24,10 @@ class ShopGUI : public SceneInstance<ShopGUI> {
     // label showing the coin balance.
     engine::Ref<engine::SceneObject> panelNotEnoughCoins;
     engine::Ref<engine::ui::Text> coinsText;
+    // Handed over by the shop's builder: the coins shown and the handler the back
+    // button closes the shop through.
+    engine::Ref<ScoreHandler> score;
+    engine::Ref<ShopHandler> shop;
 
     // Shows panelNotEnoughCoins.
     void OnNotEnoughCoins();

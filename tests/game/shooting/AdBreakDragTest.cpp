@@ -9,6 +9,7 @@
 #include "core/ZentrixPlayerPrefsManager.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneObject.h"
 #include "game/rows/RowsManager.h"
@@ -42,8 +43,8 @@ class AdBreakDragTest : public AdsFixture {
         h = std::make_unique<testing_support::HeadlessEngine>();
         MaxSdkStandIn::Instance().Configure(sdkConfig);
         Zentrix::Scripts::PlayerPrefsManager::SetInt("TUTORIALSHOWN", 1);
-        BuildAdsLayer(h->scene(), config);
-        BuildConsentLayer(h->scene(), *settings);
+        BuildAdsLayer(h->scene(), config, engine::PrefsStore::Current());
+        BuildConsentLayer(h->scene(), *settings, engine::PrefsStore::Current());
         BuildGameScene(h->scene(), GameSceneConfig{});
         h->Frames(1);
         WaitInitialised();

@@ -32,7 +32,8 @@ struct Area {
               c.dpi = dpi;
               return c;
           }()) {
-        h.scene().CreateObject("Main Camera")->AddComponent<Camera>()->orthographicSize = 5;
+        auto* camera = h.scene().CreateObject("Main Camera")->AddComponent<Camera>();
+        camera->orthographicSize = 5;
         marker = h.scene().CreateObject("PlayfieldBottom");
         marker->transform.SetPosition({0, -3, 0});
         ui::Canvas* canvas = ui::UiFactory::CreateCanvas(h.scene(), "Canvas", 0);
@@ -41,6 +42,7 @@ struct Area {
         auto hold = h.scene().HoldActivation();
         setter = rect->gameObject()->AddComponent<FastForwardButtonPosSetter>();
         setter->posBottom = marker;
+        setter->camera = camera;
     }
 };
 

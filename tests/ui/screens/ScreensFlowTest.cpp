@@ -142,7 +142,7 @@ TEST_F(ScreensFlowTest, AQuickClickOnPlayOrPauseFiresNoVolley) {
         if (auto* b = engine::ui::EventSystem::FindActiveButton(name)) return b->screenCenter();
         return std::nullopt;
     };
-    hooks.aimPoint = [](float degrees) { return AimScreenPoint(degrees); };
+    hooks.aimPoint = [this](float degrees) { return AimScreenPoint(h->scene(), degrees); };
     engine::ScriptRunner runner(h->engine, hooks, out);
     auto run = [&](const std::string& line) {
         std::string error;

@@ -11,16 +11,15 @@
 #include <cmath>
 #include <condition_variable>
 #include <sstream>
-#include <thread>
 
 namespace engine::sdk {
 
 // ---- the mediation debugger's view ---------------------------------------------------
 class MaxDebuggerView : public ComponentT<MaxDebuggerView> {
   public:
+    MaxSdkStandIn* sdk = nullptr; // the stand-in that made the view; it outlives the view
     void OnFrame() override {
-        auto& sdk = MaxSdkStandIn::Instance();
-        if (sdk._debuggerText) sdk._debuggerText->text = sdk.DebuggerText();
+        if (sdk && sdk->_debuggerText) sdk->_debuggerText->text = sdk->DebuggerText();
     }
 };
 
@@ -29,13 +28,15 @@ class MaxBannerView : public ComponentT<MaxBannerView> {
   public:
     void OnLateFrame() override {
         if (Screen::width() == _w && Screen::height() == _h && Screen::dpi() == _dpi) return;
-        MaxSdkStandIn::Instance().UpdateBannerView();
+        if (sdk) sdk->UpdateBannerView();
     }
     void Laid() {
         _w = Screen::width();
         _h = Screen::height();
         _dpi = Screen::dpi();
     }
+
+    MaxSdkStandIn* sdk = nullptr; // the stand-in that made the view; it outlives the view
 
   private:
     int _w = -1, _h = -1;
@@ -123,11 +124,12 @@ void MaxSdkStandIn::Restart() {
         _initialized = _initRequested = _consent = false;
     }
     _engineGeneration = Time::generation();
-    const std::uint64_t seed = Engine::Current() ? Engine::Current()->seed() : 1;
+    Engine* engine = Engine::Current();
+    const std::uint64_t seed = engine ? engine->seed() : 1;
     _random.seed(seed * 0x9E3779B97F4A7C15ull + 0xad5);
     _workerRandom.seed(seed * 0xD1B54A32D192ED03ull + 0xba7); // the thread is stopped here
     _fullScreen.reset();
-    if (auto* e = Engine::Current(); e && e->foregroundActivity() == this) e->SetForegroundActivity(nullptr);
+    if (engine && engine->foregroundActivity() == this) engine->SetForegroundActivity(nullptr);
 }
 
 void MaxSdkStandIn::Reset() {
@@ -377,7 +379,7 @@ void MaxSdkStandIn::UpdateBannerView() {
         auto* scaler = canvas->GetComponent<ui::CanvasScaler>();
         scaler->uiScaleMode = ui::CanvasScaler::ScaleMode::constantPixelSize;
         scaler->scaleFactor = 1;
-        canvas->gameObject()->AddComponent<MaxBannerView>();
+        canvas->gameObject()->AddComponent<MaxBannerView>()->sdk = this;
         _bannerView = canvas->gameObject();
         ui::Button* strip =
             ui::UiFactory::CreateButton(canvas->gameObject(), "Ad/Banner", {1, 1}, Grey(0.93f));
@@ -664,7 +666,7 @@ void MaxSdkStandIn::ShowMediationDebugger() {
     if (!canvas) return;
     SceneObject* root = canvas->gameObject();
     _debuggerView = root;
-    root->AddComponent<MaxDebuggerView>();
+    root->AddComponent<MaxDebuggerView>()->sdk = this;
     ui::UiFactory::CreateBackdrop(root, "Backdrop", Color(0, 0, 0, 0.85f));
     ui::UiFactory::CreateText(root, "Title", "Mediation debugger", 64, {1000, 100}, Color::White(), {0, 820})
         ->bold = true;

@@ -162,7 +162,7 @@ void NativeDialogView::Layout() {
 }
 
 void NativeDialogView::OnFrame() {
-    if (Input::GetKeyDown(Key::escape)) NativeDialogsStandIn::Instance().OnBackKey(dialogId);
+    if (dialogs && Input::GetKeyDown(Key::escape)) dialogs->OnBackKey(dialogId);
 }
 
 void NativeDialogView::OnLateFrame() {

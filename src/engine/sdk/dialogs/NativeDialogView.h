@@ -22,6 +22,8 @@ class Text;
 
 namespace engine::sdk {
 
+class NativeDialogsStandIn;
+
 struct DialogInfo;
 
 class NativeDialogView : public ComponentT<NativeDialogView> {
@@ -37,6 +39,8 @@ class NativeDialogView : public ComponentT<NativeDialogView> {
     static constexpr int BUTTONS_IN_A_ROW = 2;
 
     std::uint64_t dialogId = 0;
+    // The stand-in whose dialog this is (it outlives the view); the back key goes to it.
+    NativeDialogsStandIn* dialogs = nullptr;
 
     // Builds the dialog's objects, kept across scene loads; the root is named
     // "NativeDialog" and carries the view. Buttons come in `info.buttons` order.

@@ -68,6 +68,7 @@ bool NativeDialogsStandIn::Open(DialogInfo info, std::vector<std::function<void(
     entry->shownFrame = Time::frameCount();
     int sortOrder = SORT_ORDER + static_cast<int>(_open.size());
     NativeDialogView* view = NativeDialogView::Create(*scene, entry->id, info, sortOrder);
+    view->dialogs = this;
     entry->root = view->gameObject();
     for (size_t i = 0; i < view->buttons().size(); ++i)
         if (ui::Button* b = view->buttons()[i].Get())

@@ -48,7 +48,7 @@ std::string StoreReviewStandIn::StarLabel(int stars) {
 }
 
 StoreReviewStandIn& StoreReviewStandIn::Instance() {
-    static StoreReviewStandIn standIn;
+    static StoreReviewStandIn standIn(NativeDialogsStandIn::Instance());
     return standIn;
 }
 
@@ -116,14 +116,14 @@ void StoreReviewStandIn::ShowCard(int stars, std::uint64_t flow,
     request.onDismiss = [finish] { finish({ReviewError::NoError, true, true}); };
     // The chosen star count stands out; none before a choice.
     request.primary = stars - 1;
-    _cardShowing = NativeDialogsStandIn::Instance().Show(std::move(request));
+    _cardShowing = _dialogs.Show(std::move(request));
     if (!_cardShowing && onComplete) onComplete({ReviewError::InternalError, false, false});
 }
 
 void StoreReviewStandIn::AnswerLater(std::uint64_t flow) {
     OnMainThreadAfter(_config.answerSeconds, [this, flow] {
         if (_flow != flow || !_cardShowing) return;
-        auto& dialogs = NativeDialogsStandIn::Instance();
+        auto& dialogs = _dialogs;
         const int stars = _config.autoStars;
         if (stars > 0 && stars <= MAX_STARS && dialogs.Press(StarLabel(stars)) && dialogs.Press(SUBMIT))
             return;

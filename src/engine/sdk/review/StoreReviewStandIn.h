@@ -15,6 +15,8 @@
 
 namespace engine::sdk {
 
+class NativeDialogsStandIn;
+
 struct StoreReviewStandInConfig {
     ReviewError requestError = ReviewError::NoError;
     ReviewError launchError = ReviewError::NoError;
@@ -54,7 +56,9 @@ class StoreReviewStandIn : public IStoreReview {
     void Shutdown();
 
   private:
-    StoreReviewStandIn() = default;
+    // The dialogs that show its sheets are handed over when the one stand-in is made.
+    explicit StoreReviewStandIn(NativeDialogsStandIn& dialogs) : _dialogs(dialogs) {}
+    NativeDialogsStandIn& _dialogs;
     void ShowCard(int stars, std::uint64_t flow, std::function<void(ReviewFlowResult)> onComplete);
     void AnswerLater(std::uint64_t flow);
 

@@ -37,7 +37,7 @@ ISocialSdk& SocialSdk() {
 }
 
 SocialSdkStandIn& SocialSdkStandIn::Instance() {
-    static SocialSdkStandIn standIn;
+    static SocialSdkStandIn standIn(NativeDialogsStandIn::Instance());
     return standIn;
 }
 
@@ -125,7 +125,7 @@ void SocialSdkStandIn::ShowSheet(std::uint64_t login, std::vector<std::string> p
                                }});
     request.buttons.push_back({CANCEL, cancel});
     request.onDismiss = cancel;
-    _sheetShowing = NativeDialogsStandIn::Instance().Show(std::move(request));
+    _sheetShowing = _dialogs.Show(std::move(request));
     if (!_sheetShowing) {
         LoginResult result;
         result.error = "the login sheet cannot be shown";
@@ -137,7 +137,7 @@ void SocialSdkStandIn::AnswerLater(std::uint64_t login) {
     SdkThread().PostToMain(
         [this, login] {
             if (_login != login || !_sheetShowing) return;
-            NativeDialogsStandIn::Instance().Press(_config.answer == SocialAnswer::token ? CONTINUE : CANCEL);
+            _dialogs.Press(_config.answer == SocialAnswer::token ? CONTINUE : CANCEL);
         },
         _config.answerSeconds);
 }

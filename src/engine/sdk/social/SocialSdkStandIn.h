@@ -17,6 +17,8 @@
 
 namespace engine::sdk {
 
+class NativeDialogsStandIn;
+
 enum class SocialAnswer { token, cancel, error };
 // "token", "cancel", "error".
 const char* SocialAnswerName(SocialAnswer answer);
@@ -58,7 +60,9 @@ class SocialSdkStandIn : public ISocialSdk {
     void Shutdown();
 
   private:
-    SocialSdkStandIn() = default;
+    // The dialogs that show its sheets are handed over when the one stand-in is made.
+    explicit SocialSdkStandIn(NativeDialogsStandIn& dialogs) : _dialogs(dialogs) {}
+    NativeDialogsStandIn& _dialogs;
     void ShowSheet(std::uint64_t login, std::vector<std::string> permissions,
                    std::function<void(LoginResult)> onResult);
     void AnswerLater(std::uint64_t login);

@@ -1,6 +1,7 @@
 #include "engine/platform/LogFiles.h"
 
 #include "engine/Log.h"
+#include "engine/os/Environment.h"
 #include "engine/platform/PrivateFiles.h"
 
 #include <cstdlib>
@@ -73,8 +74,10 @@ void RotateIfFull(LogTarget& target) {
 } // namespace
 
 fs::path LogFiles::StateDirectory() {
-    if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x == '/') return fs::path(x) / "zentrix";
-    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local" / "state" / "zentrix";
+    if (std::string x = os::EnvironmentValue("XDG_STATE_HOME"); !x.empty() && x.front() == '/')
+        return fs::path(x) / "zentrix";
+    if (std::string h = os::EnvironmentValue("HOME"); !h.empty())
+        return fs::path(h) / ".local" / "state" / "zentrix";
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/net/Url.h"
+#include "engine/os/Thread.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/OutsideWork.h"
 
@@ -12,7 +13,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 namespace engine {
 namespace {
@@ -251,7 +251,7 @@ class Pool {
     }
 
     void Shutdown() {
-        std::vector<std::thread> threads;
+        std::vector<os::Thread> threads;
         {
             std::lock_guard lock(_mutex);
             _stopping = true;
@@ -310,7 +310,7 @@ class Pool {
     std::mutex _mutex;
     std::condition_variable _cv;
     std::deque<Job> _queue;
-    std::vector<std::thread> _threads;
+    std::vector<os::Thread> _threads;
     std::atomic<bool> _abort{false};
     bool _stopping = false;
     int _idle = 0;
@@ -391,7 +391,7 @@ bool HttpClient::WaitIdle(std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (PendingCount() > 0) {
         if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        os::SleepFor(std::chrono::milliseconds(2));
     }
     return true;
 }

@@ -1,4 +1,4 @@
-#include "engine/runtime/QuitSignals.h"
+#include "engine/os/QuitSignals.h"
 
 #include <atomic>
 #include <csignal>
@@ -44,6 +44,13 @@ bool QuitSignalReceived() {
 
 void ResetQuitSignal() {
     g_received = false;
+}
+
+void IgnoreFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 } // namespace engine

@@ -12,5 +12,8 @@ void InstallQuitSignals();
 bool QuitSignalReceived();
 // Forgets a received signal (tests).
 void ResetQuitSignal();
+// A write past the file-size limit (ulimit -f) then fails with an error the writer
+// handles instead of killing the process (SIGXFSZ ignored).
+void IgnoreFileSizeSignal();
 
 } // namespace engine

@@ -1,0 +1,21 @@
+#include "engine/platform/SystemUi.h"
+
+#include <SDL.h>
+
+namespace engine::systemui {
+
+bool OpenInBrowser(const std::string& url, std::string& error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return true;
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    error = SDL_GetError();
+    return false;
+}
+
+bool ShowErrorBox(const std::string& title, const std::string& text, std::string& error) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0)
+        return true;
+    error = SDL_GetError();
+    return false;
+}
+
+} // namespace engine::systemui
