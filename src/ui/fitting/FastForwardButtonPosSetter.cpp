@@ -7,19 +7,17 @@
 #include "engine/render/Render.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/NumberText.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 namespace Zentrix::Scripts {
 
 namespace {
 std::string FormatFloat(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
+    return engine::NumberText(v);
 }
 } // namespace
 
