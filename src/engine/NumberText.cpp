@@ -1,12 +1,12 @@
 #include "engine/NumberText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <limits>
 #include <type_traits>
 
@@ -35,7 +35,8 @@ Decimal FromScientific(const char* text) {
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9') d.digits[d.count++] = *p;
     d.exponent = *p == 'e' ? std::atoi(p + 1) : 0;
-    while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+    while (d.count > 1 && d.digits[d.count - 1] == '0')
+        --d.count;
     return d;
 }
 
@@ -77,13 +78,15 @@ template <class F> Decimal Shortest(F value) {
         // back as `value` where that interval is lopsided (at a power of two), while its
         // neighbour falls inside.
         Decimal nearest = FromScientific(text);
-        while (nearest.count < precision) nearest.digits[nearest.count++] = '0';
+        while (nearest.count < precision)
+            nearest.digits[nearest.count++] = '0';
         for (int direction : {-1, 1}) {
             Decimal other = nearest;
             if (!Step(other, direction)) continue;
             ToScientific(other, text);
             if (ReadBack<F>(text) == value) {
-                while (other.count > 1 && other.digits[other.count - 1] == '0') --other.count;
+                while (other.count > 1 && other.digits[other.count - 1] == '0')
+                    --other.count;
                 return other;
             }
         }
@@ -102,9 +105,12 @@ template <class F> std::to_chars_result ToCharsImpl(char* first, char* last, F v
     const bool negative = std::signbit(value);
     const char* sign = negative ? "-" : "";
     char out[400];
-    if (std::isnan(value)) return Put(first, last, out, static_cast<std::size_t>(std::snprintf(out, sizeof out, "%snan", sign)));
-    if (std::isinf(value)) return Put(first, last, out, static_cast<std::size_t>(std::snprintf(out, sizeof out, "%sinf", sign)));
-    if (value == 0) return Put(first, last, out, static_cast<std::size_t>(std::snprintf(out, sizeof out, "%s0", sign)));
+    if (std::isnan(value))
+        return Put(first, last, out, static_cast<std::size_t>(std::snprintf(out, sizeof out, "%snan", sign)));
+    if (std::isinf(value))
+        return Put(first, last, out, static_cast<std::size_t>(std::snprintf(out, sizeof out, "%sinf", sign)));
+    if (value == 0)
+        return Put(first, last, out, static_cast<std::size_t>(std::snprintf(out, sizeof out, "%s0", sign)));
 
     const Decimal d = Shortest(negative ? -value : value);
     // Scientific: d[.ddd]e±xx (two exponent digits at least).
@@ -121,10 +127,10 @@ template <class F> std::to_chars_result ToCharsImpl(char* first, char* last, F v
     const std::size_t sciSize = static_cast<std::size_t>(s - sci);
 
     // Fixed: as many characters as the digits need, with zeros filling to the point.
-    const std::size_t fixedSize = (negative ? 1 : 0) +
-        (d.exponent >= 0 ? static_cast<std::size_t>(std::max(d.count, d.exponent + 1)) +
-                               (d.count > d.exponent + 1 ? 1 : 0)
-                         : static_cast<std::size_t>(2 - d.exponent - 1 + d.count));
+    const std::size_t fixedSize =
+        (negative ? 1 : 0) + (d.exponent >= 0 ? static_cast<std::size_t>(std::max(d.count, d.exponent + 1)) +
+                                                    (d.count > d.exponent + 1 ? 1 : 0)
+                                              : static_cast<std::size_t>(2 - d.exponent - 1 + d.count));
     if (sciSize < fixedSize) return Put(first, last, sci, sciSize);
 
     char* f = out;
@@ -160,7 +166,8 @@ bool StartsWithNoCase(const char* p, const char* last, const char* word) {
 }
 
 template <class F>
-std::from_chars_result FromCharsImpl(const char* first, const char* last, F& value, std::chars_format format) {
+std::from_chars_result FromCharsImpl(const char* first, const char* last, F& value,
+                                     std::chars_format format) {
     const char* p = first;
     if (p != last && *p == '-') ++p;
     const char* end = nullptr;
@@ -213,10 +220,12 @@ std::to_chars_result ToChars(char* first, char* last, double value) {
 std::to_chars_result ToChars(char* first, char* last, float value) {
     return ToCharsImpl(first, last, value);
 }
-std::from_chars_result FromChars(const char* first, const char* last, double& value, std::chars_format format) {
+std::from_chars_result FromChars(const char* first, const char* last, double& value,
+                                 std::chars_format format) {
     return FromCharsImpl(first, last, value, format);
 }
-std::from_chars_result FromChars(const char* first, const char* last, float& value, std::chars_format format) {
+std::from_chars_result FromChars(const char* first, const char* last, float& value,
+                                 std::chars_format format) {
     return FromCharsImpl(first, last, value, format);
 }
 
@@ -231,10 +240,12 @@ std::to_chars_result NumberToChars(char* first, char* last, double value) {
 std::to_chars_result NumberToChars(char* first, char* last, float value) {
     return std::to_chars(first, last, value);
 }
-std::from_chars_result NumberFromChars(const char* first, const char* last, double& value, std::chars_format format) {
+std::from_chars_result NumberFromChars(const char* first, const char* last, double& value,
+                                       std::chars_format format) {
     return std::from_chars(first, last, value, format);
 }
-std::from_chars_result NumberFromChars(const char* first, const char* last, float& value, std::chars_format format) {
+std::from_chars_result NumberFromChars(const char* first, const char* last, float& value,
+                                       std::chars_format format) {
     return std::from_chars(first, last, value, format);
 }
 #else
@@ -244,10 +255,12 @@ std::to_chars_result NumberToChars(char* first, char* last, double value) {
 std::to_chars_result NumberToChars(char* first, char* last, float value) {
     return portable::ToChars(first, last, value);
 }
-std::from_chars_result NumberFromChars(const char* first, const char* last, double& value, std::chars_format format) {
+std::from_chars_result NumberFromChars(const char* first, const char* last, double& value,
+                                       std::chars_format format) {
     return portable::FromChars(first, last, value, format);
 }
-std::from_chars_result NumberFromChars(const char* first, const char* last, float& value, std::chars_format format) {
+std::from_chars_result NumberFromChars(const char* first, const char* last, float& value,
+                                       std::chars_format format) {
     return portable::FromChars(first, last, value, format);
 }
 #endif

@@ -31,7 +31,8 @@ std::string NumberText(float value);
 namespace portable {
 std::to_chars_result ToChars(char* first, char* last, double value);
 std::to_chars_result ToChars(char* first, char* last, float value);
-std::from_chars_result FromChars(const char* first, const char* last, double& value, std::chars_format format);
+std::from_chars_result FromChars(const char* first, const char* last, double& value,
+                                 std::chars_format format);
 std::from_chars_result FromChars(const char* first, const char* last, float& value, std::chars_format format);
 } // namespace portable
 

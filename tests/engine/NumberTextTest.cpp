@@ -40,7 +40,8 @@ template <class F> void ExpectSameText(const std::vector<F>& values, const char*
             ADD_FAILURE() << what << ": " << expected << " written as " << got;
         if (!std::isnan(v)) {
             F back{};
-            auto r = engine::portable::FromChars(got.data(), got.data() + got.size(), back, std::chars_format::general);
+            auto r = engine::portable::FromChars(got.data(), got.data() + got.size(), back,
+                                                 std::chars_format::general);
             const bool same = back == v && std::signbit(back) == std::signbit(v);
             if ((r.ec != std::errc() || !same) && ++mismatches <= 10)
                 ADD_FAILURE() << what << ": " << got << " does not read back";
@@ -51,11 +52,25 @@ template <class F> void ExpectSameText(const std::vector<F>& values, const char*
 
 template <class F> std::vector<F> EdgeValues() {
     using L = std::numeric_limits<F>;
-    std::vector<F> v = {F(0), -F(0), F(1), F(-1), F(0.1), F(0.2), F(0.3), F(1) / F(3), F(2) / F(3), F(8192),
-                        F(100), F(1e5), F(123456), F(1234567), F(1e-5), F(0.001), F(0.0001), F(1.5), F(-2.75),
-                        F(1e15), F(1e16), F(1e17), F(9.5), F(0.5), F(0.25), F(1e-7), F(5e-5), F(12.5),
-                        L::min(), L::max(), L::lowest(), L::denorm_min(), L::epsilon(), -L::denorm_min(),
-                        L::infinity(), -L::infinity(), L::quiet_NaN(), -L::quiet_NaN()};
+    std::vector<F> v = {F(0),           -F(0),
+                        F(1),           F(-1),
+                        F(0.1),         F(0.2),
+                        F(0.3),         F(1) / F(3),
+                        F(2) / F(3),    F(8192),
+                        F(100),         F(1e5),
+                        F(123456),      F(1234567),
+                        F(1e-5),        F(0.001),
+                        F(0.0001),      F(1.5),
+                        F(-2.75),       F(1e15),
+                        F(1e16),        F(1e17),
+                        F(9.5),         F(0.5),
+                        F(0.25),        F(1e-7),
+                        F(5e-5),        F(12.5),
+                        L::min(),       L::max(),
+                        L::lowest(),    L::denorm_min(),
+                        L::epsilon(),   -L::denorm_min(),
+                        L::infinity(),  -L::infinity(),
+                        L::quiet_NaN(), -L::quiet_NaN()};
     // Powers of two: the values whose neighbours below are nearer than those above.
     for (int e = L::min_exponent - L::digits; e < L::max_exponent; ++e)
         v.push_back(std::ldexp(F(1), e));
@@ -135,15 +150,47 @@ TEST(NumberText, ReadsAsTheStandardLibraryReads) {
     const auto S = std::chars_format::scientific;
     const auto X = std::chars_format::fixed;
     const ReadCase cases[] = {
-        {"1.5", G},        {"-0", G},          {"0.1", G},         {"8192", G},       {"1e+300", G},
-        {"5e-324", G},     {"4.9e-324", G},    {"2.2250738585072014e-308", G},       {"1.7976931348623157e308", G},
-        {"+1", G},         {" 1", G},          {"", G},            {"-", G},          {".", G},
-        {".5", G},         {"5.", G},          {"-.5e1", G},       {"0x1p3", G},      {"1e", G},
-        {"1e+", G},        {"1e5x", G},        {"1E5", G},         {"12abc", G},      {"00012", G},
-        {"inf", G},        {"-Infinity", G},   {"infin", G},       {"nan", G},        {"NaN(123)", G},
-        {"1e400", G},      {"-1e400", G},      {"1e5", X},         {"15", S},         {"1.5e2", S},
-        {"0.000001", G},   {"123456789012345678901234567890", G}, {"3.4028235e38", G}, {"3.5e38", G},
-        {"1e-46", G},      {"1.4e-45", G},     {"0.30000000000000004", G},
+        {"1.5", G},
+        {"-0", G},
+        {"0.1", G},
+        {"8192", G},
+        {"1e+300", G},
+        {"5e-324", G},
+        {"4.9e-324", G},
+        {"2.2250738585072014e-308", G},
+        {"1.7976931348623157e308", G},
+        {"+1", G},
+        {" 1", G},
+        {"", G},
+        {"-", G},
+        {".", G},
+        {".5", G},
+        {"5.", G},
+        {"-.5e1", G},
+        {"0x1p3", G},
+        {"1e", G},
+        {"1e+", G},
+        {"1e5x", G},
+        {"1E5", G},
+        {"12abc", G},
+        {"00012", G},
+        {"inf", G},
+        {"-Infinity", G},
+        {"infin", G},
+        {"nan", G},
+        {"NaN(123)", G},
+        {"1e400", G},
+        {"-1e400", G},
+        {"1e5", X},
+        {"15", S},
+        {"1.5e2", S},
+        {"0.000001", G},
+        {"123456789012345678901234567890", G},
+        {"3.4028235e38", G},
+        {"3.5e38", G},
+        {"1e-46", G},
+        {"1.4e-45", G},
+        {"0.30000000000000004", G},
     };
     for (const ReadCase& c : cases) {
         ExpectSameReading<double>(c);

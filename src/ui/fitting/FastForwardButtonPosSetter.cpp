@@ -3,11 +3,11 @@
 #include "ads/IAdnetworksManager.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
+#include "engine/NumberText.h"
 #include "engine/Screen.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/NumberText.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>

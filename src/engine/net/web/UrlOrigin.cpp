@@ -18,7 +18,7 @@ EM_JS(bool, zentrix_url_origin, (const char* text, char* out, int size), {
         return false;
     }
     const scheme = url.protocol.slice(0, -1);
-    const port = url.port || (scheme === "https" ? "443" : scheme === "http" ? "80" : "0");
+    const port = url.port || (scheme == "https" ? "443" : scheme == "http" ? "80" : "0");
     const parts = scheme + "\n" + url.hostname + "\n" + port;
     if (lengthBytesUTF8(parts) + 1 > size) return false;
     stringToUTF8(parts, out, size);
@@ -38,7 +38,8 @@ std::optional<UrlOrigin> Url::Origin(const std::string& url) {
     UrlOrigin o;
     o.scheme = text.substr(0, first);
     o.host = text.substr(first + 1, second - first - 1);
-    if (o.host.size() > 2 && o.host.front() == '[' && o.host.back() == ']') o.host = o.host.substr(1, o.host.size() - 2);
+    if (o.host.size() > 2 && o.host.front() == '[' && o.host.back() == ']')
+        o.host = o.host.substr(1, o.host.size() - 2);
     o.port = std::atoi(text.c_str() + second + 1);
     if ((o.scheme == "http" || o.scheme == "https") && !o.host.empty()) return o;
     return std::nullopt;

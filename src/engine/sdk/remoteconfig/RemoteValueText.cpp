@@ -74,8 +74,8 @@ template <class F> std::optional<F> ParseReal(std::string_view text) {
     std::string number = negative ? "-" : "";
     number.append(text);
     F value{};
-    auto [end, ec] =
-        engine::NumberFromChars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+    auto [end, ec] = engine::NumberFromChars(number.data(), number.data() + number.size(), value,
+                                             std::chars_format::general);
     if (ec != std::errc() || end != number.data() + number.size()) return std::nullopt;
     return value;
 }

@@ -7,7 +7,8 @@
 namespace engine {
 
 bool SaveSurfacePng(SDL_Surface*, const std::string& path) {
-    LogError("Screenshot '" + path + "' could not be written: PNG files are not written in the browser build");
+    LogError("Screenshot '" + path +
+             "' could not be written: PNG files are not written in the browser build");
     return false;
 }
 
