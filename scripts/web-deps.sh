@@ -29,7 +29,7 @@ for arg in "$@"; do
   esac
 done
 
-for tool in emcc emcmake emar apt-get tar cmake ninja make tclsh; do
+for tool in emcc emcmake emar apt-get tar cmake ninja make tclsh flock; do
   command -v "$tool" >/dev/null 2>&1 || die "'$tool' is missing: run scripts/install-deps.sh"
 done
 # The optimizer of emscripten runs on node with Debian's modules (acorn).
@@ -44,6 +44,9 @@ EM_VERSION=$(emcc --version 2>/dev/null | sed -n '1s/.* \([0-9][0-9.]*\)[^0-9]*$
 CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/zentrix/web-deps"
 APT="$CACHE/apt"
 mkdir -p "$APT/lists/partial" "$CACHE/sources"
+# One run at a time (the lists, the builds): a second waits, then finds the stamp.
+exec 9>"$CACHE/.lock"
+flock 9
 
 # Source package -> the folder name of its unpacked upstream tarball is read from it.
 PKGS=(libsdl2 libsdl2-mixer libsdl2-ttf freetype box2d sqlite3)
