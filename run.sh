@@ -38,6 +38,7 @@ if [[ "${1:-}" == "--web" ]]; then
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/zentrix-web-XXXXXX")
   SERVER_PID=""
   trap '[[ -n "$SERVER_PID" ]] && kill "$SERVER_PID" 2>/dev/null; wait 2>/dev/null; rm -rf "$WORK"' EXIT
+  port=""
   if "$BUILD/zentrix-stats-server" --help 2>/dev/null | grep -q -- '--web-root'; then
     "$BUILD/zentrix-stats-server" --port 0 --log "$WORK/stats-requests.log" --web-root "$WEB_BUILD/play" \
       >"$WORK/server.out" 2>&1 &
@@ -45,21 +46,23 @@ if [[ "${1:-}" == "--web" ]]; then
     what="the development stats server"
   else
     # Until the stats server serves /play/ itself: Python's file server on the build
-    # folder (no stats endpoints on this origin).
+    # folder (no stats endpoints on this origin), on a free port picked here.
     port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
     python3 -m http.server "$port" --bind 127.0.0.1 --directory "$WEB_BUILD" >"$WORK/server.out" 2>&1 &
     SERVER_PID=$!
-    echo "listening on $port" >>"$WORK/server.out"
     what="a file server (python3 -m http.server)"
   fi
-  port=""
-  for _ in $(seq 100); do
-    port=$(sed -n 's/^listening on \([0-9][0-9]*\)$/\1/p' "$WORK/server.out")
-    [[ -n "$port" ]] && break
+  listening=0
+  for _ in $(seq 200); do
     kill -0 "$SERVER_PID" 2>/dev/null || break
+    [[ -n "$port" ]] || port=$(sed -n 's/^listening on \([0-9][0-9]*\)$/\1/p' "$WORK/server.out")
+    if [[ -n "$port" ]] && (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      listening=1
+      break
+    fi
     sleep 0.05
   done
-  if [[ -z "$port" ]] || ! kill -0 "$SERVER_PID" 2>/dev/null; then
+  if ((!listening)); then
     echo "run.sh: $what did not start:" >&2
     cat "$WORK/server.out" >&2
     exit 1
