@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/os/Thread.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/StandInThread.h"
 #include "engine/scene/Scene.h"
@@ -355,6 +356,17 @@ void WebView::Open(const std::string& url) {
     auto pending = std::make_shared<Pending>(Pending{Ref<WebView>(this, _load)});
     if (_transfer) _transfer->Cancel();
     _transfer = std::make_shared<HttpCancel>();
+    if (!os::ThreadsAvailable()) {
+        // No thread to block (a browser build): the client's own asynchronous transfer.
+        HttpClient::Get(
+            url, {},
+            [pending](const HttpResponse& r) {
+                if (r.error != HttpClient::CANCELLED && pending->view)
+                    pending->view->OnLoaded(r.status, r.body, r.error);
+            },
+            limits, _transfer);
+        return;
+    }
     Thread().Post([url, limits, pending, cancel = _transfer]() mutable {
         HttpResponse r = HttpClient::GetSync(url, {}, limits, cancel.get());
         if (r.error == HttpClient::CANCELLED) return;
