@@ -36,6 +36,8 @@ TEST(FetchRules, EndingsBecomeTheDesktopClientsAnswers) {
         {"ok", Ending::complete, 200, "{}", url, 200, "", "{}"},
         {"ok, no final address", Ending::complete, 200, "x", "", 200, "", "x"},
         {"not modified stays ok", Ending::complete, 304, "", url, 304, "", ""},
+        {"the last success", Ending::complete, 399, "", url, 399, "", ""},
+        {"the first http error", Ending::complete, 400, "", url, 400, "HTTP 400", ""},
         {"http error keeps its body", Ending::complete, 404, "gone", url, 404, "HTTP 404", "gone"},
         {"server error", Ending::complete, 503, "", url, 503, "HTTP 503", ""},
         {"no status is no response", Ending::complete, 0, "junk", url, 0, "no HTTP response", ""},

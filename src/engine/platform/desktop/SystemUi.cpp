@@ -18,4 +18,11 @@ bool ShowErrorBox(const std::string& title, const std::string& text, std::string
     return false;
 }
 
+// The web view draws its pages itself on the desktop.
+bool ShowPageFrame(const std::string&, std::function<void(const std::string&)>) {
+    return false;
+}
+
+void ClosePageFrame() {}
+
 } // namespace engine::systemui
