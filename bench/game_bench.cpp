@@ -28,7 +28,13 @@
 // BM_FrameDrawAndAllocations/N  a frame drawn off-screen at 1080x1920 with N balls in
 //   flight: draw calls (batched geometry + text) and heap allocations per frame, for
 //   the step and for the drawing, in steady state; sdl_allocs_per_frame: SDL's own
-//   allocations while drawing (through SDL's memory functions).
+//   allocations while drawing (through SDL's memory functions); max_pixel_diff and
+//   different_pixels compare each frame with the same frame drawn without caches.
+// BM_WindowFrame/N/W  the same game frame in a real window of width W (under xvfb-run),
+//   on the renderer SDL_RENDER_DRIVER picks: main-thread work per frame (step, draw,
+//   present) p50 and p99, in wall time (work_ms) and in the thread's CPU time (cpu_ms,
+//   without the waits for the X server), the present's wall time, each beside the same
+//   with the renderer's caches off.
 //
 // docs/benchmarks.md holds the table and the command that prints it.
 // This file replaces the global operator new and delete (to count allocations); GCC
@@ -76,6 +82,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <execinfo.h>
 #include <filesystem>
 #include <malloc.h>
@@ -131,14 +138,17 @@ namespace {
 std::atomic<uint64_t> g_sdlAllocations{0};
 void* SdlMalloc(size_t n) {
     g_sdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace) TraceAllocation();
     return std::malloc(n);
 }
 void* SdlCalloc(size_t n, size_t size) {
     g_sdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace) TraceAllocation();
     return std::calloc(n, size);
 }
 void* SdlRealloc(void* p, size_t n) {
     g_sdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace) TraceAllocation();
     return std::realloc(p, n);
 }
 void SdlFree(void* p) {
@@ -685,11 +695,13 @@ struct SoftwareTarget {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<engine::Renderer> renderer;
-    SoftwareTarget(int w, int h, bool layerCache) {
+    // caches: the cached layer and the shape atlas on (as the renderer ships) or off.
+    SoftwareTarget(int w, int h, bool caches) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
         sdl = SDL_CreateSoftwareRenderer(surface);
         renderer = std::make_unique<engine::Renderer>(sdl);
-        renderer->setLayerCache(layerCache);
+        renderer->setLayerCache(caches);
+        renderer->setShapeCache(caches);
     }
     ~SoftwareTarget() {
         renderer.reset();
@@ -706,7 +718,9 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
         game.eng.Resize(w, h);
         game.eng.StepFrames(2); // the screens laid out for the size
         // The same frames drawn by the renderer as it ships (the unchanged leading items
-        // copied from a cached layer) and with every item drawn every frame, alternating.
+        // copied from a cached layer, plain shapes from their pictures in the shape
+        // atlas) and with every item drawn every frame, alternating; each pair of
+        // frames compared pixel by pixel.
         SoftwareTarget cached(w, h, true), plain(w, h, false);
         auto draw = [&](SoftwareTarget& t) {
             t.renderer->DrawScene(game.eng.scene(), game.eng.physicsAlpha());
@@ -723,7 +737,9 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
             draw(cached);
             g_trace = false;
         }
-        double drawMs = 0, plainMs = 0;
+        double drawMs = 0, plainMs = 0, made = 0;
+        int maxDiff = 0;
+        uint64_t differentPixels = 0;
         uint64_t stepAllocs = 0, drawAllocs = 0, sdlAllocs = 0, plainSdlAllocs = 0;
         std::vector<double> frameMs;
         for (auto _ : state) {
@@ -735,6 +751,7 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
             draw(cached);
             frameMs.push_back(Ms(Clock::now() - t0));
             drawMs += frameMs.back();
+            made += cached.renderer->lastFrameStats().shapesMade;
             stepAllocs += a1 - a0;
             drawAllocs += g_allocations.load() - a1;
             sdlAllocs += g_sdlAllocations.load() - s1;
@@ -743,6 +760,20 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
             draw(plain);
             plainMs += Ms(Clock::now() - t0);
             plainSdlAllocs += g_sdlAllocations.load() - s1;
+            state.PauseTiming();
+            for (int y = 0; y < h; ++y) {
+                const auto* a =
+                    static_cast<const uint8_t*>(cached.surface->pixels) + y * cached.surface->pitch;
+                const auto* b = static_cast<const uint8_t*>(plain.surface->pixels) + y * plain.surface->pitch;
+                for (int x = 0; x < w * 4; x += 4) {
+                    int d = 0;
+                    for (int c = 0; c < 3; ++c)
+                        d = std::max(d, std::abs(a[x + c] - b[x + c]));
+                    differentPixels += d > 0;
+                    maxDiff = std::max(maxDiff, d);
+                }
+            }
+            state.ResumeTiming();
         }
         const double frames = static_cast<double>(state.iterations());
         if (g_sdlCounted) {
@@ -756,6 +787,10 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
         state.counters["uncached_draw_ms"] = plainMs / frames;
         state.counters["items"] = st.items;
         state.counters["layer_items"] = st.layerItems;
+        state.counters["cached_shapes"] = st.cachedShapes;
+        state.counters["shapes_made_per_frame"] = made / frames;
+        state.counters["max_pixel_diff"] = maxDiff;
+        state.counters["different_pixels"] = static_cast<double>(differentPixels);
         state.counters["geometry_calls"] = st.geometryCalls;
         state.counters["text_draws"] = st.textDraws;
         state.counters["draw_calls"] = st.geometryCalls + st.textDraws;
@@ -768,6 +803,106 @@ BENCHMARK(BM_FrameDrawAndAllocations)
     ->Args({100, 450})
     ->Args({100, 1080})
     ->Args({500, 1080})
+    ->Unit(benchmark::kMillisecond);
+
+// The game's frame in a real window (needs an X server: run under xvfb-run), on the
+// renderer SDL_RENDER_DRIVER names ("software", "opengl"): the main thread's work per
+// frame (step, draw, present), in rounds of 60 frames alternating between the renderer
+// as it ships and with its caches off.
+void BM_WindowFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int w = static_cast<int>(state.range(1)), h = w * 16 / 9;
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no DISPLAY (run under xvfb-run)");
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    {
+        GameWorld game(n, true);
+        SDL_Window* window = SDL_CreateWindow("bench", 0, 0, w, h, 0);
+        SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+        if (!sdl) {
+            state.SkipWithError(SDL_GetError());
+            if (window) SDL_DestroyWindow(window);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return;
+        }
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(sdl, &info);
+        int ow = w, oh = h;
+        SDL_GetRendererOutputSize(sdl, &ow, &oh);
+        game.eng.Resize(ow, oh);
+        game.eng.StepFrames(2);
+        {
+            engine::Renderer renderer(sdl);
+            // The main thread's CPU time (what it works, without waiting for the X
+            // server, which a loaded host makes long), and the present's wall time.
+            auto threadMs = [] {
+                timespec t{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+                return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+            };
+            double presentMs = 0;
+            auto frame = [&] {
+                SDL_Event e;
+                while (SDL_PollEvent(&e)) {
+                }
+                game.eng.Step();
+                renderer.DrawScene(game.eng.scene(), game.eng.physicsAlpha());
+                const auto p0 = Clock::now();
+                SDL_RenderPresent(sdl);
+                presentMs = Ms(Clock::now() - p0);
+            };
+            for (int i = 0; i < 10; ++i)
+                frame();
+            std::vector<double> cachedMs, plainMs, cachedCpu, plainCpu, cachedPresent, plainPresent;
+            for (auto _ : state) {
+                for (int side = 0; side < 2; ++side) {
+                    renderer.setLayerCache(side == 0);
+                    renderer.setShapeCache(side == 0);
+                    for (int i = 0; i < 3; ++i) // the caches settle
+                        frame();
+                    for (int i = 0; i < 60; ++i) {
+                        const auto t0 = Clock::now();
+                        const double c0 = threadMs();
+                        frame();
+                        (side == 0 ? cachedMs : plainMs).push_back(Ms(Clock::now() - t0));
+                        (side == 0 ? cachedCpu : plainCpu).push_back(threadMs() - c0);
+                        (side == 0 ? cachedPresent : plainPresent).push_back(presentMs);
+                    }
+                }
+            }
+            auto pct = [](std::vector<double>& v, int p) {
+                std::sort(v.begin(), v.end());
+                return v[std::min(v.size() - 1, v.size() * static_cast<size_t>(p) / 100)];
+            };
+            state.counters["work_ms_p50"] = pct(cachedMs, 50);
+            state.counters["work_ms_p99"] = pct(cachedMs, 99);
+            state.counters["cpu_ms_p50"] = pct(cachedCpu, 50);
+            state.counters["cpu_ms_p99"] = pct(cachedCpu, 99);
+            state.counters["present_ms_p50"] = pct(cachedPresent, 50);
+            state.counters["uncached_work_ms_p50"] = pct(plainMs, 50);
+            state.counters["uncached_work_ms_p99"] = pct(plainMs, 99);
+            state.counters["uncached_cpu_ms_p50"] = pct(plainCpu, 50);
+            state.counters["uncached_cpu_ms_p99"] = pct(plainCpu, 99);
+            state.counters["uncached_present_ms_p50"] = pct(plainPresent, 50);
+            state.counters["software"] = (info.flags & SDL_RENDERER_SOFTWARE) ? 1 : 0;
+            state.SetLabel(info.name ? info.name : "?");
+        }
+        SDL_DestroyRenderer(sdl);
+        SDL_DestroyWindow(window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_WindowFrame)
+    ->ArgNames({"balls", "width"})
+    ->Args({100, 450})
+    ->Args({100, 1080})
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -24,6 +25,9 @@ constexpr uint64_t TEXT_IDLE_FRAMES = 120;
 Uint32 GlyphCode(int index) {
     return static_cast<Uint32>(index < 95 ? ' ' + index : 0xA0 + (index - 95));
 }
+
+// A vertex of an empty triangle far off the target (see Send).
+constexpr SDL_Vertex APART{{-1e5f, -1e5f}, {0, 0, 0, 0}, {0, 0}};
 
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(math::Clamp01(v) * 255.0f));
@@ -77,6 +81,9 @@ Renderer::~Renderer() {
         if (e.texture) SDL_DestroyTexture(e.texture);
     if (_sheet.texture) SDL_DestroyTexture(_sheet.texture);
     if (_layer.texture) SDL_DestroyTexture(_layer.texture);
+    if (_shapeAtlas.texture) SDL_DestroyTexture(_shapeAtlas.texture);
+    for (SDL_Texture* t : _bigTextures)
+        if (t) SDL_DestroyTexture(t);
 }
 
 Color Renderer::Collect(Scene& scene, DrawList& out, float alpha) {
@@ -165,13 +172,12 @@ void Renderer::Send(ShapeBatch& batch, SDL_Texture* texture) {
         // as one filled rectangle when one of them has an axis-aligned right angle,
         // whatever the fourth corner is (the fan of a diamond comes out as boxes). An
         // empty triangle far off the target between every two keeps them apart.
-        const SDL_Vertex apart{{-1e5f, -1e5f}, {0, 0, 0, 0}, {0, 0}};
         _expanded.clear();
         _expanded.reserve(i.size() * 2);
         for (size_t k = 0; k + 2 < i.size(); k += 3) {
             for (size_t j = 0; j < 3; ++j)
                 _expanded.push_back(v[static_cast<size_t>(i[k + j])]);
-            _expanded.insert(_expanded.end(), 3, apart);
+            _expanded.insert(_expanded.end(), 3, APART);
         }
         rc = SDL_RenderGeometry(_target, texture, _expanded.data(), static_cast<int>(_expanded.size()),
                                 nullptr, 0);
@@ -507,6 +513,210 @@ void Renderer::SetClip(const Rect& clip) {
     }
 }
 
+namespace {
+// Transparent black all over (in blend mode NONE, leaving that mode on).
+void ClearTexture(SDL_Renderer* r, SDL_Texture* texture) {
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    if (SDL_SetRenderTarget(r, texture) != 0) return;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_SetRenderTarget(r, previous);
+}
+} // namespace
+
+// Makes the shape atlas on first use (before the frame's drawing starts); false when
+// there is none.
+bool Renderer::EnsureShapeAtlas() {
+    ShapeAtlas& a = _shapeAtlas;
+    if (a.texture || a.failed) return a.texture != nullptr;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(_target, &sx, &sy);
+    // Pictures are placed by whole pixels of the target: only an unscaled one will do.
+    a.texture = sx == 1 && sy == 1
+                    ? SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                        SHAPE_ATLAS_SIZE, SHAPE_ATLAS_SIZE)
+                    : nullptr;
+    if (!a.texture) {
+        a.failed = true;
+        return false;
+    }
+    SDL_SetTextureBlendMode(a.texture, SDL_BLENDMODE_BLEND);
+    ClearTexture(_target, a.texture);
+    return true;
+}
+
+// A full atlas is emptied before the next frame: what is in use then is drawn again.
+void Renderer::ResetShapeAtlasIfFull() {
+    _bigSeen.swap(_bigSeenNow);
+    _bigSeenNow.clear();
+    if (_bigFull) {
+        _bigFull = false;
+        _bigShapes.Clear();
+    }
+    _shapeAtlas.emptiedThisFrame = false;
+    if (!_shapeAtlas.full) return;
+    _shapeAtlas.full = false;
+    EmptyShapeAtlas();
+}
+
+void Renderer::EmptyShapeAtlas() {
+    _shapeAtlas.x = _shapeAtlas.y = _shapeAtlas.shelf = 0;
+    _shapes.Clear();
+    ClearTexture(_target, _shapeAtlas.texture);
+}
+
+// Moves to the next shelf when the picture does not fit on this one; false when the
+// atlas has no room left for it.
+bool Renderer::FitShape(int w, int h) {
+    ShapeAtlas& a = _shapeAtlas;
+    if (a.x + w + 1 > SHAPE_ATLAS_SIZE) {
+        a.x = 0;
+        a.y += a.shelf;
+        a.shelf = 0;
+    }
+    return a.y + h + 1 <= SHAPE_ATLAS_SIZE;
+}
+
+// A plain shape copied from its picture (drawn first when it is new); false when it is
+// to be filled as it is (not the software renderer, no room for its picture).
+bool Renderer::DrawCachedShape(const DrawItem& item) {
+    if (!_software || !_shapeCacheOn || !_shapeAtlas.texture) return false;
+    _one.Clear();
+    _one.Add(item);
+    if (_one.empty()) return true; // nothing to fill
+    if (_shapes.MakeKey(_one.vertices(), _one.indices(), SHAPE_MAX_SIDE)) {
+        int picture = _shapes.Find();
+        if (picture < 0) {
+            // A shape that cannot be copied is remembered as such (no place).
+            if (_shapes.Overlaps()) return _shapes.Add(SDL_Rect{}), false;
+            picture = MakeShapePicture();
+            if (picture < 0) return false;
+            ++_stats.shapesMade;
+        }
+        if (_shapes.place(picture).w == 0) return false;
+        DrawPicture(_shapeAtlas.texture, _shapes.place(picture), _shapes.keyX(), _shapes.keyY());
+        return true;
+    }
+    if (!_bigShapes.MakeKey(_one.vertices(), _one.indices(), INT_MAX, true)) return false;
+    // Only the part on the target can show.
+    const SDL_Rect bounds{_bigShapes.keyX(), _bigShapes.keyY(), _bigShapes.keyW(), _bigShapes.keyH()};
+    const SDL_Rect target{0, 0, _targetW, _targetH};
+    SDL_Rect visible;
+    if (!SDL_IntersectRect(&bounds, &target, &visible)) return true;
+    if (_bigW != _targetW || _bigH != _targetH) {
+        _bigShapes.Clear();
+        _bigW = _targetW;
+        _bigH = _targetH;
+    }
+    int picture = _bigShapes.Find();
+    if (picture < 0) {
+        const uint64_t hash = _bigShapes.keyHash();
+        if (_bigSeenNow.size() < 64) _bigSeenNow.push_back(hash);
+        if (std::find(_bigSeen.begin(), _bigSeen.end(), hash) == _bigSeen.end()) return false;
+        if (_bigShapes.Overlaps()) return false;
+        picture = MakeBigPicture(visible);
+        if (picture < 0) return false;
+        ++_stats.shapesMade;
+    }
+    const SDL_Rect& at = _bigShapes.place(picture);
+    DrawPicture(_bigTextures[static_cast<size_t>(picture)], SDL_Rect{0, 0, at.w, at.h}, at.x, at.y);
+    return true;
+}
+
+// Copies a picture (blended, as the triangles' temporary surfaces are) with its top
+// left corner at (x, y), after the shapes before it.
+void Renderer::DrawPicture(SDL_Texture* texture, const SDL_Rect& place, int x, int y) {
+    Send(_batch, nullptr);
+    const SDL_Rect dst{x, y, place.w, place.h};
+    SDL_RenderCopy(_target, texture, &place, &dst);
+    ++_stats.cachedShapes;
+}
+
+// Paints the last big key's triangles into a texture of their own, the part in
+// `visible` (target pixels) at its top left; the picture's number, or -1 when there
+// are as many as kept (then the pictures are dropped before the next frame).
+int Renderer::MakeBigPicture(const SDL_Rect& visible) {
+    const size_t slot = _bigShapes.size();
+    if (slot >= static_cast<size_t>(BIG_PICTURES)) {
+        _bigFull = true;
+        return -1;
+    }
+    if (_bigTextures.size() <= slot) {
+        _bigTextures.resize(slot + 1, nullptr);
+        _bigSizes.resize(slot + 1, SDL_Point{0, 0});
+    }
+    SDL_Texture*& texture = _bigTextures[slot];
+    SDL_Point& size = _bigSizes[slot];
+    if (size.x < visible.w || size.y < visible.h) {
+        if (texture) SDL_DestroyTexture(texture);
+        size = {std::max(size.x, visible.w), std::max(size.y, visible.h)};
+        texture =
+            SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    if (!texture) {
+        size = {0, 0};
+        return -1;
+    }
+    _bigShapes.Paint(_picture, visible.w, visible.h, _bigShapes.keyX() - visible.x,
+                     _bigShapes.keyY() - visible.y);
+    const SDL_Rect area{0, 0, visible.w, visible.h};
+    if (SDL_UpdateTexture(texture, &area, _picture.data(), visible.w * 4) != 0) return -1;
+    return _bigShapes.Add(visible);
+}
+
+// Paints the last key's triangles into a free place of the atlas, unblended, as the
+// software renderer fills each blended triangle into its temporary surface; remembers
+// the place; its number, or -1 when the atlas is full.
+int Renderer::MakeShapePicture() {
+    ShapeAtlas& a = _shapeAtlas;
+    const int w = _shapes.keyW(), h = _shapes.keyH();
+    if (!FitShape(w, h) || !_shapes.HasRoom()) {
+        // Emptied at once, once a frame: the copies made so far are on the target
+        // already (switching targets runs them), the rest of the frame finds room.
+        if (a.emptiedThisFrame) {
+            a.full = true;
+            return -1;
+        }
+        Flush();
+        EmptyShapeAtlas();
+        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+        RestoreTargetState();
+        a.emptiedThisFrame = true;
+        if (!FitShape(w, h) || !_shapes.HasRoom()) {
+            a.full = true;
+            return -1;
+        }
+    }
+    const SDL_Rect place{a.x, a.y, w, h};
+    _shapes.Paint(_picture, w, h, 0, 0);
+    if (SDL_UpdateTexture(a.texture, &place, _picture.data(), w * 4) != 0) return -1;
+    const int picture = _shapes.Add(place);
+    if (picture < 0) {
+        a.full = true;
+        return -1;
+    }
+    a.x += w + 1;
+    a.shelf = std::max(a.shelf, h + 1);
+    return picture;
+}
+
+// After drawing into another texture: the target's column and clip as they were.
+void Renderer::RestoreTargetState() {
+    if (_inColumn) {
+        const Rect column = Screen::column();
+        const SDL_Rect view{static_cast<int>(column.x), static_cast<int>(column.y),
+                            static_cast<int>(column.width), static_cast<int>(column.height)};
+        SDL_RenderSetViewport(_target, &view);
+    } else {
+        SDL_RenderSetViewport(_target, nullptr);
+    }
+    const Rect clip = _clip;
+    _clip = Rect{-1, -1, -1, -1};
+    SetClip(clip);
+}
+
 // Clears the current target to `background` and sets up the screen's column.
 void Renderer::Begin(Color background) {
     SDL_RenderSetViewport(_target, nullptr);
@@ -545,7 +755,7 @@ void Renderer::DrawRange(const DrawList& list, size_t from, size_t to) {
         if (item.text.empty()) {
             if (!DrawSheetShape(item)) {
                 if (!_unified) Send(_sheetBatch, _sheet.texture);
-                _batch.Add(item);
+                if (!DrawCachedShape(item)) _batch.Add(item);
             }
         } else if (item.fontPx >= 1 && item.color.a > 0) {
             if (!DrawSheetText(item)) {
@@ -638,6 +848,7 @@ void Renderer::Draw(const DrawList& list, Color background) {
     _batch.Clear();
     _sheetBatch.Clear();
     if (EnsureSheet()) ResetSheetIfFull();
+    if (_software && _shapeCacheOn && EnsureShapeAtlas()) ResetShapeAtlasIfFull();
     SDL_GetRendererOutputSize(_target, &_targetW, &_targetH);
     // On a display wider than the screen, the screen is drawn in its column and the
     // rest of the display shows the background.

@@ -5,6 +5,7 @@
 // text draws between them allow. Main thread only.
 #include "engine/render/Render.h"
 #include "engine/render/ShapeBatch.h"
+#include "engine/render/ShapeCache.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,8 @@ struct RenderStats {
     int triangles = 0;
     int cachedTexts = 0;       // text textures held after the frame
     int layerItems = 0;        // leading items copied from the cached layer instead of drawn
+    int cachedShapes = 0;      // plain shapes copied from their picture in the shape atlas
+    int shapesMade = 0;        // of them, pictures painted this frame
     bool layerRedrawn = false; // the cached layer was drawn anew this frame
 };
 
@@ -63,6 +66,10 @@ class Renderer {
     // The cached layer of unchanged leading items (on by default; only the software
     // renderer uses it). Off: every item is drawn every frame, to compare with.
     void setLayerCache(bool on) { _layerCache = on; }
+    // Plain shapes drawn once into an atlas and copied from it while they stay the
+    // same (on by default; only the software renderer uses it). Off: their triangles
+    // are filled every frame, to compare with.
+    void setShapeCache(bool on) { _shapeCacheOn = on; }
     SDL_Renderer* target() const { return _target; }
 
   private:
@@ -154,6 +161,15 @@ class Renderer {
     bool DrawSheetShape(const DrawItem& item);
     void SheetQuad(const SDL_FRect& src, SDL_FPoint corners[4], const SDL_Color colors[4]);
     void SetClip(const Rect& clip);
+    bool EnsureShapeAtlas();
+    void ResetShapeAtlasIfFull();
+    void EmptyShapeAtlas();
+    bool FitShape(int w, int h);
+    bool DrawCachedShape(const DrawItem& item);
+    int MakeShapePicture();
+    int MakeBigPicture(const SDL_Rect& visible);
+    void DrawPicture(SDL_Texture* texture, const SDL_Rect& place, int x, int y);
+    void RestoreTargetState();
     void DrawText(const DrawItem& item);
     TextEntry* TextTexture(const DrawItem& item);
     void EvictTexts();
@@ -182,6 +198,36 @@ class Renderer {
         size_t count = 0; // items it holds; 0: not in use
     };
     Layer _layer;
+    // On the software renderer every blended triangle is filled through a temporary
+    // surface of its bounds (allocated, cleared, blended and freed), so a rounded box
+    // costs dozens of them. Its picture is painted instead once (ShapeCache::Paint)
+    // into this atlas, with the straight colours such a surface gets; the frames copy
+    // it with the same blending, which gives the same pixels. Emptied when full.
+    struct ShapeAtlas {
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0, shelf = 0; // the shelf being filled
+        bool failed = false;
+        bool full = false; // pictures were refused: emptied before the next frame
+        bool emptiedThisFrame = false;
+    };
+    static constexpr int SHAPE_ATLAS_SIZE = 2048;
+    static constexpr int SHAPE_MAX_SIDE = 1024; // larger shapes: pictures of their own
+    ShapeAtlas _shapeAtlas;
+    ShapeCache _shapes{8192, size_t{1} << 21};
+    // Shapes larger than an atlas place (a dimming overlay, a long wall): each picture
+    // in a texture of its own, cut to the target, found by its triangles and place.
+    static constexpr int BIG_PICTURES = 16;
+    ShapeCache _bigShapes{BIG_PICTURES, size_t{1} << 16};
+    std::vector<SDL_Texture*> _bigTextures; // by picture number
+    std::vector<SDL_Point> _bigSizes;
+    int _bigW = 0, _bigH = 0; // the target they were cut to
+    bool _bigFull = false;
+    // Big shapes get a picture when seen the frame before too (one that changes every
+    // frame, a fade, is filled as it is): the keys seen last frame and this one.
+    std::vector<uint64_t> _bigSeen, _bigSeenNow;
+    ShapeBatch _one;                // the shape being looked up
+    std::vector<uint32_t> _picture; // a picture being painted
+    bool _shapeCacheOn = true;
     bool _layerCache = true;
     std::vector<DrawItem> _previous; // last frame's items, to find the unchanged ones
     size_t _previousCount = 0;

@@ -282,8 +282,9 @@ TEST_F(RendererTest, TextAlignsInItsBox) {
     }
 }
 
-// Plain shapes share one call; circles and rings (quads from the sprite sheet) in
-// layers of their own add one call for each run of them.
+// Plain shapes share one call (on the software renderer, which the off-screen presenter
+// uses, they are copies from the shape atlas: no call at all); circles and rings (quads
+// from the sprite sheet) in layers of their own add one call for each run of them.
 TEST_F(RendererTest, ThousandSpritesGoOutInOneGeometryCall) {
     const Shape shapes[] = {Shape::roundedBox, Shape::diamond, Shape::star, Shape::box, Shape::beam};
     for (int i = 0; i < 1000; ++i)
@@ -292,13 +293,14 @@ TEST_F(RendererTest, ThousandSpritesGoOutInOneGeometryCall) {
     Draw(0, 0);
     const RenderStats& st = presenter.lastFrameStats();
     EXPECT_EQ(st.items, 1000);
-    EXPECT_EQ(st.geometryCalls, 1);
+    EXPECT_EQ(st.geometryCalls, 0);
+    EXPECT_EQ(st.cachedShapes, 1000);
     for (int i = 0; i < 200; ++i)
         Sprite({-3 + (i % 40) * 0.15f, -4 + (i / 40) * 0.3f, 0}, {0.2f, 0.2f}, Color{0, 0.5f, 1}, 10,
                i % 2 ? Shape::circle : Shape::ring);
     Draw(0, 0);
     EXPECT_EQ(presenter.lastFrameStats().atlasShapes, 200);
-    EXPECT_EQ(presenter.lastFrameStats().geometryCalls, 2);
+    EXPECT_EQ(presenter.lastFrameStats().geometryCalls, 1);
 
     // Labels above every sprite add one text run: still a handful of calls.
     for (int i = 0; i < 20; ++i) {

@@ -142,7 +142,8 @@ TEST_F(SdlPresenterTest, FramesDrawIntoTheWindow) {
     eng.Frames(3);
     auto* window = static_cast<SdlPresenter*>(presenter);
     EXPECT_EQ(window->lastFrameStats().items, 1);
-    EXPECT_EQ(window->lastFrameStats().geometryCalls, 1);
+    // One geometry call, or on the software renderer one copy from the shape atlas.
+    EXPECT_EQ(window->lastFrameStats().geometryCalls + window->lastFrameStats().cachedShapes, 1);
 }
 
 } // namespace
