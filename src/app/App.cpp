@@ -16,6 +16,7 @@
 #include "engine/platform/LogFiles.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PrivateFiles.h"
+#include "engine/platform/SystemUi.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/PageScript.h"
@@ -131,8 +132,7 @@ class SaveFailureNotice {
 };
 
 bool HasDisplay() {
-    return !engine::os::EnvironmentValue("DISPLAY").empty() ||
-           !engine::os::EnvironmentValue("WAYLAND_DISPLAY").empty();
+    return engine::systemui::HasDisplay();
 }
 
 // The window's last place is kept with the player's data (window coordinates).

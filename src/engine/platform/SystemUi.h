@@ -6,6 +6,9 @@
 
 namespace engine::systemui {
 
+// True when the program's window can be shown: a display server is named (X11 or
+// Wayland) on the desktop; a browser page always has its canvas.
+bool HasDisplay();
 // Hands `url` to the system's browser. True (nothing done) while the program has no
 // window system up (headless runs); false with the reason when the browser could not
 // be started.

@@ -1,8 +1,14 @@
 #include "engine/platform/SystemUi.h"
 
+#include "engine/os/Environment.h"
+
 #include <SDL.h>
 
 namespace engine::systemui {
+
+bool HasDisplay() {
+    return !os::EnvironmentValue("DISPLAY").empty() || !os::EnvironmentValue("WAYLAND_DISPLAY").empty();
+}
 
 bool OpenInBrowser(const std::string& url, std::string& error) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return true;

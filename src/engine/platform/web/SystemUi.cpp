@@ -102,6 +102,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zentrix_frame_console() {
     });
 }
 
+bool HasDisplay() {
+    return true;
+}
+
 bool OpenInBrowser(const std::string& url, std::string& error) {
     if (zentrix_open_url(url.c_str())) return true;
     error = "the browser did not open a new tab";
