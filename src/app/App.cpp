@@ -16,6 +16,7 @@
 #include "engine/platform/LogFiles.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PrivateFiles.h"
+#include "engine/platform/SystemUi.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/PageScript.h"
@@ -131,8 +132,7 @@ class SaveFailureNotice {
 };
 
 bool HasDisplay() {
-    return !engine::os::EnvironmentValue("DISPLAY").empty() ||
-           !engine::os::EnvironmentValue("WAYLAND_DISPLAY").empty();
+    return engine::systemui::HasDisplay();
 }
 
 // The window's last place is kept with the player's data (window coordinates).
@@ -295,7 +295,9 @@ int RunZentrix(const std::vector<std::string>& args) {
             if (auto* b = engine::ui::EventSystem::FindActiveButton(name)) return b->screenCenter();
             return std::nullopt;
         };
-        hooks.aimPoint = [&eng](float degrees) { return Zentrix::Scripts::AimScreenPoint(eng.scene(), degrees); };
+        hooks.aimPoint = [&eng](float degrees) {
+            return Zentrix::Scripts::AimScreenPoint(eng.scene(), degrees);
+        };
         if (!cl.script.empty()) {
             engine::ScriptRunner runner(eng, hooks, std::cout);
             bool ok;

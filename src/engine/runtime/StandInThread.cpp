@@ -56,9 +56,10 @@ struct StandInThread::State {
     std::uint64_t generation = 0; // a thread runs while this is its own
     os::Thread thread;
 
-    // With `mutex` held.
+    // With `mutex` held. Without threads (a browser build) no thread starts: RunDue
+    // runs the jobs on the main thread instead.
     void StartIfNeeded() {
-        if (thread.joinable()) return;
+        if (thread.joinable() || !os::ThreadsAvailable()) return;
         thread = os::Thread([this, g = generation] { Run(g); });
     }
 
@@ -162,6 +163,8 @@ bool StandInThread::IsCurrent() const {
 }
 
 void StandInThread::WaitIdle() {
+    // Without threads nothing runs meanwhile: the main thread cannot wait for it.
+    if (!os::ThreadsAvailable()) return;
     std::unique_lock lock(_state->mutex);
     _state->finished.wait(
         lock, [this] { return _state->ready.empty() && _state->wallJobs.empty() && _state->running == 0; });
@@ -214,8 +217,52 @@ void Detach() {
     registry.attached = false;
 }
 
+namespace {
+
+// Without threads: the job runs here, on the main thread, as the stand-in's thread
+// would have run it (IsCurrent is true inside it).
+void RunOnMainThread(StandInThread::State& target, std::function<void()> job) {
+    const StandInThread::State* outer = t_current;
+    t_current = &target;
+    if (job) job();
+    job = nullptr;
+    t_current = outer;
+}
+
+// Without threads, the jobs filed on the wall clock (posted while no engine ran) that
+// are due now, in order.
+void RunDueWallJobs() {
+    Registry& registry = TheRegistry();
+    for (int handed = 0; handed < MAX_JOBS_PER_FRAME; ++handed) {
+        std::shared_ptr<StandInThread::State> target;
+        std::function<void()> job;
+        {
+            std::lock_guard registryLock(registry.mutex);
+            std::optional<std::pair<Clock::time_point, std::uint64_t>> earliest;
+            for (auto& state : registry.threads) {
+                std::lock_guard lock(state->mutex);
+                if (state->wallJobs.empty()) continue;
+                auto key = state->wallJobs.begin()->first;
+                if (key.first <= Clock::now() && (!earliest || key < *earliest)) {
+                    earliest = key;
+                    target = state;
+                }
+            }
+            if (!target) return;
+            std::lock_guard lock(target->mutex);
+            job = std::move(target->wallJobs.begin()->second);
+            target->wallJobs.erase(target->wallJobs.begin());
+        }
+        RunOnMainThread(*target, std::move(job));
+    }
+}
+
+} // namespace
+
 void RunDue(double now) {
     Registry& registry = TheRegistry();
+    const bool threads = os::ThreadsAvailable();
+    if (!threads) RunDueWallJobs();
     for (int handed = 0; handed < MAX_JOBS_PER_FRAME; ++handed) {
         std::shared_ptr<StandInThread::State> target;
         std::function<void()> job;
@@ -239,6 +286,10 @@ void RunDue(double now) {
             auto first = target->clockJobs.begin();
             job = std::move(first->second);
             target->clockJobs.erase(first);
+        }
+        if (!threads) {
+            RunOnMainThread(*target, std::move(job));
+            continue;
         }
         std::unique_lock lock(target->mutex);
         std::uint64_t ticket = ++target->lastTicket;

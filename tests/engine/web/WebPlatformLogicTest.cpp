@@ -36,6 +36,8 @@ TEST(FetchRules, EndingsBecomeTheDesktopClientsAnswers) {
         {"ok", Ending::complete, 200, "{}", url, 200, "", "{}"},
         {"ok, no final address", Ending::complete, 200, "x", "", 200, "", "x"},
         {"not modified stays ok", Ending::complete, 304, "", url, 304, "", ""},
+        {"the last success", Ending::complete, 399, "", url, 399, "", ""},
+        {"the first http error", Ending::complete, 400, "", url, 400, "HTTP 400", ""},
         {"http error keeps its body", Ending::complete, 404, "gone", url, 404, "HTTP 404", "gone"},
         {"server error", Ending::complete, 503, "", url, 503, "HTTP 503", ""},
         {"no status is no response", Ending::complete, 0, "junk", url, 0, "no HTTP response", ""},
@@ -82,7 +84,8 @@ TEST(FetchRules, AnAnswerFromAnotherOriginIsRefused) {
         auto r = Finish(url, Ending::complete, 200, "body", c.from, "", Bound(100));
         EXPECT_EQ(r.Ok(), c.allowed) << c.from;
         if (!c.allowed) {
-            EXPECT_EQ(r.error, std::string("refused a redirect to ") + c.from + " (another scheme, host or port)");
+            EXPECT_EQ(r.error,
+                      std::string("refused a redirect to ") + c.from + " (another scheme, host or port)");
             EXPECT_TRUE(r.body.empty()) << c.from;
         }
     }
@@ -116,16 +119,16 @@ TEST(TabLock, OnlyTheHolderOrAnExpiredLeaseLetsATabIn) {
         bool mayHold;
     };
     const Case cases[] = {
-        {"", true},                   // nobody holds it
-        {"tabA 1000001", true},       // our own lease
-        {"tabB 1000001", false},      // another tab, still alive
-        {"tabB 1000000", true},       // expired at this very moment
-        {"tabB 999999", true},        // expired
-        {"tabB", true},               // unreadable records are nobody's
+        {"", true},              // nobody holds it
+        {"tabA 1000001", true},  // our own lease
+        {"tabB 1000001", false}, // another tab, still alive
+        {"tabB 1000000", true},  // expired at this very moment
+        {"tabB 999999", true},   // expired
+        {"tabB", true},          // unreadable records are nobody's
         {" 1000001", true},
         {"tabB 10x", true},
         {"tabB ", true},
-        {"tabBB 1000001", false},     // a longer id is another tab
+        {"tabBB 1000001", false}, // a longer id is another tab
         {"tab 1000001", false},
     };
     for (const auto& c : cases)

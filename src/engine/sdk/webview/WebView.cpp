@@ -2,6 +2,8 @@
 
 #include "engine/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/os/Thread.h"
+#include "engine/platform/SystemUi.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/StandInThread.h"
 #include "engine/scene/Scene.h"
@@ -268,11 +270,21 @@ void WebView::OnCreate() {
 
 WebView::~WebView() {
     EndLoad();
+    if (_framed) systemui::ClosePageFrame();
 }
 
 void WebView::OnDestroy() {
     if (_transfer) _transfer->Cancel();
     EndLoad();
+    if (_framed) systemui::ClosePageFrame();
+    _framed = false;
+}
+
+void WebView::OnDisable() {
+    if (!_framed) return;
+    EndLoad();
+    systemui::ClosePageFrame();
+    _framed = false;
 }
 
 void WebView::EndLoad() {
@@ -343,6 +355,13 @@ void WebView::Open(const std::string& url) {
     _error.clear();
     _consentPage = false;
     EndLoad(); // a newer load replaces the one on its way
+    if (systemui::ShowPageFrame(url, [view = Ref<WebView>(this, _load)](const std::string& line) {
+            if (view) view->InjectConsoleMessage(line);
+        })) {
+        _framed = true;
+        _status = Status::loaded;
+        return;
+    }
     Build();
     ShowPage("Loading…", url);
     HttpLimits limits = HttpClient::DefaultTimeouts();
@@ -355,6 +374,17 @@ void WebView::Open(const std::string& url) {
     auto pending = std::make_shared<Pending>(Pending{Ref<WebView>(this, _load)});
     if (_transfer) _transfer->Cancel();
     _transfer = std::make_shared<HttpCancel>();
+    if (!os::ThreadsAvailable()) {
+        // No thread to block (a browser build): the client's own asynchronous transfer.
+        HttpClient::Get(
+            url, {},
+            [pending](const HttpResponse& r) {
+                if (r.error != HttpClient::CANCELLED && pending->view)
+                    pending->view->OnLoaded(r.status, r.body, r.error);
+            },
+            limits, _transfer);
+        return;
+    }
     Thread().Post([url, limits, pending, cancel = _transfer]() mutable {
         HttpResponse r = HttpClient::GetSync(url, {}, limits, cancel.get());
         if (r.error == HttpClient::CANCELLED) return;

@@ -19,7 +19,9 @@
 // (net.*). A new load, or the view's end, cancels the transfer of the page still
 // loading. With page answers configured (headless runs), a consent page answers by
 // itself as soon as it is shown. Main thread only; the transfer completes on the main
-// thread.
+// thread. Where the system shows pages in a frame of its own (systemui::ShowPageFrame:
+// a browser build), the page runs there with its own script instead, and its console
+// lines reach the subscribers the same way.
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -101,6 +103,8 @@ class WebView : public ComponentT<WebView> {
     void OnCreate() override;
     // A page still loading stops loading (its transfer is cancelled).
     void OnDestroy() override;
+    // A page shown in the system's frame goes with the view's object.
+    void OnDisable() override;
 
   private:
     void Open(const std::string& url);
@@ -121,6 +125,7 @@ class WebView : public ComponentT<WebView> {
     std::string _back; // the page a followed link left
     std::string _error;
     bool _consentPage = false;
+    bool _framed = false; // the page is in the system's own frame (a browser's <iframe>)
     bool _choiceAds = false, _choiceAnalytics = false;
     LifeTokenPtr _load = std::make_shared<LifeToken>(); // of the current page load
     std::shared_ptr<HttpCancel> _transfer;              // of the page loading

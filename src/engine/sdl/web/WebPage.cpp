@@ -6,12 +6,14 @@
 // into the mouse.
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/PageScript.h"
+#include "engine/runtime/ScriptRunner.h"
 #include "engine/sdl/web/WebLayout.h"
 
 #include <SDL.h>
 #include <emscripten/emscripten.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,7 +43,8 @@ EMSCRIPTEN_KEEPALIVE int zentrix_web_layout(float cssWidth, float cssHeight, flo
                                             float right, float bottom, float left) {
     engine::Engine* engine = engine::Engine::Current();
     if (!engine) return 0;
-    const auto display = engine::weblayout::Compute(cssWidth, cssHeight, pixelRatio, {top, right, bottom, left});
+    const auto display =
+        engine::weblayout::Compute(cssWidth, cssHeight, pixelRatio, {top, right, bottom, left});
     engine->Resize(display.width, display.height, display.safeArea);
     return 1;
 }
@@ -62,6 +65,15 @@ EMSCRIPTEN_KEEPALIVE void zentrix_web_visibility(int hidden) {
         PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
         PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     }
+}
+
+// Room for a script of `bytes` bytes (its end included), which the page writes there.
+EMSCRIPTEN_KEEPALIVE char* zentrix_web_script_buffer(int bytes) {
+    static std::vector<char> buffer;
+    if (bytes <= 0 || static_cast<std::size_t>(bytes) > engine::ScriptRunner::MAX_SCRIPT_BYTES + 1)
+        return nullptr;
+    buffer.assign(static_cast<std::size_t>(bytes), '\0');
+    return buffer.data();
 }
 
 // Runs the automation script `script` now; the text it wrote (state lines, and "error:
