@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 namespace engine {
@@ -25,6 +26,13 @@ bool StartVideo(std::string& error) {
     if (chosen && *chosen) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
         error = std::string("the video system could not start: ") + SDL_GetError();
+        return false;
+    }
+    // A browser's SDL has one display, the page's canvas.
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        if (std::string_view(SDL_GetVideoDriver(i)) != "emscripten") continue;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+        error = std::string("the page's canvas could not be used: ") + SDL_GetError();
         return false;
     }
     std::string names, why;
