@@ -64,6 +64,8 @@ set(ZENTRIX_WEB_FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 
 # zentrix_web_program(target): the page, the module and its data in play/.
 function(zentrix_web_program target)
+  # In a file: the names begin with '$', which no shell may see.
+  file(WRITE ${CMAKE_BINARY_DIR}/web-library-funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   set(play ${CMAKE_BINARY_DIR}/play)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${play} SUFFIX ".js")
   set(data_args "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data")
@@ -74,6 +76,9 @@ function(zentrix_web_program target)
     list(APPEND data_args "SHELL:--preload-file ${font}@${font}")
   endforeach()
   target_link_options(${target} PRIVATE ${data_args}
+    # The JavaScript helpers SDL2's browser code calls (emscripten's own SDL2 port
+    # asks for them the same way).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
     -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8
     $<$<CONFIG:Release>:-Os> $<$<CONFIG:Release>:--closure=0>)
