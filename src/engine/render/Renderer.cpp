@@ -312,6 +312,8 @@ void Renderer::ResetSheetIfFull() {
     _sheet.full = false;
     _glyphSets.clear();
     _discs.clear();
+    _discTexels.clear();
+    _quads.Clear(); // their texels are gone (their atlas places stay taken until it is emptied)
     _sheet.x = _sheet.y = _sheet.shelf = 0;
     ClearSheet();
 }
@@ -348,6 +350,7 @@ const SDL_FRect* Renderer::Disc(int diameter, int thickness) {
             _pixels[static_cast<size_t>(y * side + x)] = alpha << 24 | 0xFFFFFFu;
         }
     SDL_UpdateTexture(_sheet.texture, &at, _pixels.data(), side * 4);
+    if (_software) _discTexels[key] = _pixels; // what cached quads of it are painted from
     src = {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(side),
            static_cast<float>(side)};
     return &src;
@@ -404,6 +407,12 @@ bool Renderer::DrawSheetShape(const DrawItem& item) {
     }
     const SDL_Color top = ToSdl(item.color), bottom = ToSdl(item.useGradient ? item.color2 : item.color);
     const SDL_Color colors[4] = {top, top, bottom, bottom};
+    // (A quad of one colour is copied by SDL as a rectangle already.)
+    const bool uniform = top.r == bottom.r && top.g == bottom.g && top.b == bottom.b && top.a == bottom.a;
+    if (!turned && !uniform && DrawCachedQuad(*src, corners, colors, diameter * 4096 + thickness)) {
+        ++_stats.atlasShapes;
+        return true;
+    }
     SheetQuad(*src, corners, colors);
     ++_stats.atlasShapes;
     return true;
@@ -563,6 +572,7 @@ void Renderer::ResetShapeAtlasIfFull() {
 void Renderer::EmptyShapeAtlas() {
     _shapeAtlas.x = _shapeAtlas.y = _shapeAtlas.shelf = 0;
     _shapes.Clear();
+    _quads.Clear();
     ClearTexture(_target, _shapeAtlas.texture);
 }
 
@@ -622,6 +632,82 @@ bool Renderer::DrawCachedShape(const DrawItem& item) {
     const SDL_Rect& at = _bigShapes.place(picture);
     DrawPicture(_bigTextures[static_cast<size_t>(picture)], SDL_Rect{0, 0, at.w, at.h}, at.x, at.y);
     return true;
+}
+
+// A quad from the sheet whose corners differ in colour (a ball's gradient disc), copied
+// from its two pictures in the shape atlas (painted first when new): SDL's software
+// renderer fills such a quad as two textured triangles, texel by texel with several
+// divisions each; the pictures give the same pixels (ShapeCache::PaintTextured). False
+// when it is to go out as a quad (not the software renderer, no room, a texel outside
+// the disc).
+bool Renderer::DrawCachedQuad(const SDL_FRect& src, SDL_FPoint corners[4], const SDL_Color colors[4], int disc) {
+    if (!_software || !_shapeCacheOn || !_shapeAtlas.texture || _sheet.size < 1) return false;
+    const auto texels = _discTexels.find(disc);
+    if (texels == _discTexels.end()) return false;
+    const float k = 1.0f / static_cast<float>(_sheet.size);
+    _one.Clear();
+    _one.AddQuad(corners, colors, {src.x * k, src.y * k, src.w * k, src.h * k});
+    if (!_quads.MakeTexturedKey(_one.vertices(), _one.indices(), _sheet.size, _sheet.size, QUAD_MAX_SIDE))
+        return false;
+    int picture = _quads.Find();
+    if (picture < 0) {
+        const SDL_Rect area{static_cast<int>(src.x), static_cast<int>(src.y), static_cast<int>(src.w),
+                            static_cast<int>(src.h)};
+        if (texels->second.size() != static_cast<size_t>(area.w) * static_cast<size_t>(area.h)) return false;
+        // A quad that cannot be copied is remembered as such (no place).
+        if (!_quads.PaintTextured(_picture, _picture2, texels->second.data(), area))
+            return _quads.Add(SDL_Rect{}), false;
+        picture = MakeQuadPicture();
+        if (picture < 0) return false;
+        ++_stats.shapesMade;
+    }
+    const SDL_Rect& place = _quads.place(picture);
+    if (place.w == 0) return false;
+    Flush(); // what comes before it
+    const SDL_Rect first{place.x, place.y, _quads.keyW(), _quads.keyH()};
+    const SDL_Rect second{place.x + _quads.keyW() + 1, place.y, _quads.keyW(), _quads.keyH()};
+    const SDL_Rect dst{_quads.keyX(), _quads.keyY(), _quads.keyW(), _quads.keyH()};
+    SDL_SetTextureBlendMode(_shapeAtlas.texture, SDL_BLENDMODE_MOD);
+    SDL_RenderCopy(_target, _shapeAtlas.texture, &first, &dst);
+    SDL_SetTextureBlendMode(_shapeAtlas.texture, SDL_BLENDMODE_ADD);
+    SDL_RenderCopy(_target, _shapeAtlas.texture, &second, &dst);
+    SDL_SetTextureBlendMode(_shapeAtlas.texture, SDL_BLENDMODE_BLEND);
+    ++_stats.cachedShapes;
+    return true;
+}
+
+// Puts the last quad key's two pictures (_picture, _picture2) side by side into a free
+// place of the atlas; their number, or -1 when the atlas is full.
+int Renderer::MakeQuadPicture() {
+    ShapeAtlas& a = _shapeAtlas;
+    const int w = _quads.keyW(), h = _quads.keyH();
+    if (!FitShape(2 * w + 1, h) || !_quads.HasRoom()) {
+        if (a.emptiedThisFrame) {
+            a.full = true;
+            return -1;
+        }
+        Flush();
+        EmptyShapeAtlas();
+        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+        RestoreTargetState();
+        a.emptiedThisFrame = true;
+        if (!FitShape(2 * w + 1, h) || !_quads.HasRoom()) {
+            a.full = true;
+            return -1;
+        }
+    }
+    const SDL_Rect first{a.x, a.y, w, h}, second{a.x + w + 1, a.y, w, h};
+    if (SDL_UpdateTexture(a.texture, &first, _picture.data(), w * 4) != 0 ||
+        SDL_UpdateTexture(a.texture, &second, _picture2.data(), w * 4) != 0)
+        return -1;
+    const int picture = _quads.Add(SDL_Rect{a.x, a.y, 2 * w + 1, h});
+    if (picture < 0) {
+        a.full = true;
+        return -1;
+    }
+    a.x += 2 * w + 2;
+    a.shelf = std::max(a.shelf, h + 1);
+    return picture;
 }
 
 // Copies a picture (blended, as the triangles' temporary surfaces are) with its top
