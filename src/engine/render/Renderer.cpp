@@ -82,6 +82,8 @@ Renderer::~Renderer() {
     if (_sheet.texture) SDL_DestroyTexture(_sheet.texture);
     if (_layer.texture) SDL_DestroyTexture(_layer.texture);
     if (_shapeAtlas.texture) SDL_DestroyTexture(_shapeAtlas.texture);
+    if (_quadAtlas.mod) SDL_DestroyTexture(_quadAtlas.mod);
+    if (_quadAtlas.add) SDL_DestroyTexture(_quadAtlas.add);
     for (SDL_Texture* t : _bigTextures)
         if (t) SDL_DestroyTexture(t);
 }
@@ -564,6 +566,11 @@ void Renderer::ResetShapeAtlasIfFull() {
         _bigShapes.Clear();
     }
     _shapeAtlas.emptiedThisFrame = false;
+    _quadAtlas.emptiedThisFrame = false;
+    if (_quadAtlas.full) {
+        _quadAtlas.full = false;
+        EmptyQuadAtlas();
+    }
     if (!_shapeAtlas.full) return;
     _shapeAtlas.full = false;
     EmptyShapeAtlas();
@@ -572,7 +579,6 @@ void Renderer::ResetShapeAtlasIfFull() {
 void Renderer::EmptyShapeAtlas() {
     _shapeAtlas.x = _shapeAtlas.y = _shapeAtlas.shelf = 0;
     _shapes.Clear();
-    _quads.Clear();
     ClearTexture(_target, _shapeAtlas.texture);
 }
 
@@ -644,6 +650,21 @@ bool Renderer::DrawCachedQuad(const SDL_FRect& src, SDL_FPoint corners[4], const
     if (!_software || !_shapeCacheOn || !_shapeAtlas.texture || _sheet.size < 1) return false;
     const auto texels = _discTexels.find(disc);
     if (texels == _discTexels.end()) return false;
+    QuadAtlas& a = _quadAtlas;
+    if (!a.mod && !a.failed) {
+        // Two textures, each with its blend mode kept (switching a texture's blend mode
+        // makes SDL map its surface anew, an allocation each time).
+        a.mod = SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, QUAD_ATLAS_SIZE,
+                                  QUAD_ATLAS_SIZE);
+        a.add = SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, QUAD_ATLAS_SIZE,
+                                  QUAD_ATLAS_SIZE);
+        a.failed = !a.mod || !a.add;
+        if (!a.failed) {
+            SDL_SetTextureBlendMode(a.mod, SDL_BLENDMODE_MOD);
+            SDL_SetTextureBlendMode(a.add, SDL_BLENDMODE_ADD);
+        }
+    }
+    if (a.failed) return false;
     const float k = 1.0f / static_cast<float>(_sheet.size);
     _one.Clear();
     _one.AddQuad(corners, colors, {src.x * k, src.y * k, src.w * k, src.h * k});
@@ -664,50 +685,56 @@ bool Renderer::DrawCachedQuad(const SDL_FRect& src, SDL_FPoint corners[4], const
     const SDL_Rect& place = _quads.place(picture);
     if (place.w == 0) return false;
     Flush(); // what comes before it
-    const SDL_Rect first{place.x, place.y, _quads.keyW(), _quads.keyH()};
-    const SDL_Rect second{place.x + _quads.keyW() + 1, place.y, _quads.keyW(), _quads.keyH()};
-    const SDL_Rect dst{_quads.keyX(), _quads.keyY(), _quads.keyW(), _quads.keyH()};
-    SDL_SetTextureBlendMode(_shapeAtlas.texture, SDL_BLENDMODE_MOD);
-    SDL_RenderCopy(_target, _shapeAtlas.texture, &first, &dst);
-    SDL_SetTextureBlendMode(_shapeAtlas.texture, SDL_BLENDMODE_ADD);
-    SDL_RenderCopy(_target, _shapeAtlas.texture, &second, &dst);
-    SDL_SetTextureBlendMode(_shapeAtlas.texture, SDL_BLENDMODE_BLEND);
+    const SDL_Rect dst{_quads.keyX(), _quads.keyY(), place.w, place.h};
+    SDL_RenderCopy(_target, a.mod, &place, &dst);
+    SDL_RenderCopy(_target, a.add, &place, &dst);
     ++_stats.cachedShapes;
     return true;
 }
 
-// Puts the last quad key's two pictures (_picture, _picture2) side by side into a free
-// place of the atlas; their number, or -1 when the atlas is full.
+// Puts the last quad key's two pictures (_picture, _picture2) at the same free place of
+// the quad atlas' two textures; their number, or -1 when it is full (emptied at once,
+// once a frame: the copies queued so far are made before a texture changes).
 int Renderer::MakeQuadPicture() {
-    ShapeAtlas& a = _shapeAtlas;
+    QuadAtlas& a = _quadAtlas;
     const int w = _quads.keyW(), h = _quads.keyH();
-    if (!FitShape(2 * w + 1, h) || !_quads.HasRoom()) {
+    auto fit = [&] {
+        if (a.x + w + 1 > QUAD_ATLAS_SIZE) {
+            a.x = 0;
+            a.y += a.shelf;
+            a.shelf = 0;
+        }
+        return a.y + h + 1 <= QUAD_ATLAS_SIZE && _quads.HasRoom();
+    };
+    if (!fit()) {
         if (a.emptiedThisFrame) {
             a.full = true;
             return -1;
         }
-        Flush();
-        EmptyShapeAtlas();
-        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
-        RestoreTargetState();
+        EmptyQuadAtlas();
         a.emptiedThisFrame = true;
-        if (!FitShape(2 * w + 1, h) || !_quads.HasRoom()) {
+        if (!fit()) {
             a.full = true;
             return -1;
         }
     }
-    const SDL_Rect first{a.x, a.y, w, h}, second{a.x + w + 1, a.y, w, h};
-    if (SDL_UpdateTexture(a.texture, &first, _picture.data(), w * 4) != 0 ||
-        SDL_UpdateTexture(a.texture, &second, _picture2.data(), w * 4) != 0)
+    const SDL_Rect place{a.x, a.y, w, h};
+    if (SDL_UpdateTexture(a.mod, &place, _picture.data(), w * 4) != 0 ||
+        SDL_UpdateTexture(a.add, &place, _picture2.data(), w * 4) != 0)
         return -1;
-    const int picture = _quads.Add(SDL_Rect{a.x, a.y, 2 * w + 1, h});
+    const int picture = _quads.Add(place);
     if (picture < 0) {
         a.full = true;
         return -1;
     }
-    a.x += 2 * w + 2;
+    a.x += w + 1;
     a.shelf = std::max(a.shelf, h + 1);
     return picture;
+}
+
+void Renderer::EmptyQuadAtlas() {
+    _quadAtlas.x = _quadAtlas.y = _quadAtlas.shelf = 0;
+    _quads.Clear();
 }
 
 // Copies a picture (blended, as the triangles' temporary surfaces are) with its top

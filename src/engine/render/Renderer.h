@@ -169,6 +169,7 @@ class Renderer {
     int MakeShapePicture();
     bool DrawCachedQuad(const SDL_FRect& src, SDL_FPoint corners[4], const SDL_Color colors[4], int disc);
     int MakeQuadPicture();
+    void EmptyQuadAtlas();
     int MakeBigPicture(const SDL_Rect& visible);
     void DrawPicture(SDL_Texture* texture, const SDL_Rect& place, int x, int y);
     void RestoreTargetState();
@@ -231,6 +232,16 @@ class Renderer {
     // Gradient quads from the sheet (balls): each a pair of pictures in the atlas, found
     // by their textured triangles (DrawCachedQuad).
     static constexpr int QUAD_MAX_SIDE = 300;
+    static constexpr int QUAD_ATLAS_SIZE = 1024;
+    struct QuadAtlas {
+        SDL_Texture* mod = nullptr; // 255 - alpha, copied with the MOD blend mode
+        SDL_Texture* add = nullptr; // colour times alpha, copied with the ADD blend mode
+        int x = 0, y = 0, shelf = 0;
+        bool failed = false;
+        bool full = false;
+        bool emptiedThisFrame = false;
+    };
+    QuadAtlas _quadAtlas;
     ShapeCache _quads{2048, size_t{1} << 17};
     ShapeBatch _one;                 // the shape being looked up
     std::vector<uint32_t> _picture;  // a picture being painted
