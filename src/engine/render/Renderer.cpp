@@ -646,7 +646,8 @@ bool Renderer::DrawCachedShape(const DrawItem& item) {
 // divisions each; the pictures give the same pixels (ShapeCache::PaintTextured). False
 // when it is to go out as a quad (not the software renderer, no room, a texel outside
 // the disc).
-bool Renderer::DrawCachedQuad(const SDL_FRect& src, SDL_FPoint corners[4], const SDL_Color colors[4], int disc) {
+bool Renderer::DrawCachedQuad(const SDL_FRect& src, SDL_FPoint corners[4], const SDL_Color colors[4],
+                              int disc) {
     if (!_software || !_shapeCacheOn || !_shapeAtlas.texture || _sheet.size < 1) return false;
     const auto texels = _discTexels.find(disc);
     if (texels == _discTexels.end()) return false;
@@ -654,10 +655,10 @@ bool Renderer::DrawCachedQuad(const SDL_FRect& src, SDL_FPoint corners[4], const
     if (!a.mod && !a.failed) {
         // Two textures, each with its blend mode kept (switching a texture's blend mode
         // makes SDL map its surface anew, an allocation each time).
-        a.mod = SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, QUAD_ATLAS_SIZE,
-                                  QUAD_ATLAS_SIZE);
-        a.add = SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, QUAD_ATLAS_SIZE,
-                                  QUAD_ATLAS_SIZE);
+        a.mod = SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                  QUAD_ATLAS_SIZE, QUAD_ATLAS_SIZE);
+        a.add = SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                  QUAD_ATLAS_SIZE, QUAD_ATLAS_SIZE);
         a.failed = !a.mod || !a.add;
         if (!a.failed) {
             SDL_SetTextureBlendMode(a.mod, SDL_BLENDMODE_MOD);

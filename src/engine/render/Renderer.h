@@ -190,9 +190,9 @@ class Renderer {
     uint64_t _frame = 0;
     std::unordered_map<TextKey, TextEntry, TextKeyHash, TextKeyEqual> _texts;
     Sheet _sheet;
-    std::unordered_map<int, GlyphSet> _glyphSets; // by px * 2 + bold
-    std::unordered_map<int, SDL_FRect> _discs;    // by diameter * 4096 + ring thickness
-    std::vector<uint32_t> _pixels;                // a disc being drawn
+    std::unordered_map<int, GlyphSet> _glyphSets;               // by px * 2 + bold
+    std::unordered_map<int, SDL_FRect> _discs;                  // by diameter * 4096 + ring thickness
+    std::vector<uint32_t> _pixels;                              // a disc being drawn
     std::unordered_map<int, std::vector<uint32_t>> _discTexels; // the discs' pixels (software renderer)
     DrawList _list;
     // The cached layer: the frame after the clear and its first `count` items.

@@ -67,13 +67,14 @@ bool ShapeCache::MakeAnyKey(const std::vector<SDL_Vertex>& vertices, const std::
         hash = (hash ^ color) * 0x100000001b3ull;
         if (texW > 0) {
             // The texture point as the renderer takes it: truncated, in texels.
-            const float u = v.tex_coord.x * static_cast<float>(texW), t = v.tex_coord.y * static_cast<float>(texH);
+            const float u = v.tex_coord.x * static_cast<float>(texW),
+                        t = v.tex_coord.y * static_cast<float>(texH);
             if (!(u >= 0 && u < 65536.0f && t >= 0 && t < 65536.0f)) {
                 _key.clear();
                 return false;
             }
-            const uint32_t src = static_cast<uint32_t>(static_cast<int>(u)) |
-                                 static_cast<uint32_t>(static_cast<int>(t)) << 16;
+            const uint32_t src =
+                static_cast<uint32_t>(static_cast<int>(u)) | static_cast<uint32_t>(static_cast<int>(t)) << 16;
             _key.push_back(src);
             hash = (hash ^ src) * 0x100000001b3ull;
         }
@@ -180,7 +181,8 @@ void ShapeCache::Paint(std::vector<uint32_t>& out, int width, int height, int of
     out.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     if (_vertices == 0) return;
     Walk(offX, offY, width, height, [&](size_t t, int x, int y, const int64_t* w, int64_t area) {
-        const uint32_t c0 = _key[_stride * t + 1], c1 = _key[_stride * (t + 1) + 1], c2 = _key[_stride * (t + 2) + 1];
+        const uint32_t c0 = _key[_stride * t + 1], c1 = _key[_stride * (t + 1) + 1],
+                       c2 = _key[_stride * (t + 2) + 1];
         uint32_t argb;
         auto channel = [&](int shift) {
             const int64_t v = (w[0] * ((c0 >> shift) & 0xFF) + w[1] * ((c1 >> shift) & 0xFF) +
@@ -216,7 +218,8 @@ bool ShapeCache::PaintTextured(std::vector<uint32_t>& mod, std::vector<uint32_t>
             sy[j] = src >> 16;
         }
         const int64_t maxX = std::max({sx[0], sx[1], sx[2]}), maxY = std::max({sy[0], sy[1], sy[2]});
-        const bool wide = maxX > std::min({sx[0], sx[1], sx[2]}), tall = maxY > std::min({sy[0], sy[1], sy[2]});
+        const bool wide = maxX > std::min({sx[0], sx[1], sx[2]}),
+                   tall = maxY > std::min({sy[0], sy[1], sy[2]});
         for (int j = 0; j < 3; ++j) {
             if (wide && sx[j] == maxX) --sx[j];
             if (tall && sy[j] == maxY) --sy[j];
@@ -240,7 +243,8 @@ bool ShapeCache::PaintTextured(std::vector<uint32_t>& mod, std::vector<uint32_t>
         if (u < area.x || v < area.y || u >= area.x + area.w || v >= area.y + area.h) return false;
         const uint32_t texel = texels[static_cast<size_t>(v - area.y) * static_cast<size_t>(area.w) +
                                       static_cast<size_t>(u - area.x)];
-        const uint32_t c0 = _key[_stride * t + 1], c1 = _key[_stride * (t + 1) + 1], c2 = _key[_stride * (t + 2) + 1];
+        const uint32_t c0 = _key[_stride * t + 1], c1 = _key[_stride * (t + 1) + 1],
+                       c2 = _key[_stride * (t + 2) + 1];
         // The colour at the pixel (packed r | g << 8 | b << 16 | a << 24).
         auto channel = [&](int shift) {
             return static_cast<uint32_t>((w[0] * ((c0 >> shift) & 0xFF) + w[1] * ((c1 >> shift) & 0xFF) +

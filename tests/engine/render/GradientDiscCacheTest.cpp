@@ -127,7 +127,8 @@ TEST_F(GradientDiscCacheTest, CopiedBallsMatchTexturedTrianglesAndArePaintedOnce
         for (const Kind& kind : kinds)
             for (int step = 0; step < 8; ++step, ++k) {
                 const Vector2 at{12.0f + 23.0f * static_cast<float>(step) + 0.13f * static_cast<float>(step),
-                                 20.0f + 52.0f * static_cast<float>(&kind - kinds) + 0.37f * static_cast<float>(step)};
+                                 20.0f + 52.0f * static_cast<float>(&kind - kinds) +
+                                     0.37f * static_cast<float>(step)};
                 DrawItem b = Ball(at, kind.diameter, kind.top, kind.bottom);
                 b.shape = kind.shape;
                 if (kind.shape == Shape::ring) b.thickness = 5;
@@ -192,7 +193,8 @@ TEST_F(GradientDiscCacheTest, AFullAtlasIsEmptiedAndTheFramesStayTheSame) {
         list.Clear();
         Field(list);
         for (int k = 0; k < 3000; ++k) {
-            const Vector2 at{static_cast<float>(k % 40) * 5.1f + 3.3f, static_cast<float>(k / 40) * 4.05f + 2.6f};
+            const Vector2 at{static_cast<float>(k % 40) * 5.1f + 3.3f,
+                             static_cast<float>(k / 40) * 4.05f + 2.6f};
             const auto shade = static_cast<uint8_t>((k + f * 7) % 256);
             list.Add(Ball(at, 24.5f, Color::RGBA8(255, shade, static_cast<uint8_t>(k / 256 * 20)),
                           Color::RGBA8(shade, 0, 255, 220)));
