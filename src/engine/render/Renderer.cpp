@@ -82,6 +82,8 @@ Renderer::~Renderer() {
     if (_sheet.texture) SDL_DestroyTexture(_sheet.texture);
     if (_layer.texture) SDL_DestroyTexture(_layer.texture);
     if (_shapeAtlas.texture) SDL_DestroyTexture(_shapeAtlas.texture);
+    if (_quadAtlas.mod) SDL_DestroyTexture(_quadAtlas.mod);
+    if (_quadAtlas.add) SDL_DestroyTexture(_quadAtlas.add);
     for (SDL_Texture* t : _bigTextures)
         if (t) SDL_DestroyTexture(t);
 }
@@ -312,6 +314,8 @@ void Renderer::ResetSheetIfFull() {
     _sheet.full = false;
     _glyphSets.clear();
     _discs.clear();
+    _discTexels.clear();
+    _quads.Clear(); // their texels are gone (their atlas places stay taken until it is emptied)
     _sheet.x = _sheet.y = _sheet.shelf = 0;
     ClearSheet();
 }
@@ -348,6 +352,7 @@ const SDL_FRect* Renderer::Disc(int diameter, int thickness) {
             _pixels[static_cast<size_t>(y * side + x)] = alpha << 24 | 0xFFFFFFu;
         }
     SDL_UpdateTexture(_sheet.texture, &at, _pixels.data(), side * 4);
+    if (_software) _discTexels[key] = _pixels; // what cached quads of it are painted from
     src = {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(side),
            static_cast<float>(side)};
     return &src;
@@ -404,6 +409,12 @@ bool Renderer::DrawSheetShape(const DrawItem& item) {
     }
     const SDL_Color top = ToSdl(item.color), bottom = ToSdl(item.useGradient ? item.color2 : item.color);
     const SDL_Color colors[4] = {top, top, bottom, bottom};
+    // (A quad of one colour is copied by SDL as a rectangle already.)
+    const bool uniform = top.r == bottom.r && top.g == bottom.g && top.b == bottom.b && top.a == bottom.a;
+    if (!turned && !uniform && DrawCachedQuad(*src, corners, colors, diameter * 4096 + thickness)) {
+        ++_stats.atlasShapes;
+        return true;
+    }
     SheetQuad(*src, corners, colors);
     ++_stats.atlasShapes;
     return true;
@@ -555,6 +566,11 @@ void Renderer::ResetShapeAtlasIfFull() {
         _bigShapes.Clear();
     }
     _shapeAtlas.emptiedThisFrame = false;
+    _quadAtlas.emptiedThisFrame = false;
+    if (_quadAtlas.full) {
+        _quadAtlas.full = false;
+        EmptyQuadAtlas();
+    }
     if (!_shapeAtlas.full) return;
     _shapeAtlas.full = false;
     EmptyShapeAtlas();
@@ -622,6 +638,104 @@ bool Renderer::DrawCachedShape(const DrawItem& item) {
     const SDL_Rect& at = _bigShapes.place(picture);
     DrawPicture(_bigTextures[static_cast<size_t>(picture)], SDL_Rect{0, 0, at.w, at.h}, at.x, at.y);
     return true;
+}
+
+// A quad from the sheet whose corners differ in colour (a ball's gradient disc), copied
+// from its two pictures in the shape atlas (painted first when new): SDL's software
+// renderer fills such a quad as two textured triangles, texel by texel with several
+// divisions each; the pictures give the same pixels (ShapeCache::PaintTextured). False
+// when it is to go out as a quad (not the software renderer, no room, a texel outside
+// the disc).
+bool Renderer::DrawCachedQuad(const SDL_FRect& src, SDL_FPoint corners[4], const SDL_Color colors[4],
+                              int disc) {
+    if (!_software || !_shapeCacheOn || !_shapeAtlas.texture || _sheet.size < 1) return false;
+    const auto texels = _discTexels.find(disc);
+    if (texels == _discTexels.end()) return false;
+    QuadAtlas& a = _quadAtlas;
+    if (!a.mod && !a.failed) {
+        // Two textures, each with its blend mode kept (switching a texture's blend mode
+        // makes SDL map its surface anew, an allocation each time).
+        a.mod = SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                  QUAD_ATLAS_SIZE, QUAD_ATLAS_SIZE);
+        a.add = SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                  QUAD_ATLAS_SIZE, QUAD_ATLAS_SIZE);
+        a.failed = !a.mod || !a.add;
+        if (!a.failed) {
+            SDL_SetTextureBlendMode(a.mod, SDL_BLENDMODE_MOD);
+            SDL_SetTextureBlendMode(a.add, SDL_BLENDMODE_ADD);
+        }
+    }
+    if (a.failed) return false;
+    const float k = 1.0f / static_cast<float>(_sheet.size);
+    _one.Clear();
+    _one.AddQuad(corners, colors, {src.x * k, src.y * k, src.w * k, src.h * k});
+    if (!_quads.MakeTexturedKey(_one.vertices(), _one.indices(), _sheet.size, _sheet.size, QUAD_MAX_SIDE))
+        return false;
+    int picture = _quads.Find();
+    if (picture < 0) {
+        const SDL_Rect area{static_cast<int>(src.x), static_cast<int>(src.y), static_cast<int>(src.w),
+                            static_cast<int>(src.h)};
+        if (texels->second.size() != static_cast<size_t>(area.w) * static_cast<size_t>(area.h)) return false;
+        // A quad that cannot be copied is remembered as such (no place).
+        if (!_quads.PaintTextured(_picture, _picture2, texels->second.data(), area))
+            return _quads.Add(SDL_Rect{}), false;
+        picture = MakeQuadPicture();
+        if (picture < 0) return false;
+        ++_stats.shapesMade;
+    }
+    const SDL_Rect& place = _quads.place(picture);
+    if (place.w == 0) return false;
+    Flush(); // what comes before it
+    const SDL_Rect dst{_quads.keyX(), _quads.keyY(), place.w, place.h};
+    SDL_RenderCopy(_target, a.mod, &place, &dst);
+    SDL_RenderCopy(_target, a.add, &place, &dst);
+    ++_stats.cachedShapes;
+    return true;
+}
+
+// Puts the last quad key's two pictures (_picture, _picture2) at the same free place of
+// the quad atlas' two textures; their number, or -1 when it is full (emptied at once,
+// once a frame: the copies queued so far are made before a texture changes).
+int Renderer::MakeQuadPicture() {
+    QuadAtlas& a = _quadAtlas;
+    const int w = _quads.keyW(), h = _quads.keyH();
+    auto fit = [&] {
+        if (a.x + w + 1 > QUAD_ATLAS_SIZE) {
+            a.x = 0;
+            a.y += a.shelf;
+            a.shelf = 0;
+        }
+        return a.y + h + 1 <= QUAD_ATLAS_SIZE && _quads.HasRoom();
+    };
+    if (!fit()) {
+        if (a.emptiedThisFrame) {
+            a.full = true;
+            return -1;
+        }
+        EmptyQuadAtlas();
+        a.emptiedThisFrame = true;
+        if (!fit()) {
+            a.full = true;
+            return -1;
+        }
+    }
+    const SDL_Rect place{a.x, a.y, w, h};
+    if (SDL_UpdateTexture(a.mod, &place, _picture.data(), w * 4) != 0 ||
+        SDL_UpdateTexture(a.add, &place, _picture2.data(), w * 4) != 0)
+        return -1;
+    const int picture = _quads.Add(place);
+    if (picture < 0) {
+        a.full = true;
+        return -1;
+    }
+    a.x += w + 1;
+    a.shelf = std::max(a.shelf, h + 1);
+    return picture;
+}
+
+void Renderer::EmptyQuadAtlas() {
+    _quadAtlas.x = _quadAtlas.y = _quadAtlas.shelf = 0;
+    _quads.Clear();
 }
 
 // Copies a picture (blended, as the triangles' temporary surfaces are) with its top

@@ -167,6 +167,9 @@ class Renderer {
     bool FitShape(int w, int h);
     bool DrawCachedShape(const DrawItem& item);
     int MakeShapePicture();
+    bool DrawCachedQuad(const SDL_FRect& src, SDL_FPoint corners[4], const SDL_Color colors[4], int disc);
+    int MakeQuadPicture();
+    void EmptyQuadAtlas();
     int MakeBigPicture(const SDL_Rect& visible);
     void DrawPicture(SDL_Texture* texture, const SDL_Rect& place, int x, int y);
     void RestoreTargetState();
@@ -187,9 +190,10 @@ class Renderer {
     uint64_t _frame = 0;
     std::unordered_map<TextKey, TextEntry, TextKeyHash, TextKeyEqual> _texts;
     Sheet _sheet;
-    std::unordered_map<int, GlyphSet> _glyphSets; // by px * 2 + bold
-    std::unordered_map<int, SDL_FRect> _discs;    // by diameter * 4096 + ring thickness
-    std::vector<uint32_t> _pixels;                // a disc being drawn
+    std::unordered_map<int, GlyphSet> _glyphSets;               // by px * 2 + bold
+    std::unordered_map<int, SDL_FRect> _discs;                  // by diameter * 4096 + ring thickness
+    std::vector<uint32_t> _pixels;                              // a disc being drawn
+    std::unordered_map<int, std::vector<uint32_t>> _discTexels; // the discs' pixels (software renderer)
     DrawList _list;
     // The cached layer: the frame after the clear and its first `count` items.
     struct Layer {
@@ -225,8 +229,23 @@ class Renderer {
     // Big shapes get a picture when seen the frame before too (one that changes every
     // frame, a fade, is filled as it is): the keys seen last frame and this one.
     std::vector<uint64_t> _bigSeen, _bigSeenNow;
-    ShapeBatch _one;                // the shape being looked up
-    std::vector<uint32_t> _picture; // a picture being painted
+    // Gradient quads from the sheet (balls): each a pair of pictures in the atlas, found
+    // by their textured triangles (DrawCachedQuad).
+    static constexpr int QUAD_MAX_SIDE = 300;
+    static constexpr int QUAD_ATLAS_SIZE = 1024;
+    struct QuadAtlas {
+        SDL_Texture* mod = nullptr; // 255 - alpha, copied with the MOD blend mode
+        SDL_Texture* add = nullptr; // colour times alpha, copied with the ADD blend mode
+        int x = 0, y = 0, shelf = 0;
+        bool failed = false;
+        bool full = false;
+        bool emptiedThisFrame = false;
+    };
+    QuadAtlas _quadAtlas;
+    ShapeCache _quads{2048, size_t{1} << 17};
+    ShapeBatch _one;                 // the shape being looked up
+    std::vector<uint32_t> _picture;  // a picture being painted
+    std::vector<uint32_t> _picture2; // its second part (quads)
     bool _shapeCacheOn = true;
     bool _layerCache = true;
     std::vector<DrawItem> _previous; // last frame's items, to find the unchanged ones

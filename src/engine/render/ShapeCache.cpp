@@ -20,8 +20,20 @@ ShapeCache::ShapeCache(size_t entries, size_t words) : _maxEntries(entries), _ma
 
 bool ShapeCache::MakeKey(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                          int maxSide, bool placed) {
+    return MakeAnyKey(vertices, indices, maxSide, placed, 0, 0);
+}
+
+bool ShapeCache::MakeTexturedKey(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                                 int texW, int texH, int maxSide) {
+    if (texW < 1 || texH < 1) return false;
+    return MakeAnyKey(vertices, indices, maxSide, false, texW, texH);
+}
+
+bool ShapeCache::MakeAnyKey(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                            int maxSide, bool placed, int texW, int texH) {
     _key.clear();
     _vertices = 0;
+    _stride = texW > 0 ? 3 : 2;
     const size_t n = indices.size() / 3 * 3;
     if (n == 0) return false;
     int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
@@ -53,6 +65,19 @@ bool ShapeCache::MakeKey(const std::vector<SDL_Vertex>& vertices, const std::vec
         _key.push_back(color);
         hash = (hash ^ at) * 0x100000001b3ull;
         hash = (hash ^ color) * 0x100000001b3ull;
+        if (texW > 0) {
+            // The texture point as the renderer takes it: truncated, in texels.
+            const float u = v.tex_coord.x * static_cast<float>(texW),
+                        t = v.tex_coord.y * static_cast<float>(texH);
+            if (!(u >= 0 && u < 65536.0f && t >= 0 && t < 65536.0f)) {
+                _key.clear();
+                return false;
+            }
+            const uint32_t src =
+                static_cast<uint32_t>(static_cast<int>(u)) | static_cast<uint32_t>(static_cast<int>(t)) << 16;
+            _key.push_back(src);
+            hash = (hash ^ src) * 0x100000001b3ull;
+        }
     }
     _vertices = n;
     if (placed) {
@@ -93,7 +118,7 @@ bool TopLeft(Point a, Point b, bool clockwise) {
 template <class F> bool ShapeCache::Walk(int offX, int offY, int width, int height, F&& pixel) const {
     // Vertices and pixel centres in half pixels, as the renderer takes them.
     auto vertex = [&](size_t i) {
-        const uint32_t at = _key[2 * i];
+        const uint32_t at = _key[_stride * i];
         return Point{(static_cast<int64_t>(at & 0xFFFFu) + offX) * 2,
                      (static_cast<int64_t>(at >> 16) + offY) * 2};
     };
@@ -156,7 +181,8 @@ void ShapeCache::Paint(std::vector<uint32_t>& out, int width, int height, int of
     out.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     if (_vertices == 0) return;
     Walk(offX, offY, width, height, [&](size_t t, int x, int y, const int64_t* w, int64_t area) {
-        const uint32_t c0 = _key[2 * t + 1], c1 = _key[2 * t + 3], c2 = _key[2 * t + 5];
+        const uint32_t c0 = _key[_stride * t + 1], c1 = _key[_stride * (t + 1) + 1],
+                       c2 = _key[_stride * (t + 2) + 1];
         uint32_t argb;
         auto channel = [&](int shift) {
             const int64_t v = (w[0] * ((c0 >> shift) & 0xFF) + w[1] * ((c1 >> shift) & 0xFF) +
@@ -170,6 +196,73 @@ void ShapeCache::Paint(std::vector<uint32_t>& out, int width, int height, int of
         else
             argb = channel(24) << 24 | channel(0) << 16 | channel(8) << 8 | channel(16);
         out[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = argb;
+        return true;
+    });
+}
+
+bool ShapeCache::PaintTextured(std::vector<uint32_t>& mod, std::vector<uint32_t>& add, const uint32_t* texels,
+                               const SDL_Rect& area) {
+    const size_t size = static_cast<size_t>(_w) * static_cast<size_t>(_h);
+    mod.assign(size, 0xFFFFFFFFu); // keeps the target as it is
+    add.assign(size, 0xFF000000u); // adds nothing
+    if (_vertices == 0 || _stride != 3) return false;
+    _covered.assign(size, 0);
+    // Each triangle's texture points, its largest column and row taken one texel in (the
+    // renderer interpolates up to them included).
+    int64_t sx[3] = {}, sy[3] = {};
+    size_t current = SIZE_MAX;
+    auto texturePoints = [&](size_t t) {
+        for (int j = 0; j < 3; ++j) {
+            const uint32_t src = _key[_stride * (t + static_cast<size_t>(j)) + 2];
+            sx[j] = src & 0xFFFFu;
+            sy[j] = src >> 16;
+        }
+        const int64_t maxX = std::max({sx[0], sx[1], sx[2]}), maxY = std::max({sy[0], sy[1], sy[2]});
+        const bool wide = maxX > std::min({sx[0], sx[1], sx[2]}),
+                   tall = maxY > std::min({sy[0], sy[1], sy[2]});
+        for (int j = 0; j < 3; ++j) {
+            if (wide && sx[j] == maxX) --sx[j];
+            if (tall && sy[j] == maxY) --sy[j];
+        }
+    };
+    return Walk(0, 0, _w, _h, [&](size_t t, int x, int y, const int64_t* w, int64_t a) {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(_w) + static_cast<size_t>(x);
+        if (_covered[at]) return false;
+        _covered[at] = 1;
+        if (t != current) {
+            texturePoints(t);
+            current = t;
+        }
+        // The texel, as the renderer picks it (its products of texel and area in 32 bits).
+        const int64_t u = (w[0] * (sx[0] - sx[2]) + w[1] * (sx[1] - sx[2]) +
+                           static_cast<int64_t>(static_cast<int32_t>(sx[2] * a))) /
+                          a;
+        const int64_t v = (w[0] * (sy[0] - sy[2]) + w[1] * (sy[1] - sy[2]) +
+                           static_cast<int64_t>(static_cast<int32_t>(sy[2] * a))) /
+                          a;
+        if (u < area.x || v < area.y || u >= area.x + area.w || v >= area.y + area.h) return false;
+        const uint32_t texel = texels[static_cast<size_t>(v - area.y) * static_cast<size_t>(area.w) +
+                                      static_cast<size_t>(u - area.x)];
+        const uint32_t c0 = _key[_stride * t + 1], c1 = _key[_stride * (t + 1) + 1],
+                       c2 = _key[_stride * (t + 2) + 1];
+        // The colour at the pixel (packed r | g << 8 | b << 16 | a << 24).
+        auto channel = [&](int shift) {
+            return static_cast<uint32_t>((w[0] * ((c0 >> shift) & 0xFF) + w[1] * ((c1 >> shift) & 0xFF) +
+                                          w[2] * ((c2 >> shift) & 0xFF)) /
+                                         a);
+        };
+        // Texel times colour, then times its alpha (SDL's blend keeps straight colours).
+        const uint32_t alpha = (texel >> 24) * channel(24) / 255;
+        uint32_t r = ((texel >> 16) & 0xFF) * channel(0) / 255, g = ((texel >> 8) & 0xFF) * channel(8) / 255,
+                 b = (texel & 0xFF) * channel(16) / 255;
+        if (alpha < 255) {
+            r = r * alpha / 255;
+            g = g * alpha / 255;
+            b = b * alpha / 255;
+        }
+        const uint32_t keep = 255 - alpha;
+        mod[at] = 0xFF000000u | keep << 16 | keep << 8 | keep;
+        add[at] = 0xFF000000u | r << 16 | g << 8 | b;
         return true;
     });
 }

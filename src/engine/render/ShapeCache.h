@@ -34,6 +34,22 @@ class ShapeCache {
     // The number of the last key's vertices (three a triangle).
     size_t keyVertices() const { return _vertices; }
 
+    // The key of textured triangles as the software renderer takes them: each vertex
+    // snapped as MakeKey snaps it, with its colour and its texture point in whole texels
+    // of a texW x texH texture (truncated, as that renderer truncates them). False as
+    // MakeKey, and when a texture point is outside 0..0xFFFF.
+    bool MakeTexturedKey(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, int texW,
+                         int texH, int maxSide);
+    // The last textured key's triangles as the software renderer blends them (texel
+    // times the interpolated colour, alpha-blended) over any target, split in two
+    // pictures of keyW() x keyH() (ARGB8888) that give the same pixels when `mod` is
+    // copied with the MOD blend mode and then `add` with the ADD blend mode: `mod`
+    // holds 255 - alpha, `add` the colour times alpha (SDL's rounding). `texels` holds
+    // the texture's pixels (ARGB8888) inside `area`, row by row. False (pictures
+    // unusable) when a texture point falls outside `area` or a pixel is filled twice.
+    bool PaintTextured(std::vector<uint32_t>& mod, std::vector<uint32_t>& add, const uint32_t* texels,
+                       const SDL_Rect& area);
+
     // Whether a pixel is filled by two of the last key's triangles, as the software
     // renderer fills them (pixel centres, its top-left rule). Such a pixel is blended
     // twice when the triangles are filled one by one, which one copy cannot give: a
@@ -62,6 +78,8 @@ class ShapeCache {
     uint64_t keyHash() const { return _hash; }
 
   private:
+    bool MakeAnyKey(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, int maxSide,
+                    bool placed, int texW, int texH);
     struct Entry {
         uint64_t hash;
         uint32_t offset, length; // in _words
@@ -78,6 +96,7 @@ class ShapeCache {
     std::vector<uint8_t> _covered; // Overlaps' scratch
     uint64_t _hash = 0;
     size_t _vertices = 0;
+    size_t _stride = 2; // key words a vertex: place and colour (and texture point)
     int _x = 0, _y = 0, _w = 0, _h = 0;
 };
 
