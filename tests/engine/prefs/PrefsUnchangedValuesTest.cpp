@@ -84,6 +84,7 @@ TEST(PrefsUnchangedValuesTest, OnlyAValueThatDiffersInKindOrBitsIsWrittenAgain) 
         {"all deleted, then set to what it was", [](PrefsStore& s) { s.SetInt("k", 7); },
          [](PrefsStore& s) {
              s.DeleteAll();
+             s.SetInt("other", 1);
              s.SetInt("k", 7);
          },
          true, [](const PrefsStore& s) { EXPECT_EQ(s.GetInt("k", 0), 7); }, "int"},
