@@ -479,7 +479,7 @@ void PrefsStore::DeleteAll() {
 }
 
 bool PrefsStore::_PrepareSaveStatements(std::string& error) {
-    if (_upsert) return true;
+    if (_update) return true;
     struct Wanted {
         sqlite3_stmt** into;
         const char* sql;
@@ -487,8 +487,8 @@ bool PrefsStore::_PrepareSaveStatements(std::string& error) {
     const Wanted wanted[] = {
         {&_begin, "BEGIN IMMEDIATE"},
         {&_commit, "COMMIT"},
-        {&_upsert, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                   "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&_update, "UPDATE prefs SET kind = ?2, value = ?3 WHERE key = ?1"},
+        {&_insert, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"},
         {&_erase, "DELETE FROM prefs WHERE key = ?1"},
     };
     for (const Wanted& w : wanted)
@@ -501,7 +501,7 @@ bool PrefsStore::_PrepareSaveStatements(std::string& error) {
 }
 
 void PrefsStore::_FinalizeSaveStatements() {
-    for (sqlite3_stmt** s : {&_begin, &_commit, &_upsert, &_erase}) {
+    for (sqlite3_stmt** s : {&_begin, &_commit, &_update, &_insert, &_erase}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -517,8 +517,9 @@ bool PrefsStore::_Run(sqlite3_stmt* statement, std::string& error) {
 }
 
 bool PrefsStore::_WriteChanges(std::string& error) {
-    auto write = [&](const std::string& key, const Value& value) {
-        sqlite3_stmt* s = _upsert;
+    // A row is updated in place when the key has one (its pages rewritten, none
+    // freed and taken again), else inserted.
+    auto bind = [&](sqlite3_stmt* s, const std::string& key, const Value& value) {
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (const auto* i = std::get_if<std::int32_t>(&value)) {
             sqlite3_bind_text(s, 2, "int", -1, SQLITE_STATIC);
@@ -535,13 +536,21 @@ bool PrefsStore::_WriteChanges(std::string& error) {
             sqlite3_bind_text(s, 2, "string", -1, SQLITE_STATIC);
             sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
         }
-        return _Run(s, error);
+    };
+    auto write = [&](const std::string& key, const Value& value) {
+        bind(_update, key, value);
+        if (!_Run(_update, error)) return false;
+        if (sqlite3_changes(_db) > 0) return true;
+        bind(_insert, key, value);
+        return _Run(_insert, error);
     };
 
     if (_clearAll) {
         if (!_Exec("DELETE FROM prefs", error)) return false;
-        for (const auto& [key, value] : _values)
-            if (!write(key, value)) return false;
+        for (const auto& [key, value] : _values) {
+            bind(_insert, key, value);
+            if (!_Run(_insert, error)) return false;
+        }
         return true;
     }
     for (const auto& key : _dirty) {

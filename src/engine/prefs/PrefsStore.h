@@ -124,7 +124,8 @@ class PrefsStore {
     sqlite3* _db = nullptr;
     sqlite3_stmt* _begin = nullptr;
     sqlite3_stmt* _commit = nullptr;
-    sqlite3_stmt* _upsert = nullptr;
+    sqlite3_stmt* _update = nullptr;
+    sqlite3_stmt* _insert = nullptr;
     sqlite3_stmt* _erase = nullptr;
 };
 
