@@ -28,7 +28,8 @@ std::string KindInFile(const fs::path& file, const std::string& key) {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT kind FROM prefs WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(s) == SQLITE_ROW) kind = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            if (sqlite3_step(s) == SQLITE_ROW)
+                kind = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         }
         sqlite3_finalize(s);
     }
@@ -57,24 +58,29 @@ TEST(PrefsUnchangedValuesTest, OnlyAValueThatDiffersInKindOrBitsIsWrittenAgain) 
          [](const PrefsStore& s) { EXPECT_EQ(s.GetInt("k", 0), 7); }, "int"},
         {"other int", [](PrefsStore& s) { s.SetInt("k", 7); }, [](PrefsStore& s) { s.SetInt("k", 8); }, true,
          [](const PrefsStore& s) { EXPECT_EQ(s.GetInt("k", 0), 8); }, "int"},
-        {"same string", [&](PrefsStore& s) { s.SetString("k", big); }, [&](PrefsStore& s) { s.SetString("k", big); },
-         false, [&](const PrefsStore& s) { EXPECT_EQ(s.GetString("k"), big); }, "string"},
+        {"same string", [&](PrefsStore& s) { s.SetString("k", big); },
+         [&](PrefsStore& s) { s.SetString("k", big); }, false,
+         [&](const PrefsStore& s) { EXPECT_EQ(s.GetString("k"), big); }, "string"},
         {"string one byte longer", [&](PrefsStore& s) { s.SetString("k", big); },
          [&](PrefsStore& s) { s.SetString("k", big + "y"); }, true,
          [&](const PrefsStore& s) { EXPECT_EQ(s.GetString("k"), big + "y"); }, "string"},
-        {"empty string over a missing key", [](PrefsStore&) {}, [](PrefsStore& s) { s.SetString("k", ""); }, true,
-         [](const PrefsStore& s) { EXPECT_TRUE(s.HasKey("k")); }, "string"},
-        {"int 1 then float 1", [](PrefsStore& s) { s.SetInt("k", 1); }, [](PrefsStore& s) { s.SetFloat("k", 1.0f); },
-         true, [](const PrefsStore& s) { EXPECT_EQ(s.GetFloat("k", 0.0f), 1.0f); }, "float"},
+        {"empty string over a missing key", [](PrefsStore&) {}, [](PrefsStore& s) { s.SetString("k", ""); },
+         true, [](const PrefsStore& s) { EXPECT_TRUE(s.HasKey("k")); }, "string"},
+        {"int 1 then float 1", [](PrefsStore& s) { s.SetInt("k", 1); },
+         [](PrefsStore& s) { s.SetFloat("k", 1.0f); }, true,
+         [](const PrefsStore& s) { EXPECT_EQ(s.GetFloat("k", 0.0f), 1.0f); }, "float"},
         {"string \"1\" then int 1", [](PrefsStore& s) { s.SetString("k", "1"); },
-         [](PrefsStore& s) { s.SetInt("k", 1); }, true, [](const PrefsStore& s) { EXPECT_EQ(s.GetInt("k", 0), 1); },
-         "int"},
-        {"0 then -0", [](PrefsStore& s) { s.SetFloat("k", 0.0f); }, [](PrefsStore& s) { s.SetFloat("k", -0.0f); },
-         true, [](const PrefsStore& s) { EXPECT_EQ(Bits(s.GetFloat("k", 1.0f)), Bits(-0.0f)); }, "float"},
-        {"same float", [](PrefsStore& s) { s.SetFloat("k", 0.1f); }, [](PrefsStore& s) { s.SetFloat("k", 0.1f); },
-         false, [](const PrefsStore& s) { EXPECT_EQ(Bits(s.GetFloat("k", 0.0f)), Bits(0.1f)); }, "float"},
-        {"the same NaN", [&](PrefsStore& s) { s.SetFloat("k", nan); }, [&](PrefsStore& s) { s.SetFloat("k", nan); },
-         false, [](const PrefsStore& s) { EXPECT_TRUE(std::isnan(s.GetFloat("k", 0.0f))); }, "float"},
+         [](PrefsStore& s) { s.SetInt("k", 1); }, true,
+         [](const PrefsStore& s) { EXPECT_EQ(s.GetInt("k", 0), 1); }, "int"},
+        {"0 then -0", [](PrefsStore& s) { s.SetFloat("k", 0.0f); },
+         [](PrefsStore& s) { s.SetFloat("k", -0.0f); }, true,
+         [](const PrefsStore& s) { EXPECT_EQ(Bits(s.GetFloat("k", 1.0f)), Bits(-0.0f)); }, "float"},
+        {"same float", [](PrefsStore& s) { s.SetFloat("k", 0.1f); },
+         [](PrefsStore& s) { s.SetFloat("k", 0.1f); }, false,
+         [](const PrefsStore& s) { EXPECT_EQ(Bits(s.GetFloat("k", 0.0f)), Bits(0.1f)); }, "float"},
+        {"the same NaN", [&](PrefsStore& s) { s.SetFloat("k", nan); },
+         [&](PrefsStore& s) { s.SetFloat("k", nan); }, false,
+         [](const PrefsStore& s) { EXPECT_TRUE(std::isnan(s.GetFloat("k", 0.0f))); }, "float"},
         {"deleted, then set to what it was", [](PrefsStore& s) { s.SetInt("k", 7); },
          [](PrefsStore& s) {
              s.DeleteKey("k");
@@ -142,7 +148,8 @@ TEST(PrefsUnchangedValuesTest, SaveAfterSaveEachFileHoldsItsStoresLastValues) {
     ASSERT_TRUE(one.Open(a.path()).ok);
     ASSERT_TRUE(two.Open(b.path()).ok);
     for (int turn = 1; turn <= 30; ++turn) {
-        one.SetString("save", std::string(static_cast<size_t>(100 * turn), static_cast<char>('a' + turn % 26)));
+        one.SetString("save",
+                      std::string(static_cast<size_t>(100 * turn), static_cast<char>('a' + turn % 26)));
         one.SetInt("turn", turn);
         if (turn % 3 == 0)
             one.DeleteKey("odd");
