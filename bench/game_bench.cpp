@@ -441,6 +441,7 @@ void BM_BallsInFlight(benchmark::State& state) {
         rawMs = Ms(t) / refFrames;
     }
     limit::Balls lim = MakeLimit(game);
+    game.eng.physics().measureStepTime = true; // physics_ms, delivery_ms
     const int frames = std::max(8, 60000 / std::max(n, 1));
     const int rounds = 7;
     std::vector<double> gameMs, physicsMs, deliveryMs, limitMs, ratio;

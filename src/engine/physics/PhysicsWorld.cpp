@@ -970,7 +970,9 @@ void PhysicsWorld::Step(float dt) {
     }
     if (!(dt > 0)) return;
     _stepping = true;
-    const auto started = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const bool timed = measureStepTime;
+    const Clock::time_point started = timed ? Clock::now() : Clock::time_point{};
     Impl& w = *_impl;
     if (!w.gone.empty()) w.ForgetGone(0);
     int n = w.PreStep(dt, maxSubSteps);
@@ -987,11 +989,15 @@ void PhysicsWorld::Step(float dt) {
     w.RecordSolverEvents();
     w.WriteBack();
     w.UpdateOverlaps();
-    const auto delivering = std::chrono::steady_clock::now();
-    w.Dispatch();
-    const auto done = std::chrono::steady_clock::now();
-    _lastStepMs = std::chrono::duration<double, std::milli>(done - started).count();
-    _lastDeliveryMs = std::chrono::duration<double, std::milli>(done - delivering).count();
+    if (timed) {
+        const Clock::time_point delivering = Clock::now();
+        w.Dispatch();
+        const Clock::time_point done = Clock::now();
+        _lastStepMs = std::chrono::duration<double, std::milli>(done - started).count();
+        _lastDeliveryMs = std::chrono::duration<double, std::milli>(done - delivering).count();
+    } else {
+        w.Dispatch();
+    }
     _stepping = false;
 }
 

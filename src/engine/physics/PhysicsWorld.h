@@ -52,8 +52,12 @@ class PhysicsWorld {
     // Upper bound of the sub-steps one Step may take for fast bodies.
     int maxSubSteps = 8;
 
+    // Whether Step times itself (three clock reads a step). Off by default: the game
+    // never reads the timings, and a headless run steps hundreds of thousands of times.
+    bool measureStepTime = false;
     // Sub-steps taken by the last Step, its length in milliseconds of wall time (contact
-    // delivery included), and the part of it spent delivering contacts.
+    // delivery included), and the part of it spent delivering contacts. The times are
+    // those of the last step taken with measureStepTime on (0 before any).
     int lastSubSteps() const { return _lastSubSteps; }
     double lastStepMilliseconds() const { return _lastStepMs; }
     double lastDeliveryMilliseconds() const { return _lastDeliveryMs; }

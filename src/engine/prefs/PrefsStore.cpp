@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -147,6 +148,7 @@ PrefsStore::~PrefsStore() {
 }
 
 void PrefsStore::Close() {
+    _FinalizeSaveStatements();
     if (_db) sqlite3_close_v2(_db);
     _db = nullptr;
 }
@@ -415,9 +417,22 @@ void PrefsStore::_MarkDirty(const std::string& key) {
     if (!_clearAll) _dirty.insert(key);
 }
 
-void PrefsStore::SetInt(const std::string& key, std::int32_t value) {
-    _values[key] = value;
+void PrefsStore::_Set(const std::string& key, Value value) {
+    auto [it, added] = _values.try_emplace(key, std::move(value));
+    if (!added) {
+        // Floats compare by their bits: -0 replaces 0, and a NaN is the NaN it was.
+        const auto* was = std::get_if<float>(&it->second);
+        const auto* now = std::get_if<float>(&value);
+        if (was && now ? std::bit_cast<std::uint32_t>(*was) == std::bit_cast<std::uint32_t>(*now)
+                       : it->second == value)
+            return;
+        it->second = std::move(value);
+    }
     _MarkDirty(key);
+}
+
+void PrefsStore::SetInt(const std::string& key, std::int32_t value) {
+    _Set(key, value);
 }
 
 std::int32_t PrefsStore::GetInt(const std::string& key, std::int32_t defaultValue) const {
@@ -428,8 +443,7 @@ std::int32_t PrefsStore::GetInt(const std::string& key, std::int32_t defaultValu
 }
 
 void PrefsStore::SetFloat(const std::string& key, float value) {
-    _values[key] = value;
-    _MarkDirty(key);
+    _Set(key, value);
 }
 
 float PrefsStore::GetFloat(const std::string& key, float defaultValue) const {
@@ -440,8 +454,7 @@ float PrefsStore::GetFloat(const std::string& key, float defaultValue) const {
 }
 
 void PrefsStore::SetString(const std::string& key, const std::string& value) {
-    _values[key] = value;
-    _MarkDirty(key);
+    _Set(key, value);
 }
 
 std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
@@ -465,19 +478,49 @@ void PrefsStore::DeleteAll() {
     _clearAll = true;
 }
 
-bool PrefsStore::_WriteChanges(std::string& error) {
-    Statement upsert(_db, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
-    Statement erase(_db, "DELETE FROM prefs WHERE key = ?1");
-    if (!upsert.Ok() || !erase.Ok()) {
-        error = sqlite3_errmsg(_db);
-        return false;
+bool PrefsStore::_PrepareSaveStatements(std::string& error) {
+    if (_update) return true;
+    struct Wanted {
+        sqlite3_stmt** into;
+        const char* sql;
+    };
+    const Wanted wanted[] = {
+        {&_begin, "BEGIN IMMEDIATE"},
+        {&_commit, "COMMIT"},
+        {&_update, "UPDATE prefs SET kind = ?2, value = ?3 WHERE key = ?1"},
+        {&_insert, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"},
+        {&_erase, "DELETE FROM prefs WHERE key = ?1"},
+    };
+    for (const Wanted& w : wanted)
+        if (sqlite3_prepare_v3(_db, w.sql, -1, SQLITE_PREPARE_PERSISTENT, w.into, nullptr) != SQLITE_OK) {
+            error = sqlite3_errmsg(_db);
+            _FinalizeSaveStatements();
+            return false;
+        }
+    return true;
+}
+
+void PrefsStore::_FinalizeSaveStatements() {
+    for (sqlite3_stmt** s : {&_begin, &_commit, &_update, &_insert, &_erase}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
     }
-    auto write = [&](const std::string& key, const Value& value) {
-        sqlite3_stmt* s = upsert.Get();
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        upsert.BindText(1, key);
+}
+
+// Runs a statement that returns no rows and leaves it ready to run again.
+bool PrefsStore::_Run(sqlite3_stmt* statement, std::string& error) {
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(_db);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return rc == SQLITE_DONE;
+}
+
+bool PrefsStore::_WriteChanges(std::string& error) {
+    // A row is updated in place when the key has one (its pages rewritten, none
+    // freed and taken again), else inserted.
+    auto bind = [&](sqlite3_stmt* s, const std::string& key, const Value& value) {
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (const auto* i = std::get_if<std::int32_t>(&value)) {
             sqlite3_bind_text(s, 2, "int", -1, SQLITE_STATIC);
             sqlite3_bind_int64(s, 3, *i);
@@ -488,19 +531,26 @@ bool PrefsStore::_WriteChanges(std::string& error) {
             else
                 sqlite3_bind_double(s, 3, static_cast<double>(*f));
         } else {
+            // The text stays put until the statement is reset: bound without a copy.
+            const std::string& text = std::get<std::string>(value);
             sqlite3_bind_text(s, 2, "string", -1, SQLITE_STATIC);
-            upsert.BindText(3, std::get<std::string>(value));
+            sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
         }
-        return sqlite3_step(s) == SQLITE_DONE;
+    };
+    auto write = [&](const std::string& key, const Value& value) {
+        bind(_update, key, value);
+        if (!_Run(_update, error)) return false;
+        if (sqlite3_changes(_db) > 0) return true;
+        bind(_insert, key, value);
+        return _Run(_insert, error);
     };
 
     if (_clearAll) {
         if (!_Exec("DELETE FROM prefs", error)) return false;
-        for (const auto& [key, value] : _values)
-            if (!write(key, value)) {
-                error = sqlite3_errmsg(_db);
-                return false;
-            }
+        for (const auto& [key, value] : _values) {
+            bind(_insert, key, value);
+            if (!_Run(_insert, error)) return false;
+        }
         return true;
     }
     for (const auto& key : _dirty) {
@@ -509,25 +559,21 @@ bool PrefsStore::_WriteChanges(std::string& error) {
         if (it != _values.end()) {
             ok = write(key, it->second);
         } else {
-            sqlite3_reset(erase.Get());
-            erase.BindText(1, key);
-            ok = sqlite3_step(erase.Get()) == SQLITE_DONE;
+            sqlite3_bind_text(_erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            ok = _Run(_erase, error);
         }
-        if (!ok) {
-            error = sqlite3_errmsg(_db);
-            return false;
-        }
+        if (!ok) return false;
     }
     return true;
 }
 
 bool PrefsStore::_Commit(std::string& error, int& code) {
     code = SQLITE_OK;
-    if (!_Exec("BEGIN IMMEDIATE", error)) {
+    if (!_PrepareSaveStatements(error) || !_Run(_begin, error)) {
         code = sqlite3_extended_errcode(_db);
         return false;
     }
-    if (!_WriteChanges(error) || !_Exec("COMMIT", error)) {
+    if (!_WriteChanges(error) || !_Run(_commit, error)) {
         code = sqlite3_extended_errcode(_db);
         std::string ignored;
         _Exec("ROLLBACK", ignored);

@@ -13,6 +13,7 @@
 #include <variant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -103,6 +104,13 @@ class PrefsStore {
     static bool _ReadRows(sqlite3* db, bool tableOnly, std::map<std::string, Value>& into, std::string& error,
                           bool& corrupt);
     bool _WriteChanges(std::string& error);
+    // The statements every save runs, prepared once per open file (finalized by Close).
+    bool _PrepareSaveStatements(std::string& error);
+    void _FinalizeSaveStatements();
+    bool _Run(sqlite3_stmt* statement, std::string& error);
+    // Sets `key` to `value`; a value equal to the one held (same kind) leaves the key
+    // clean, so the next save does not write it again.
+    void _Set(const std::string& key, Value value);
     void _MarkDirty(const std::string& key);
 
     std::map<std::string, Value> _values;
@@ -114,6 +122,11 @@ class PrefsStore {
     bool _failureLogged = false;
     std::filesystem::path _filePath;
     sqlite3* _db = nullptr;
+    sqlite3_stmt* _begin = nullptr;
+    sqlite3_stmt* _commit = nullptr;
+    sqlite3_stmt* _update = nullptr;
+    sqlite3_stmt* _insert = nullptr;
+    sqlite3_stmt* _erase = nullptr;
 };
 
 } // namespace engine
