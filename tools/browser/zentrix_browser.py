@@ -68,6 +68,7 @@ class Browser:
         self._events = []
         self._reader = None
         self._closed = False
+        self._received = {}  # request id -> bytes on the wire, while the network is watched
 
     # -- start and stop ------------------------------------------------------------
 
@@ -206,6 +207,8 @@ class Browser:
         elif method == "Log.entryAdded":
             entry = params.get("entry", {})
             self._console.append("%s: %s" % (entry.get("level", "log"), entry.get("text", "")))
+        elif method == "Network.loadingFinished":
+            self._received[params.get("requestId")] = params.get("encodedDataLength", 0)
         else:
             self._events.append(message)
             del self._events[:-1000]
@@ -327,6 +330,23 @@ class Browser:
         with open(path, "wb") as out:
             out.write(data)
         return len(data)
+
+    def watch_network(self):
+        """Counts the bytes the page receives from now on (as sent: compressed)."""
+        self.call("Network.enable")
+        self.call("Network.setCacheDisabled", cacheDisabled=True)
+        with self._lock:
+            self._received.clear()
+
+    def received(self):
+        """The bytes received since watch_network() and the number of responses."""
+        with self._lock:
+            return sum(self._received.values()), len(self._received)
+
+    def metrics(self):
+        """The page's performance metrics (JSHeapUsedSize, Nodes, ...) by name."""
+        self.call("Performance.enable")
+        return {m["name"]: m["value"] for m in self.call("Performance.getMetrics")["metrics"]}
 
     def console(self):
         """The page's console lines so far (messages, exceptions, the browser's log)."""
