@@ -74,7 +74,7 @@ struct Site {
         Write(root / ".secret", "hidden");
         Write(dir / "outside.txt", "outside the folder");
         std::filesystem::create_symlink(dir / "outside.txt", root / "escape.txt");
-        std::filesystem::create_directory_symlink(dir, root / "up");
+        std::filesystem::create_directory_symlink(dir.path(), root / "up");
     }
 };
 
@@ -211,18 +211,19 @@ TEST(StatsServerWebRootTest, AnswersTheGamesCrossOriginRequestsAndTheirPreflight
         const char* path;
         const char* method;  // Access-Control-Request-Method
         const char* headers; // Access-Control-Request-Headers
-        bool allowed;
+        bool allowed;        // the preflight
+        bool originAllowed;  // the answer of a GET from that origin
     };
     const Case cases[] = {
-        {"http://127.0.0.1:8000", "/c/s", "GET", "vd", true},
-        {"http://localhost:8000", "/base/c/s", "GET", "VD, x-request-id", true},
-        {"http://[::1]:9", "/games/progress", "GET", "X-Request-Id", true},
-        {"http://192.168.1.20:8080", "/games/progress", "GET", "", true},
-        {"http://192.168.1.20:8081", "/c/s", "GET", "vd", false},
-        {"http://evil.example", "/c/s", "GET", "vd", false},
-        {"http://127.0.0.1.evil.example", "/c/s", "GET", "vd", false},
-        {"http://127.0.0.1:8000", "/c/s", "DELETE", "vd", false},
-        {"http://127.0.0.1:8000", "/c/s", "GET", "vd, authorization", false},
+        {"http://127.0.0.1:8000", "/c/s", "GET", "vd", true, true},
+        {"http://localhost:8000", "/base/c/s", "GET", "VD, x-request-id", true, true},
+        {"http://[::1]:9", "/games/progress", "GET", "X-Request-Id", true, true},
+        {"http://192.168.1.20:8080", "/games/progress", "GET", "", true, true},
+        {"http://192.168.1.20:8081", "/c/s", "GET", "vd", false, false},
+        {"http://evil.example", "/c/s", "GET", "vd", false, false},
+        {"http://127.0.0.1.evil.example", "/c/s", "GET", "vd", false, false},
+        {"http://127.0.0.1:8000", "/c/s", "DELETE", "vd", false, true},
+        {"http://127.0.0.1:8000", "/c/s", "GET", "vd, authorization", false, true},
     };
     for (const auto& c : cases) {
         httplib::Headers headers{{"Origin", c.origin}, {"Access-Control-Request-Method", c.method}};
@@ -241,10 +242,8 @@ TEST(StatsServerWebRootTest, AnswersTheGamesCrossOriginRequestsAndTheirPreflight
         auto r = client.Get(target.c_str(), {{"Origin", c.origin}, {"vd", "true"}});
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 200);
-        if (std::string(c.method) == "GET" &&
-            std::string(c.headers).find("authorization") == std::string::npos)
-            EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), c.allowed ? c.origin : "")
-                << c.origin;
+        EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), c.originAllowed ? c.origin : "")
+            << c.origin;
     }
     // A preflight is not a request of the game's: nothing is recorded or stored for it.
     EXPECT_EQ(server.Requests().size(), std::size(cases)) << "the GETs only";
