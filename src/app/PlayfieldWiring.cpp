@@ -100,6 +100,9 @@ void WirePlayfield(engine::Scene& s) {
         shooter->character = character;
         shooter->mainBall = mainBall;
         shooter->gameManager = gameManager;
+        engine::SceneObject* pool = s.CreateObject("BallPool");
+        pool->SetActive(false);
+        shooter->ballPool = pool;
         shooter->gameObject()->AddComponent<FastForwardTuning>()->shooter = shooter;
     }
     for (Ball* b : s.FindAll<Ball>()) {

@@ -19,6 +19,10 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
+    if (_renewSerial && !_registered) {
+        _serial = NextSerial();
+        _renewSerial = false;
+    }
     if (auto* w = PhysicsWorld::Current())
         w->AddCollider(this);
     else
@@ -31,6 +35,16 @@ void Collider::OnDisable() {
 
 void Collider::OnDestroy() {
     OnDisable();
+}
+
+void Collider::OnRecycle() {
+    OnDisable();
+    if (auto* w = PhysicsWorld::Current()) w->ForgetCollider(this);
+    _ignored.clear();
+    _meetings = 0;
+    _receiverEpoch = ~0ull;
+    _syncedVersion = ~0ull;
+    _renewSerial = true;
 }
 
 void Collider::Refresh() {

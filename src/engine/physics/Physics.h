@@ -125,6 +125,10 @@ class Rigidbody2D : public ComponentT<Rigidbody2D> {
     bool simulated() const { return _simulated; }
     // Moved by the swept-circle solver right now (not by Box2D).
     bool carriedBySolver() const { return _swept; }
+    // Takes the configuration of `from` (what Clone copies) while this body is not in
+    // the world (disabled, or on an inactive object); its motion was dropped when its
+    // object was recycled. Ignored while the body exists.
+    void ResetConfiguration(const Rigidbody2D& from);
 
     // Pose to draw: interpolated between the last two steps when `interpolate`.
     Vector2 drawPosition(float alpha) const;
@@ -138,6 +142,8 @@ class Rigidbody2D : public ComponentT<Rigidbody2D> {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    // Kept for reuse: velocity, spin and the pending force and torque go.
+    void OnRecycle() override;
 
   private:
     friend class PhysicsWorld;
@@ -199,6 +205,9 @@ class Collider : public Component {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    // Kept for reuse: the contacts and meetings go as on destruction, and the collider
+    // takes a new serial when it is enabled again, as a new copy would have.
+    void OnRecycle() override;
 
     // The Box2D fixture while enabled on an active object; owned by the world.
     b2Fixture* fixture() const { return _fixture; }
@@ -241,6 +250,7 @@ class Collider : public Component {
     uint64_t _receiverEpoch = ~0ull;
     int _pairSlot = -1; // in the world's matrix of ignored pairs, once in one
     uint32_t _meetings = 0;
+    bool _renewSerial = false; // recycled: a new serial when next enabled
     // Partners of the pairs kept by key rather than by slot (some may be forgotten since).
     std::vector<uint64_t> _ignored;
     static uint64_t NextSerial();

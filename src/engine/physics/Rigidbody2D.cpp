@@ -107,4 +107,27 @@ void Rigidbody2D::OnDestroy() {
     OnDisable();
 }
 
+void Rigidbody2D::OnRecycle() {
+    OnDisable();
+    _velocity = {};
+    _angularVelocity = 0;
+    _pendingForce = {};
+    _pendingTorque = 0;
+}
+
+void Rigidbody2D::ResetConfiguration(const Rigidbody2D& from) {
+    if (_body) return;
+    bodyType = from.bodyType;
+    mass = from.mass;
+    linearDamping = from.linearDamping;
+    angularDamping = from.angularDamping;
+    gravityScale = from.gravityScale;
+    fixedRotation = from.fixedRotation;
+    bullet = from.bullet;
+    interpolate = from.interpolate;
+    sweptCircle = from.sweptCircle;
+    _simulated = from._simulated;
+    _inertiaPerMass = 1.0f / 6.0f; // as a new copy starts (the world works it out)
+}
+
 } // namespace engine

@@ -107,6 +107,10 @@ class Component {
     virtual void OnPhysicsStep() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // Its object is kept for reuse (Scene::Recycle) instead of destroyed: called after
+    // OnDisable, to drop what a destroyed component would take with it. OnStart runs
+    // again once the object is active again.
+    virtual void OnRecycle() {}
     // Contact callbacks, dispatched after the physics step on both sides, to the
     // components whose class overrides them (contactHooks()).
     virtual void OnCollision(const Collision&) {}

@@ -138,6 +138,49 @@ void Scene::Destroy(SceneObject* object) {
     _destroyQueue.emplace_back(object);
 }
 
+void Scene::Recycle(SceneObject* object, SceneObject* pool) {
+    if (!object || object->_destroyQueued || !object->_token->alive) return;
+    if (!pool || pool == object || !pool->_token->alive) return Destroy(object);
+    object->_recyclePool = pool;
+    object->_recyclePoolToken = pool->_token;
+    Destroy(object);
+}
+
+// Children first, then the object's own components, in the order DestroyNow takes
+// them, so that what leaves the physics world leaves in the same order.
+void Scene::Retire(SceneObject* o) {
+    auto children = o->_children;
+    for (auto* ch : children)
+        if (!ch->_destroyQueued) Retire(ch);
+    for (size_t i = 0; i < o->_components.size(); ++i) {
+        Component* c = o->_components[i].get();
+        if (c->isDestroyed()) continue;
+        if (c->_live) {
+            c->_live = false;
+            RemoveLive(c);
+            c->OnDisable();
+        }
+        c->OnRecycle();
+        c->StopAllTasks();
+        c->_started = false;
+        c->_token->alive = false;
+        c->_token = std::make_shared<LifeToken>();
+    }
+    o->_token->alive = false;
+    o->_token = std::make_shared<LifeToken>();
+}
+
+void Scene::RecycleNow(SceneObject* o) {
+    SceneObject* pool = o->_recyclePool;
+    const LifeTokenPtr poolToken = std::move(o->_recyclePoolToken);
+    o->_recyclePool = nullptr;
+    o->_recyclePoolToken.reset();
+    if (!pool || !poolToken || !poolToken->alive || pool->_destroyQueued) return DestroyNow(o);
+    Retire(o);
+    o->_destroyQueued = false;
+    o->transform.SetParent(&pool->transform, false);
+}
+
 void Scene::Destroy(Component* component) {
     if (!component || component->isDestroyed()) return;
     _componentDestroyQueue.emplace_back(component);
@@ -158,6 +201,7 @@ void Scene::DestroyComponentNow(Component* c) {
 
 void Scene::DestroyNow(SceneObject* o) {
     if (!o->_token->alive) return;
+    if (o->_recyclePool) return RecycleNow(o);
     o->_destroyQueued = true;
     auto children = o->_children;
     for (auto* ch : children)

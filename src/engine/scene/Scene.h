@@ -48,6 +48,13 @@ class Scene {
     // Marks for destruction at the frame's destruction point; repeat calls are harmless.
     void Destroy(SceneObject* object);
     void Destroy(Component* component);
+    // Takes the object out of play at the frame's destruction point as Destroy would
+    // (its components are disabled, their tasks stopped, and every Ref to the object,
+    // its children or their components reads empty from then on) but keeps the tree:
+    // it moves under `pool`, an inactive object, and its components start again
+    // (OnStart) once it is active again. For objects reused instead of cloned anew.
+    // Children queued for destruction go as queued; a pool gone by then destroys it.
+    void Recycle(SceneObject* object, SceneObject* pool);
     // Runs the destructions queued so far (the engine calls it at the fixed point).
     void FlushDestroyed();
 
@@ -133,6 +140,8 @@ class Scene {
     void RemoveLive(Component* c);
     void QueueStart(Component* c);
     void DestroyNow(SceneObject* o);
+    void RecycleNow(SceneObject* o);
+    void Retire(SceneObject* o);
     void DestroyComponentNow(Component* c);
     void CompactLive();
     void ReleaseHold();

@@ -123,6 +123,9 @@ class SceneObject {
     bool _persistent = false;
     bool _destroyQueued = false;
     bool _held = false; // created inside an activation hold: activates when the hold ends
+    // Where Scene::Recycle moves it at the destruction point, and that object's token.
+    SceneObject* _recyclePool = nullptr;
+    LifeTokenPtr _recyclePoolToken;
     LifeTokenPtr _token = std::make_shared<LifeToken>();
     SceneObject* _parent = nullptr;
     std::vector<SceneObject*> _children;

@@ -10,6 +10,7 @@
 #include "game/session/Tag.h"
 #include "game/session/TagManager.h"
 #include "game/shooting/BallSprite.h"
+#include "game/shooting/BallsContainer.h"
 #include "game/shooting/Pointer.h"
 #include "game/shooting/ShootHandler.h"
 #include "game/shooting/StuckFixer.h"
@@ -42,6 +43,39 @@ void Ball::OnStart() {
 void Ball::OnDestroy() {
     if (_speedUpHandle && shooter) shooter->onSpeedUp.Remove(_speedUpHandle);
     _speedUpHandle = 0;
+}
+
+void Ball::OnRecycle() {
+    OnDestroy();
+}
+
+void Ball::Reuse(const engine::SceneObject& ballTemplate, engine::Vector3 at,
+                 engine::SceneObject* container) {
+    speededUp = false;
+    boundOnlyHits = 0;
+    collidedWithSomething = false;
+    returningToPointer = false;
+    pos = {};
+    fixPosCounter = 0;
+    isFixedOnce = false;
+    moveToPointerTime = 0;
+    _speedBeforeStep = 0;
+    _restoreSpeed = false;
+    _meetingsTaken = 0;
+    _lastSpeed = 0;
+    _restSteps = 0;
+    // The references into its own tree were made with the old life tokens.
+    rigidBody = GetComponent<engine::Rigidbody2D>();
+    coll = GetComponentInChildren<engine::Collider>(true);
+    if (auto* body = rigidBody.Get()) {
+        if (auto* config = ballTemplate.GetComponent<engine::Rigidbody2D>())
+            body->ResetConfiguration(*config);
+        body->SetEnabled(true);
+    }
+    if (auto* c = coll.Get()) c->SetEnabled(true);
+    transform().SetPosition({at.x, at.y, 0});
+    transform().SetRotation(0);
+    if (container) transform().SetParent(&container->transform, true);
 }
 
 void Ball::Shoot(float shootDirection) {
@@ -167,7 +201,12 @@ void Ball::SetBallSpriteFromShop() {
 }
 
 void Ball::DestroyBall() {
-    gameObject()->scene()->Destroy(gameObject());
+    engine::SceneObject* pool = shooter ? shooter->ballPool.Get() : nullptr;
+    const bool inFlight = shooter && shooter->balls && gameObject()->parent() == shooter->balls->gameObject();
+    if (pool && inFlight)
+        gameObject()->scene()->Recycle(gameObject(), pool);
+    else
+        gameObject()->scene()->Destroy(gameObject());
 }
 
 engine::Task Ball::HandleReturnToPointer() {
@@ -203,10 +242,7 @@ engine::Task Ball::HandleReturnToPointer() {
 engine::Task Ball::moveToPointer() {
     // From now on only this task moves the ball.
     if (auto* c = coll.Get()) c->SetEnabled(false);
-    if (auto* body = rigidBody.Get()) {
-        body->SetEnabled(false);
-        gameObject()->scene()->Destroy(body);
-    }
+    if (auto* body = rigidBody.Get()) body->SetEnabled(false);
     moveToPointerTime = 0;
     for (;;) {
         Pointer* launch = pointer.Get();

@@ -86,8 +86,14 @@ class Ball : public engine::ComponentT<Ball> {
     // Launches the ball along the up vector turned by `shootDirection` degrees, with a
     // force of velocity × the shooter's speedUpMultiplier acting for one physics step.
     void Shoot(float shootDirection);
-    // Destroys the ball's object (at the frame's destruction point).
+    // Takes the ball out of play at the frame's destruction point: a ball in flight
+    // goes back to the shooter's pool for the next shot (as good as destroyed for
+    // anyone holding it), any other is destroyed.
     void DestroyBall();
+    // A pooled ball made ready to fly again as a new copy of `ballTemplate` would be:
+    // flight state cleared, body and collider as the template's, placed at `at` under
+    // `container` (where it becomes active).
+    void Reuse(const engine::SceneObject& ballTemplate, engine::Vector3 at, engine::SceneObject* container);
     // Puts on the selected skin.
     void SetBallSpriteFromShop();
     // The ball is on its way back (or stopped as the first ball).
@@ -97,6 +103,7 @@ class Ball : public engine::ComponentT<Ball> {
     void OnStart() override;
     void OnFrame() override;
     void OnDestroy() override;
+    void OnRecycle() override;
     void OnCollision(const engine::Collision& collision) override;
     // Gives a ball back the speed it had before it met another ball, and sends a ball
     // that came to rest in flight straight down.

@@ -3,6 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/session/BottomBound.h"
+#include "game/shooting/Ball.h"
 
 namespace Zentrix::Scripts {
 
@@ -13,7 +14,10 @@ int BallsContainer::childCount() const {
 void BallsContainer::Reset() {
     auto children = gameObject()->children();
     for (auto* child : children)
-        gameObject()->scene()->Destroy(child);
+        if (auto* ball = child->GetComponent<Ball>())
+            ball->DestroyBall();
+        else
+            gameObject()->scene()->Destroy(child);
 }
 
 void BallsContainer::OnFrame() {

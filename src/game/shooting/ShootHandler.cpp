@@ -32,6 +32,7 @@ void ShootHandler::OnCreate() {
 void ShootHandler::OnCloned(const engine::CloneMap& map) {
     _fastForvardTrigger = map.Map(_fastForvardTrigger);
     ballTemplate = map.Map(ballTemplate);
+    ballPool = map.Map(ballPool);
     balls = map.Map(balls);
     pointer = map.Map(pointer);
     character = map.Map(character);
@@ -115,8 +116,7 @@ engine::Task ShootHandler::ShootBalls() {
             break;
         }
         const engine::Vector3 at = pointer->transform().position();
-        engine::SceneObject* copy =
-            gameObject()->scene()->Clone(ballTemplate.Get(), engine::Vector3{at.x, at.y, 0}, 0, container);
+        engine::SceneObject* copy = NewBall(at, container);
         if (auto* body = copy->GetComponent<engine::Rigidbody2D>()) {
             body->SetSimulated(true);
             body->SetBodyType(engine::BodyType::dynamicBody);
@@ -127,6 +127,16 @@ engine::Task ShootHandler::ShootBalls() {
     }
     if (character) character->HideBallSprite();
     isShooting = false;
+}
+
+engine::SceneObject* ShootHandler::NewBall(engine::Vector3 at, engine::SceneObject* container) {
+    if (auto* pool = ballPool.Get())
+        for (engine::SceneObject* o : pool->children())
+            if (auto* ball = o->GetComponent<Ball>()) {
+                ball->Reuse(*ballTemplate, at, container);
+                return o;
+            }
+    return gameObject()->scene()->Clone(ballTemplate.Get(), engine::Vector3{at.x, at.y, 0}, 0, container);
 }
 
 void ShootHandler::Speedup() {

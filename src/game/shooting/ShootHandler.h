@@ -58,6 +58,9 @@ class ShootHandler : public SceneInstance<ShootHandler> {
     engine::Ref<Character> character;
     engine::Ref<MainBall> mainBall;
     engine::Ref<GameManager> gameManager;
+    // An inactive object that keeps the balls of finished volleys for the next shots
+    // (handed over by the scene builder; without it every shot clones the template).
+    engine::Ref<engine::SceneObject> ballPool;
 
     // Raised on every press of the fast-forward button; each ball in flight subscribes.
     GameEvent<> onSpeedUp;
@@ -91,6 +94,8 @@ class ShootHandler : public SceneInstance<ShootHandler> {
 
   private:
     engine::Task ShootBalls();
+    // A ball ready to fly at `at` under `container`: one from the pool, else a new copy.
+    engine::SceneObject* NewBall(engine::Vector3 at, engine::SceneObject* container);
     void SetFastForwardShown(bool shown);
 
     bool _isSpeedUp = false;

@@ -211,7 +211,10 @@ TEST_F(VolleyTest, ABallBackWhileTheVolleyIsStillFiringFliesToTheOldLaunchPoint)
         return first != nullptr;
     }));
     ASSERT_TRUE(ShootHandler::instance->isShooting);
-    EXPECT_FALSE(first->rigidBody) << "a returning ball loses its body";
+    ASSERT_TRUE(first->rigidBody && first->coll);
+    EXPECT_FALSE(first->rigidBody->enabled() || first->coll->enabled())
+        << "a returning ball leaves the physics world (body and collider kept, off, for its next flight)";
+    EXPECT_EQ(first->rigidBody->body(), nullptr);
     EXPECT_FALSE(BottomBound::instance->firstBallReturnedToPointer);
     engine::Ref<Ball> ref(first);
     ASSERT_TRUE(FramesUntil([&] { return !ref; }, 120)) << "it reaches the launch point and vanishes";
