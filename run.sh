@@ -8,9 +8,67 @@
 # (urls.stats, urls.consent), so other runs on this machine do not report into it;
 # it stops when the game ends.
 # Without a display, or with one that cannot be opened, the bot plays a demo headless.
+#
+# ./run.sh --web builds the browser version instead (build/web/play; the libraries it
+# links come from scripts/web-deps.sh's cache, built there the first time), serves it
+# from the development stats server and prints the page's address; Ctrl-C stops it.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
+
+if [[ "${1:-}" == "--web" ]]; then
+  shift
+  if (($#)); then
+    echo "run.sh: --web takes no other arguments (given: $*)" >&2
+    exit 2
+  fi
+  export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+  DEPS=$(scripts/web-deps.sh | tail -1)
+  WEB_BUILD="${ZENTRIX_WEB_BUILD_DIR:-build/web}"
+  if [[ ! -f "$WEB_BUILD/CMakeCache.txt" ]] || ! grep -qxF "ZENTRIX_WEB_DEPS:PATH=$DEPS" "$WEB_BUILD/CMakeCache.txt"; then
+    emcmake cmake -S . -B "$WEB_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTRIX_WEB_DEPS="$DEPS" >/dev/null
+  fi
+  cmake --build "$WEB_BUILD"
+  BUILD="${ZENTRIX_BUILD_DIR:-build/test}"
+  if [[ ! -f "$BUILD/CMakeCache.txt" ]]; then
+    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTRIX_BENCH=ON -DZENTRIX_WERROR=OFF \
+      -DZENTRIX_SANITIZE= >/dev/null
+  fi
+  cmake --build "$BUILD" --target zentrix-stats-server
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/zentrix-web-XXXXXX")
+  SERVER_PID=""
+  trap '[[ -n "$SERVER_PID" ]] && kill "$SERVER_PID" 2>/dev/null; wait 2>/dev/null; rm -rf "$WORK"' EXIT
+  if "$BUILD/zentrix-stats-server" --help 2>/dev/null | grep -q -- '--web-root'; then
+    "$BUILD/zentrix-stats-server" --port 0 --log "$WORK/stats-requests.log" --web-root "$WEB_BUILD/play" \
+      >"$WORK/server.out" 2>&1 &
+    SERVER_PID=$!
+    what="the development stats server"
+  else
+    # Until the stats server serves /play/ itself: Python's file server on the build
+    # folder (no stats endpoints on this origin).
+    port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    python3 -m http.server "$port" --bind 127.0.0.1 --directory "$WEB_BUILD" >"$WORK/server.out" 2>&1 &
+    SERVER_PID=$!
+    echo "listening on $port" >>"$WORK/server.out"
+    what="a file server (python3 -m http.server)"
+  fi
+  port=""
+  for _ in $(seq 100); do
+    port=$(sed -n 's/^listening on \([0-9][0-9]*\)$/\1/p' "$WORK/server.out")
+    [[ -n "$port" ]] && break
+    kill -0 "$SERVER_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [[ -z "$port" ]] || ! kill -0 "$SERVER_PID" 2>/dev/null; then
+    echo "run.sh: $what did not start:" >&2
+    cat "$WORK/server.out" >&2
+    exit 1
+  fi
+  echo "run.sh: the browser build is served by $what; open it (Ctrl-C stops the server):"
+  echo "http://127.0.0.1:$port/play/"
+  wait "$SERVER_PID"
+  exit 0
+fi
 BUILD="${ZENTRIX_BUILD_DIR:-build/test}"
 if [[ ! -f "$BUILD/CMakeCache.txt" ]]; then
   # test.sh's plain configuration: the next ./test.sh reuses this tree as it is.

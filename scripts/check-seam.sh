@@ -7,6 +7,7 @@
 #                                    files of src/engine/os and src/engine/platform
 #                                    themselves (those reach no system header);
 #   src/engine/sdl                   the window, its input and presenting frames;
+#   src/engine/net/<platform>/       the HTTP transport (curl, the browser's fetch);
 #   src/engine/time                  the one reading of the system's clock.
 # Anywhere else in src/, including a system header of the list below, or calling the
 # environment, thread, process or clock functions below, is refused. (The libraries'
@@ -31,7 +32,7 @@ calls='\b(getenv|secure_getenv|setenv|unsetenv|putenv|popen|system|fork|vfork|ex
 
 seam() { # path, and what it uses: header or call
     case "$1" in
-    src/engine/os/*/* | src/engine/platform/*/*) return 0 ;;
+    src/engine/os/*/* | src/engine/platform/*/* | src/engine/net/*/*) return 0 ;;
     src/engine/os/* | src/engine/platform/*) return 1 ;; # the interfaces stay free of the system
     src/engine/sdl/*) return 0 ;;
     src/engine/time/*) [[ "$2" == call ]] ;;

@@ -15,6 +15,12 @@ PACKAGES=(
   # the window and to read the stored place.
   openbox xdotool x11-utils sqlite3
   clang-format
+  # The browser build (scripts/web-deps.sh, ./run.sh --web): the toolchain and its
+  # JavaScript optimizer's parser, Debian's keyring and source tools for the libraries'
+  # sources, tclsh for SQLite's amalgamation; the browser tests' headless browser and
+  # its DevTools driver.
+  emscripten node-acorn nodejs debian-archive-keyring xz-utils tcl
+  chromium python3-websocket
 )
 
 missing=()

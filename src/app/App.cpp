@@ -18,6 +18,7 @@
 #include "engine/platform/PrivateFiles.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/PageScript.h"
 #include "engine/runtime/ScriptRunner.h"
 #include "engine/runtime/StateReport.h"
 #include "engine/sdk/dialogs/NativeDialogs.h"
@@ -289,15 +290,13 @@ int RunZentrix(const std::vector<std::string>& args) {
             notice.Update(prefs);
         };
 
+        engine::ScriptRunner::Hooks hooks;
+        hooks.findButton = [](const std::string& name) -> std::optional<engine::Vector2> {
+            if (auto* b = engine::ui::EventSystem::FindActiveButton(name)) return b->screenCenter();
+            return std::nullopt;
+        };
+        hooks.aimPoint = [&eng](float degrees) { return Zentrix::Scripts::AimScreenPoint(eng.scene(), degrees); };
         if (!cl.script.empty()) {
-            engine::ScriptRunner::Hooks hooks;
-            hooks.findButton = [](const std::string& name) -> std::optional<engine::Vector2> {
-                if (auto* b = engine::ui::EventSystem::FindActiveButton(name)) return b->screenCenter();
-                return std::nullopt;
-            };
-            hooks.aimPoint = [&eng](float degrees) {
-                return Zentrix::Scripts::AimScreenPoint(eng.scene(), degrees);
-            };
             engine::ScriptRunner runner(eng, hooks, std::cout);
             bool ok;
             if (cl.script == "-") {
@@ -326,7 +325,17 @@ int RunZentrix(const std::vector<std::string>& args) {
         } else if (headless) {
             status = Fail("a headless run needs --frames, --script or --autoplay");
         } else {
+            // A host driving the running program from inside (the browser page's tests).
+            engine::PageScript::SetRunner([&eng, hooks](const std::string& script) {
+                std::ostringstream out;
+                engine::ScriptRunner runner(eng, hooks, out);
+                std::istringstream in(script);
+                std::string why;
+                if (!runner.Run(in, "<page>", why)) out << "error: " << why << "\n";
+                return out.str();
+            });
             eng.Run();
+            engine::PageScript::SetRunner(nullptr);
         }
         if (!cl.screenshot.empty() && eng.presenter()) {
             if (!eng.presenter()->DrawFrame(eng.scene(), eng.physicsAlpha(), cl.screenshot) && status == 0)

@@ -1,17 +1,23 @@
 #include "app/CommandLine.h"
 
+#include "engine/NumberText.h"
 #include "engine/runtime/Engine.h"
 #include "engine/time/UtcClock.h"
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
 template <class T> bool ParseNumber(const std::string& s, T& out) {
     const char* b = s.data();
     const char* e = b + s.size();
-    auto r = std::from_chars(b, e, out);
+    std::from_chars_result r;
+    if constexpr (std::is_floating_point_v<T>)
+        r = engine::NumberFromChars(b, e, out);
+    else
+        r = std::from_chars(b, e, out);
     return !s.empty() && r.ec == std::errc() && r.ptr == e;
 }
 

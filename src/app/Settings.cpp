@@ -1,13 +1,13 @@
 #include "app/Settings.h"
 
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/Network.h"
 #include "engine/net/Url.h"
 #include "engine/os/Environment.h"
 #include "engine/platform/Platform.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <utility>
 
@@ -127,9 +127,7 @@ std::optional<Json> ReadLayerFile(const fs::path& file, std::string& error) {
 
 // The shortest text that reads back as `value` ("0.001", "8192", "1e+300").
 std::string NumberText(double value) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
+    return engine::NumberText(value);
 }
 
 fs::path Settings::FindDataFolder() {

@@ -1,6 +1,7 @@
 #include "core/PlayerPrefsManager.h"
 
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 #include "engine/prefs/PrefsStore.h"
 
 #include <charconv>
@@ -13,7 +14,7 @@ engine::PrefsStore& Store() {
 
 std::string DoubleText(double value) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    auto [end, ec] = engine::NumberToChars(buf, buf + sizeof buf, value);
     if (ec != std::errc()) return "0";
     return std::string(buf, end);
 }
@@ -21,7 +22,7 @@ std::string DoubleText(double value) {
 std::optional<double> ParseDouble(const std::string& text) {
     double value = 0.0;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    auto [ptr, ec] = engine::NumberFromChars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
     return value;
 }

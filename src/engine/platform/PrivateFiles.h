@@ -30,6 +30,11 @@ class PrivateFiles {
     static int OpenForWriting(const std::filesystem::path& file, bool truncate, std::string& error);
     // Writes all of `bytes` to `fd`; false with the reason (EINTR is retried).
     static bool WriteAll(int fd, std::string_view bytes, std::string& error);
+    // Hands what was written to the store that outlives the program, where files are
+    // kept apart from it (a browser's IndexedDB: soon after, without waiting). Nothing
+    // to do where a synced write already lasts (the desktop). WriteAtomically and Append
+    // call it; a store writing its files itself (SQLite) calls it after each commit.
+    static void Persist();
 };
 
 } // namespace engine

@@ -535,6 +535,7 @@ bool PrefsStore::_Commit(std::string& error, int& code) {
     }
     _dirty.clear();
     _clearAll = false;
+    PrivateFiles::Persist();
     return true;
 }
 

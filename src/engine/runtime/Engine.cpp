@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/os/FrameLoop.h"
 #include "engine/os/QuitSignals.h"
 #include "engine/os/Thread.h"
 #include "engine/runtime/MainThreadQueue.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace engine {
 
@@ -252,15 +254,13 @@ void Engine::RunCoveredFrame(float step) {
 
 void Engine::Run() {
     _lastTicks = 0;
-    while (!_quit) {
-        uint64_t begin = NowMicros();
+    os::RunFrameLoop([this]() -> std::optional<std::chrono::microseconds> {
+        if (_quit) return std::nullopt;
         Step();
         int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
         bool idle = _paused || !_focused;
-        uint64_t budget = static_cast<uint64_t>(1e6 / (idle ? 20 : fps));
-        uint64_t spent = NowMicros() - begin;
-        if (spent < budget) os::SleepFor(std::chrono::microseconds(budget - spent));
-    }
+        return std::chrono::microseconds(static_cast<int64_t>(1e6 / (idle ? 20 : fps)));
+    });
 }
 
 } // namespace engine

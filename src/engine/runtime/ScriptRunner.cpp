@@ -1,6 +1,7 @@
 #include "engine/runtime/ScriptRunner.h"
 
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/Engine.h"
@@ -34,7 +35,7 @@ std::vector<std::string> Split(const std::string& line) {
 bool ParseFloat(const std::string& s, float& out) {
     const char* b = s.data();
     const char* e = b + s.size();
-    auto r = std::from_chars(b, e, out);
+    auto r = engine::NumberFromChars(b, e, out);
     return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
 }
 

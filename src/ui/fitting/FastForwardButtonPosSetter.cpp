@@ -3,6 +3,7 @@
 #include "ads/IAdnetworksManager.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
+#include "engine/NumberText.h"
 #include "engine/Screen.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneObject.h"
@@ -10,16 +11,13 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 namespace Zentrix::Scripts {
 
 namespace {
 std::string FormatFloat(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
+    return engine::NumberText(v);
 }
 } // namespace
 

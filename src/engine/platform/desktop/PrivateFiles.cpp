@@ -121,4 +121,6 @@ bool PrivateFiles::Append(const fs::path& file, std::string_view bytes, std::str
     return ok;
 }
 
+void PrivateFiles::Persist() {}
+
 } // namespace engine

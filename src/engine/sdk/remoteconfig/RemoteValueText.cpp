@@ -1,5 +1,7 @@
 #include "engine/sdk/remoteconfig/RemoteValueText.h"
 
+#include "engine/NumberText.h"
+
 #include <charconv>
 #include <string>
 
@@ -72,8 +74,8 @@ template <class F> std::optional<F> ParseReal(std::string_view text) {
     std::string number = negative ? "-" : "";
     number.append(text);
     F value{};
-    auto [end, ec] =
-        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+    auto [end, ec] = engine::NumberFromChars(number.data(), number.data() + number.size(), value,
+                                             std::chars_format::general);
     if (ec != std::errc() || end != number.data() + number.size()) return std::nullopt;
     return value;
 }
