@@ -295,7 +295,9 @@ int RunZentrix(const std::vector<std::string>& args) {
             if (auto* b = engine::ui::EventSystem::FindActiveButton(name)) return b->screenCenter();
             return std::nullopt;
         };
-        hooks.aimPoint = [&eng](float degrees) { return Zentrix::Scripts::AimScreenPoint(eng.scene(), degrees); };
+        hooks.aimPoint = [&eng](float degrees) {
+            return Zentrix::Scripts::AimScreenPoint(eng.scene(), degrees);
+        };
         if (!cl.script.empty()) {
             engine::ScriptRunner runner(eng, hooks, std::cout);
             bool ok;

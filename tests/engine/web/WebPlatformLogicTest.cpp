@@ -82,7 +82,8 @@ TEST(FetchRules, AnAnswerFromAnotherOriginIsRefused) {
         auto r = Finish(url, Ending::complete, 200, "body", c.from, "", Bound(100));
         EXPECT_EQ(r.Ok(), c.allowed) << c.from;
         if (!c.allowed) {
-            EXPECT_EQ(r.error, std::string("refused a redirect to ") + c.from + " (another scheme, host or port)");
+            EXPECT_EQ(r.error,
+                      std::string("refused a redirect to ") + c.from + " (another scheme, host or port)");
             EXPECT_TRUE(r.body.empty()) << c.from;
         }
     }
@@ -116,16 +117,16 @@ TEST(TabLock, OnlyTheHolderOrAnExpiredLeaseLetsATabIn) {
         bool mayHold;
     };
     const Case cases[] = {
-        {"", true},                   // nobody holds it
-        {"tabA 1000001", true},       // our own lease
-        {"tabB 1000001", false},      // another tab, still alive
-        {"tabB 1000000", true},       // expired at this very moment
-        {"tabB 999999", true},        // expired
-        {"tabB", true},               // unreadable records are nobody's
+        {"", true},              // nobody holds it
+        {"tabA 1000001", true},  // our own lease
+        {"tabB 1000001", false}, // another tab, still alive
+        {"tabB 1000000", true},  // expired at this very moment
+        {"tabB 999999", true},   // expired
+        {"tabB", true},          // unreadable records are nobody's
         {" 1000001", true},
         {"tabB 10x", true},
         {"tabB ", true},
-        {"tabBB 1000001", false},     // a longer id is another tab
+        {"tabBB 1000001", false}, // a longer id is another tab
         {"tab 1000001", false},
     };
     for (const auto& c : cases)

@@ -132,9 +132,8 @@ void LogFailure(const std::string& url, const std::string& error) {
 void Deliver(Transfer transfer, HttpResponse response) {
     if (transfer.limits.pacesHeadless) OutsideWork::End();
     if (!transfer.callback) return;
-    PostToMainThread([callback = std::move(transfer.callback), response = std::move(response)] {
-        callback(response);
-    });
+    PostToMainThread(
+        [callback = std::move(transfer.callback), response = std::move(response)] { callback(response); });
 }
 
 void StopPolling() {
@@ -236,7 +235,8 @@ HttpResponse HttpClient::GetSync(const std::string& url, const HttpHeaders& head
     return GetSync(url, headers, DefaultTimeouts());
 }
 
-HttpResponse HttpClient::GetSync(const std::string& url, const HttpHeaders&, HttpTimeouts, const HttpCancel* cancel) {
+HttpResponse HttpClient::GetSync(const std::string& url, const HttpHeaders&, HttpTimeouts,
+                                 const HttpCancel* cancel) {
     if (State().closed || (cancel && cancel->cancelled())) return Cancelled();
     HttpResponse response;
     response.error = "a blocking transfer cannot wait on the page's thread";

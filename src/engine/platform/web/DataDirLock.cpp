@@ -79,7 +79,8 @@ bool DataDirLock::Acquire(const std::filesystem::path& dataDir, std::string& err
     const int read = zentrix_lock_read(key.c_str(), record, sizeof record);
     // Without localStorage (a private window may refuse it) there is nothing to share
     // the directory with either: the tab plays on its own.
-    if (read >= 0 && !weblock::MayHold(read > 0 ? record : "", tab, static_cast<std::int64_t>(zentrix_now_ms()))) {
+    if (read >= 0 &&
+        !weblock::MayHold(read > 0 ? record : "", tab, static_cast<std::int64_t>(zentrix_now_ms()))) {
         error = "the game is already open in another tab or window of this browser; close that one first";
         return false;
     }

@@ -1,8 +1,8 @@
 #include "engine/platform/PrivateFiles.h"
 
 #include <cerrno>
-#include <emscripten/emscripten.h>
 #include <cstring>
+#include <emscripten/emscripten.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -41,7 +41,8 @@ EMSCRIPTEN_KEEPALIVE int zentrix_web_layout(float cssWidth, float cssHeight, flo
                                             float right, float bottom, float left) {
     engine::Engine* engine = engine::Engine::Current();
     if (!engine) return 0;
-    const auto display = engine::weblayout::Compute(cssWidth, cssHeight, pixelRatio, {top, right, bottom, left});
+    const auto display =
+        engine::weblayout::Compute(cssWidth, cssHeight, pixelRatio, {top, right, bottom, left});
     engine->Resize(display.width, display.height, display.safeArea);
     return 1;
 }
