@@ -6,7 +6,7 @@
 //                        [--db FILE | --db postgresql://...] [--valid-users GAID,GAID...] [--deny]
 //                        [--delay SECONDS] [--status CODE] [--body KIND] [--faults-on LIST]
 //                        [--requests-kept N] [--request-timeout SECONDS] [--max-header-bytes N]
-//                        [--max-body-bytes N] [--threads N]
+//                        [--max-body-bytes N] [--threads N] [--web-root DIR] [--allow-origin ORIGIN]
 //
 // GET .../games/progress?...      stores the report and answers 200 "ok" once it is stored
 //                                 (503 when it could not be); a "score" or "amount" that is
@@ -39,6 +39,12 @@
 // GET /control?NAME=VALUE&...     changes the switches while running (delay, status, body,
 //                                 faults-on, deny); answers the switches in force as JSON
 // GET /health                     200 "ok"
+// GET /play/PATH                  with --web-root DIR: the file PATH under DIR (the browser
+//                                 build's page and files; see web_root.h)
+//
+// The game's answers (progress, access check, consent) carry Access-Control-Allow-Origin
+// for a page of a loopback origin or one given with --allow-origin (repeatable; "*" for
+// any), and their preflights (OPTIONS) are answered.
 //
 // The store: SQLite by default (--db FILE; a database in memory without --db), or
 // PostgreSQL with --db postgresql://... (several servers may share one). Reports are
@@ -70,6 +76,7 @@
 #include "request_log.h"
 #include "sqlite_store.h"
 #include "store.h"
+#include "web_root.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -215,6 +222,8 @@ struct Options {
     Switches switches;
     size_t requestsKept = 10000;
     stats_server::ConnectionLimits limits;
+    std::string webRoot;
+    stats_server::CorsPolicy cors;
 };
 
 void Usage(std::ostream& out) {
@@ -222,7 +231,7 @@ void Usage(std::ostream& out) {
            "         [--db FILE] [--valid-users GAID,...] [--deny] [--delay SECONDS] [--status CODE]\n"
            "         [--body normal|not-json|endless|close-early] [--faults-on access,consent,progress]\n"
            "         [--requests-kept N] [--request-timeout SECONDS] [--max-header-bytes N]\n"
-           "         [--max-body-bytes N] [--threads N]\n";
+           "         [--max-body-bytes N] [--threads N] [--web-root DIR] [--allow-origin ORIGIN]\n";
 }
 
 // The host and port of "urls.stats" in a settings file: a loopback http address.
@@ -310,6 +319,19 @@ bool ParseOptions(int argc, char** argv, Options& o) {
                 return false;
             }
             o.limits.requestTimeout = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+        } else if (arg == "--web-root") {
+            if (!next(o.webRoot)) return false;
+        } else if (arg == "--allow-origin") {
+            if (!next(value)) return false;
+            static const std::regex origin(
+                R"(^(\*|https?://[A-Za-z0-9.-]+(:[0-9]{1,5})?|https?://\[[0-9A-Fa-f:]+\](:[0-9]{1,5})?)$)");
+            if (!std::regex_match(value, origin)) {
+                std::cerr << "zentrix-stats-server: --allow-origin expects an origin such as "
+                             "http://host:port (or *), got \""
+                          << value << "\"\n";
+                return false;
+            }
+            o.cors.Allow(value);
         } else if (arg == "--deny") {
             o.switches.deny = true;
         } else if (arg == "--valid-users") {
@@ -599,8 +621,31 @@ int main(int argc, char** argv) {
     }
     std::atomic<unsigned long long> made{0};
 
+    std::unique_ptr<stats_server::WebRoot> webRoot;
+    if (!options.webRoot.empty()) {
+        webRoot = std::make_unique<stats_server::WebRoot>(options.webRoot);
+        if (!webRoot->ok()) {
+            std::cerr << "zentrix-stats-server: --web-root " << options.webRoot << " is not a folder\n";
+            return 2;
+        }
+    }
+
     State state(options.switches);
     stats_server::BoundedServer server(options.limits);
+    if (webRoot)
+        server.Get(R"(/play(/.*)?)", [&webRoot](const httplib::Request& req, httplib::Response& res) {
+            webRoot->Serve(req, res);
+        });
+    // The game's own requests, which a page of another origin may make.
+    static const std::regex GAME_PATHS(R"(.*/games/progress|.*/c/s|.*/gdpr_consent_games_2/[^/]*)");
+    server.set_post_routing_handler([&options](const httplib::Request& req, httplib::Response& res) {
+        if (req.has_header("Origin") && req.method != "OPTIONS" && std::regex_match(req.path, GAME_PATHS))
+            options.cors.Mark(req, res);
+    });
+    server.Options(R"(.*/games/progress|.*/c/s|.*/gdpr_consent_games_2/[^/]*)",
+                   [&options](const httplib::Request& req, httplib::Response& res) {
+                       options.cors.Preflight(req, res);
+                   });
     server.Get(R"(.*/games/progress)", [&](const httplib::Request& req, httplib::Response& res) {
         std::string error;
         auto report = ReportOf(req, error);
