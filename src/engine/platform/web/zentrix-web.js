@@ -10,6 +10,19 @@
 // commands run at once, the text they wrote (the `state` lines) returned.
 var Module = typeof Module !== "undefined" ? Module : {};
 
+// SDL's browser audio calls these two helpers of emscripten's, which the link leaves
+// out unless asked; where it left them out, these stand in (the same behaviour).
+if (typeof autoResumeAudioContext === "undefined") {
+  var autoResumeAudioContext = function(ctx) {
+    ["keydown", "mousedown", "touchstart"].forEach(function(type) {
+      document.addEventListener(type, function() { if (ctx.state === "suspended") ctx.resume(); }, { once: true });
+    });
+  };
+}
+if (typeof dynCall === "undefined") {
+  var dynCall = function(sig, ptr, args) { return wasmTable.get(ptr).apply(null, args || []); };
+}
+
 (function() {
   // The module's own data home (engine::os::UserDataHome); the game's folder is in it.
   var DATA_HOME = "/home/web_user/.local/share";
