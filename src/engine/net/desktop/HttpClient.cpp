@@ -325,34 +325,10 @@ Pool& Workers() {
 
 } // namespace
 
-void HttpClient::Get(std::string url, HttpHeaders headers, Callback callback) {
-    Get(std::move(url), std::move(headers), std::move(callback), DefaultTimeouts());
-}
-
 void HttpClient::Get(std::string url, HttpHeaders headers, Callback callback, HttpTimeouts timeouts,
                      std::shared_ptr<HttpCancel> cancel) {
     Workers().Submit(
         Job{std::move(url), std::move(headers), timeouts, std::move(callback), std::move(cancel)});
-}
-
-std::shared_ptr<const HttpPolledResponse>
-HttpClient::GetPolled(std::string url, HttpHeaders headers, std::size_t maxBodyBytes, bool pacesHeadless) {
-    auto polled = std::make_shared<HttpPolledResponse>();
-    HttpLimits limits = DefaultTimeouts();
-    limits.maxBodyBytes = maxBodyBytes;
-    limits.pacesHeadless = pacesHeadless;
-    Get(
-        std::move(url), std::move(headers),
-        [polled](const HttpResponse& response) {
-            polled->response = response;
-            polled->done = true;
-        },
-        limits, polled->cancel);
-    return polled;
-}
-
-HttpResponse HttpClient::GetSync(const std::string& url, const HttpHeaders& headers) {
-    return GetSync(url, headers, DefaultTimeouts());
 }
 
 HttpResponse HttpClient::GetSync(const std::string& url, const HttpHeaders& headers, HttpTimeouts timeouts,

@@ -188,10 +188,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zentrix_fetch_done(int id, int ending, int 
     StopPolling();
 }
 
-void HttpClient::Get(std::string url, HttpHeaders headers, Callback callback) {
-    Get(std::move(url), std::move(headers), std::move(callback), DefaultTimeouts());
-}
-
 void HttpClient::Get(std::string url, HttpHeaders headers, Callback callback, HttpTimeouts timeouts,
                      std::shared_ptr<HttpCancel> cancel) {
     auto& s = State();
@@ -213,26 +209,6 @@ void HttpClient::Get(std::string url, HttpHeaders headers, Callback callback, Ht
     s.transfers.emplace(id, std::move(t));
     if (!s.pollTimer) s.pollTimer = emscripten_set_interval(Poll, CANCEL_POLL_MS, nullptr);
     zentrix_fetch_start(id, url.c_str(), packed.c_str(), total, static_cast<double>(timeouts.maxBodyBytes));
-}
-
-std::shared_ptr<const HttpPolledResponse>
-HttpClient::GetPolled(std::string url, HttpHeaders headers, std::size_t maxBodyBytes, bool pacesHeadless) {
-    auto polled = std::make_shared<HttpPolledResponse>();
-    HttpLimits limits = DefaultTimeouts();
-    limits.maxBodyBytes = maxBodyBytes;
-    limits.pacesHeadless = pacesHeadless;
-    Get(
-        std::move(url), std::move(headers),
-        [polled](const HttpResponse& response) {
-            polled->response = response;
-            polled->done = true;
-        },
-        limits, polled->cancel);
-    return polled;
-}
-
-HttpResponse HttpClient::GetSync(const std::string& url, const HttpHeaders& headers) {
-    return GetSync(url, headers, DefaultTimeouts());
 }
 
 HttpResponse HttpClient::GetSync(const std::string& url, const HttpHeaders&, HttpTimeouts,

@@ -1,8 +1,10 @@
+// The player's files on a POSIX file system: the desktop's, and the browser build's
+// (its files live in the toolchain's file system, kept in IndexedDB). Each platform
+// says in Persist() what makes a write last (platform/<platform>/Persist.cpp).
 #include "engine/platform/PrivateFiles.h"
 
 #include <cerrno>
 #include <cstring>
-#include <emscripten/emscripten.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,26 +13,6 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-
-// clang-format off
-// One FS.syncfs at a time (IndexedDB refuses overlapping ones); what is written while
-// one runs goes with the next. zentrix-web.js says once when the browser will not keep
-// the files (a private window, a full quota).
-EM_JS(void, zentrix_persist, (), {
-    if (typeof FS === "undefined" || !FS.syncfs) return;
-    if (Module.zentrixSyncing) { Module.zentrixSyncAgain = true; return; }
-    Module.zentrixSyncing = true;
-    setTimeout(function run() {
-        Module.zentrixSyncAgain = false;
-        FS.syncfs(false, function(err) {
-            if (err && Module.zentrixStorageRefused) Module.zentrixStorageRefused(err);
-            if (Module.zentrixSyncAgain) { setTimeout(run, 0); return; }
-            Module.zentrixSyncing = false;
-            if (Module.zentrixSynced) Module.zentrixSynced();
-        });
-    }, 0);
-});
-// clang-format on
 
 std::string Reason(const fs::path& path, int error) {
     return path.string() + ": " + std::strerror(error);
@@ -142,10 +124,6 @@ bool PrivateFiles::Append(const fs::path& file, std::string_view bytes, std::str
     ::close(fd);
     if (ok) Persist();
     return ok;
-}
-
-void PrivateFiles::Persist() {
-    zentrix_persist();
 }
 
 } // namespace engine
