@@ -9,7 +9,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -423,9 +422,7 @@ void PrefsStore::_Set(const std::string& key, Value value) {
         // Floats compare by their bits: -0 replaces 0, and a NaN is the NaN it was.
         const auto* was = std::get_if<float>(&it->second);
         const auto* now = std::get_if<float>(&value);
-        if (was && now ? std::bit_cast<std::uint32_t>(*was) == std::bit_cast<std::uint32_t>(*now)
-                       : it->second == value)
-            return;
+        if (was && now ? std::memcmp(was, now, sizeof(float)) == 0 : it->second == value) return;
         it->second = std::move(value);
     }
     _MarkDirty(key);
