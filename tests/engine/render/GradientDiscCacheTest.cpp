@@ -5,6 +5,7 @@
 // place, clipped, across the target's edges and in the screen's column, and a ball
 // whose colour, size or place changes must show the change, also once the atlas has
 // filled up.
+#include "SoftwareTarget.h"
 #include "engine/Screen.h"
 #include "engine/render/Renderer.h"
 
@@ -16,41 +17,13 @@
 #include <string>
 
 using namespace engine;
+using namespace testing_support;
 
 namespace {
 
-struct Target {
-    SDL_Surface* surface;
-    SDL_Renderer* sdl;
-    std::unique_ptr<Renderer> renderer;
-    Target(int w, int h, bool caches)
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888)),
-          sdl(SDL_CreateSoftwareRenderer(surface)), renderer(std::make_unique<Renderer>(sdl)) {
-        renderer->setLayerCache(caches);
-        renderer->setShapeCache(caches);
-    }
-    ~Target() {
-        renderer.reset();
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
-    }
+struct Target : SoftwareTarget {
+    Target(int w, int h, bool caches) : SoftwareTarget(w, h, caches, caches) {}
 };
-
-struct Difference {
-    int most = 0;
-    int x = -1, y = -1;
-};
-Difference Compare(SDL_Surface* a, SDL_Surface* b) {
-    Difference d;
-    for (int y = 0; y < a->h; ++y)
-        for (int x = 0; x < a->w; ++x) {
-            const auto* pa = static_cast<const Uint8*>(a->pixels) + y * a->pitch + x * 4;
-            const auto* pb = static_cast<const Uint8*>(b->pixels) + y * b->pitch + x * 4;
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(pa[c] - pb[c]) > d.most) d = {std::abs(pa[c] - pb[c]), x, y};
-        }
-    return d;
-}
 
 DrawItem Ball(Vector2 center, float diameter, Color top, Color bottom) {
     DrawItem b;

@@ -2,6 +2,7 @@
 // layer: every frame must match, pixel for pixel, the same items drawn one by one, and
 // the layer must be drawn anew as soon as anything it shows changes.
 #include "RenderFixture.h"
+#include "SoftwareTarget.h"
 
 #include "engine/Screen.h"
 #include "engine/render/Renderer.h"
@@ -15,43 +16,10 @@ using namespace testing_support;
 
 namespace {
 
-// A software renderer on its own surface.
-struct Target {
-    SDL_Surface* surface;
-    SDL_Renderer* sdl;
-    std::unique_ptr<Renderer> renderer;
-    Target(int w, int h, bool cache)
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888)),
-          sdl(SDL_CreateSoftwareRenderer(surface)), renderer(std::make_unique<Renderer>(sdl)) {
-        renderer->setLayerCache(cache);
-    }
-    ~Target() {
-        renderer.reset();
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
-    }
+// The shape cache as it ships (on).
+struct Target : SoftwareTarget {
+    Target(int w, int h, bool cache) : SoftwareTarget(w, h, cache, true) {}
 };
-
-// How many pixels differ between two surfaces of the same size.
-int DifferentPixels(SDL_Surface* a, SDL_Surface* b) {
-    int n = 0;
-    for (int y = 0; y < a->h; ++y)
-        for (int x = 0; x < a->w; ++x) {
-            const auto* pa = static_cast<const Uint8*>(a->pixels) + y * a->pitch + x * 4;
-            const auto* pb = static_cast<const Uint8*>(b->pixels) + y * b->pitch + x * 4;
-            if (std::memcmp(pa, pb, 3) != 0) ++n;
-        }
-    return n;
-}
-
-DrawItem Item(Shape shape, Vector2 center, Vector2 size, Color color) {
-    DrawItem i;
-    i.shape = shape;
-    i.center = center;
-    i.size = size;
-    i.color = color;
-    return i;
-}
 
 // A frame like the game's: a gradient background, walls, a HUD frame with its text, a
 // clipped panel, then a ball that moves every frame.

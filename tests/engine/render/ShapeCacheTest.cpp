@@ -2,6 +2,7 @@
 // there: every frame must match, pixel for pixel, the same items with their triangles
 // filled every frame, and a shape whose colour, size, corner or place changes must
 // show the change (no stale picture), also once the atlas has filled up.
+#include "SoftwareTarget.h"
 #include "engine/Screen.h"
 #include "engine/render/Renderer.h"
 
@@ -15,52 +16,14 @@
 #include <string>
 
 using namespace engine;
+using namespace testing_support;
 
 namespace {
 
-// A software renderer on its own surface, the cached layer off (its own test covers it).
-struct Target {
-    SDL_Surface* surface;
-    SDL_Renderer* sdl;
-    std::unique_ptr<Renderer> renderer;
-    Target(int w, int h, bool shapeCache)
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888)),
-          sdl(SDL_CreateSoftwareRenderer(surface)), renderer(std::make_unique<Renderer>(sdl)) {
-        renderer->setLayerCache(false);
-        renderer->setShapeCache(shapeCache);
-    }
-    ~Target() {
-        renderer.reset();
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
-    }
+// The cached layer off (its own test covers it).
+struct Target : SoftwareTarget {
+    Target(int w, int h, bool shapeCache) : SoftwareTarget(w, h, false, shapeCache) {}
 };
-
-// The largest difference of a colour channel between two surfaces, and where.
-struct Difference {
-    int most = 0;
-    int x = -1, y = -1;
-};
-Difference Compare(SDL_Surface* a, SDL_Surface* b) {
-    Difference d;
-    for (int y = 0; y < a->h; ++y)
-        for (int x = 0; x < a->w; ++x) {
-            const auto* pa = static_cast<const Uint8*>(a->pixels) + y * a->pitch + x * 4;
-            const auto* pb = static_cast<const Uint8*>(b->pixels) + y * b->pitch + x * 4;
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(pa[c] - pb[c]) > d.most) d = {std::abs(pa[c] - pb[c]), x, y};
-        }
-    return d;
-}
-
-DrawItem Item(Shape shape, Vector2 center, Vector2 size, Color color) {
-    DrawItem i;
-    i.shape = shape;
-    i.center = center;
-    i.size = size;
-    i.color = color;
-    return i;
-}
 
 // A wall of bricks as the game draws them: rounded boxes with a vertical gradient and
 // their number, at fractional places; plus what else a frame holds: a translucent
