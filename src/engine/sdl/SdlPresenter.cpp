@@ -49,10 +49,6 @@ bool StartVideo(std::string& error) {
     return false;
 }
 
-} // namespace
-
-namespace {
-
 // The SDL window as the placement sees it.
 class SdlMover : public WindowMover {
   public:
@@ -275,6 +271,9 @@ bool SdlPresenter::DrawFrame(Scene& scene, float physicsAlpha, const std::string
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(_sdlRenderer, &w, &h);
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+        // The pixels are read from the viewport: the whole window, not the screen's
+        // column a wide window draws the game in (the next frame sets its own).
+        SDL_RenderSetViewport(_sdlRenderer, nullptr);
         if (!s ||
             SDL_RenderReadPixels(_sdlRenderer, nullptr, SDL_PIXELFORMAT_RGB888, s->pixels, s->pitch) != 0) {
             LogError("Screenshot '" + screenshotPath + "' could not be written: " + SDL_GetError());

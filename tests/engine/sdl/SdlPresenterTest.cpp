@@ -1,3 +1,4 @@
+#include "TempDir.h"
 #include "TestEngine.h"
 
 #include "engine/Screen.h"
@@ -5,6 +6,7 @@
 #include "engine/sdl/SdlPresenter.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -144,6 +146,39 @@ TEST_F(SdlPresenterTest, FramesDrawIntoTheWindow) {
     EXPECT_EQ(window->lastFrameStats().items, 1);
     // One geometry call, or on the software renderer one copy from the shape atlas.
     EXPECT_EQ(window->lastFrameStats().geometryCalls + window->lastFrameStats().cachedShapes, 1);
+}
+
+// A window wider than the screen draws the game in its centred column; a screenshot is
+// the whole window as the player sees it, bars included, not the column alone.
+TEST_F(SdlPresenterTest, AScreenshotOfAWideWindowShowsTheColumnWhereTheWindowDrawsIt) {
+    Screen::SetMaxAspect(9.0f / 16.0f); // the game's portrait column (each engine sets its own)
+    presenter->Resize(700, 600, Rect{0, 0, 700, 600});
+    ASSERT_GT(Screen::column().x, 100) << "a column with bars on both sides";
+    eng.scene().CreateObject("Main Camera")->AddComponent<Camera>();
+    auto* fill = eng.scene().CreateObject("Fill")->AddComponent<SpriteRenderer>();
+    fill->size = {100, 100}; // far beyond the camera's view: the whole column
+    fill->color = Color::RGBA8(255, 0, 0);
+    eng.Frames(1);
+    testing_support::TempDir dir;
+    const auto file = dir / "wide.png";
+    ASSERT_TRUE(presenter->DrawFrame(eng.scene(), 1, file.string()));
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(shot, nullptr);
+    ASSERT_EQ(shot->w, 700);
+    ASSERT_EQ(shot->h, 600);
+    auto red = [&](int x, int y) {
+        Uint32 p = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(shot->pixels) + y * shot->pitch + x * 4);
+        Uint8 r, g, b;
+        SDL_GetRGB(p, shot->format, &r, &g, &b);
+        return r > 200 && g < 50 && b < 50;
+    };
+    EXPECT_FALSE(red(5, 300)) << "the left bar";
+    EXPECT_TRUE(red(350, 300)) << "the column's middle";
+    EXPECT_FALSE(red(694, 300)) << "the right bar";
+    SDL_FreeSurface(shot);
 }
 
 } // namespace
