@@ -727,7 +727,7 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
             t.renderer->DrawScene(game.eng.scene(), game.eng.physicsAlpha());
             SDL_RenderPresent(t.sdl);
         };
-        for (int i = 0; i < 5; ++i) { // steady state: caches warm
+        for (int i = 0; i < 40; ++i) { // steady state: caches warm (the cover waits for 30 frames)
             game.eng.Step();
             draw(cached);
             draw(plain);
@@ -738,11 +738,12 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
             draw(cached);
             g_trace = false;
         }
-        double drawMs = 0, plainMs = 0, made = 0;
+        double drawMs = 0, plainMs = 0, made = 0, coverFrames = 0, coverRects = 0, coverSettled = 0;
         int maxDiff = 0;
         uint64_t differentPixels = 0;
         uint64_t stepAllocs = 0, drawAllocs = 0, sdlAllocs = 0, plainSdlAllocs = 0;
         std::vector<double> frameMs;
+        const bool noReference = std::getenv("ZENTRIX_BENCH_NO_REFERENCE") != nullptr;
         for (auto _ : state) {
             uint64_t a0 = g_allocations.load();
             game.eng.Step();
@@ -753,9 +754,13 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
             frameMs.push_back(Ms(Clock::now() - t0));
             drawMs += frameMs.back();
             made += cached.renderer->lastFrameStats().shapesMade;
+            coverFrames += cached.renderer->lastFrameStats().coverUsed ? 1 : 0;
+            coverRects += cached.renderer->lastFrameStats().coverRects;
+            coverSettled += cached.renderer->lastFrameStats().coverSettled;
             stepAllocs += a1 - a0;
             drawAllocs += g_allocations.load() - a1;
             sdlAllocs += g_sdlAllocations.load() - s1;
+            if (noReference) continue; // the uncached side left out (for profiling)
             s1 = g_sdlAllocations.load();
             t0 = Clock::now();
             draw(plain);
@@ -790,6 +795,9 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
         state.counters["layer_items"] = st.layerItems;
         state.counters["cached_shapes"] = st.cachedShapes;
         state.counters["shapes_made_per_frame"] = made / frames;
+        state.counters["cover_frames"] = coverFrames / frames;
+        state.counters["cover_rects"] = coverRects / frames;
+        state.counters["cover_settled_per_frame"] = coverSettled / frames;
         state.counters["max_pixel_diff"] = maxDiff;
         state.counters["different_pixels"] = static_cast<double>(differentPixels);
         state.counters["geometry_calls"] = st.geometryCalls;
@@ -861,11 +869,12 @@ void BM_WindowFrame(benchmark::State& state) {
             for (int i = 0; i < 10; ++i)
                 frame();
             std::vector<double> cachedMs, plainMs, cachedCpu, plainCpu, cachedPresent, plainPresent;
+            double coverFrames = 0;
             for (auto _ : state) {
                 for (int side = 0; side < 2; ++side) {
                     renderer.setLayerCache(side == 0);
                     renderer.setShapeCache(side == 0);
-                    for (int i = 0; i < 3; ++i) // the caches settle
+                    for (int i = 0; i < 40; ++i) // the caches settle (the cover waits for 30 frames)
                         frame();
                     for (int i = 0; i < 60; ++i) {
                         const auto t0 = Clock::now();
@@ -874,6 +883,7 @@ void BM_WindowFrame(benchmark::State& state) {
                         (side == 0 ? cachedMs : plainMs).push_back(Ms(Clock::now() - t0));
                         (side == 0 ? cachedCpu : plainCpu).push_back(threadMs() - c0);
                         (side == 0 ? cachedPresent : plainPresent).push_back(presentMs);
+                        if (side == 0) coverFrames += renderer.lastFrameStats().coverUsed ? 1 : 0;
                     }
                 }
             }
@@ -892,6 +902,7 @@ void BM_WindowFrame(benchmark::State& state) {
             state.counters["uncached_cpu_ms_p99"] = pct(plainCpu, 99);
             state.counters["uncached_present_ms_p50"] = pct(plainPresent, 50);
             state.counters["software"] = (info.flags & SDL_RENDERER_SOFTWARE) ? 1 : 0;
+            state.counters["cover_frames"] = coverFrames / static_cast<double>(cachedMs.size());
             state.SetLabel(info.name ? info.name : "?");
         }
         SDL_DestroyRenderer(sdl);
