@@ -52,6 +52,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/sdl/OffscreenPresenter.h"
+#include "engine/sdl/SdlPresenter.h"
 #include "engine/time/Time.h"
 #include "engine/time/UtcClock.h"
 #include "engine/ui/Button.h"
@@ -833,6 +834,7 @@ void BM_WindowFrame(benchmark::State& state) {
     {
         GameWorld game(n, true);
         SDL_Window* window = SDL_CreateWindow("bench", 0, 0, w, h, 0);
+        engine::PreferNativeWindowSurface(); // as the program's window does
         SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
         if (!sdl) {
             state.SkipWithError(SDL_GetError());
