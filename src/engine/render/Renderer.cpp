@@ -1021,8 +1021,6 @@ size_t Renderer::StablePrefix(const DrawList& list, Color background) {
 size_t Renderer::DrawLayer(const DrawList& list, Color background, size_t prefix) {
     const size_t lastPrefix = _lastPrefix;
     _lastPrefix = prefix;
-    // The layer shows items that changed, or a target of another size: no longer of use.
-    if (_layer.count > prefix || _layer.w != _targetW || _layer.h != _targetH) _layer.count = 0;
     // Drawn anew once the unchanged part has kept its length for a frame (so a part that
     // changes every other frame is not drawn twice a frame).
     if (prefix > 0 && prefix != _layer.count && prefix == lastPrefix) {
@@ -1335,6 +1333,9 @@ void Renderer::Draw(const DrawList& list, Color background) {
     _inColumn = _targetW == Screen::displayWidth() && _targetH == Screen::displayHeight() &&
                 (column.width < static_cast<float>(_targetW) || column.height < static_cast<float>(_targetH));
     const size_t prefix = _software && _layerCache ? StablePrefix(list, background) : 0;
+    // The layer shows items that changed, or a target of another size: no longer of use
+    // (checked every frame, those drawn over the cover too).
+    if (_layer.count > prefix || _layer.w != _targetW || _layer.h != _targetH) _layer.count = 0;
     if (_software && _layerCache && DrawOverCover(list, background)) {
         EvictTexts();
         _stats.cachedTexts = static_cast<int>(_texts.size());

@@ -198,6 +198,21 @@ TEST_F(CoverCacheTest, ChangedItemsAreDrawnAnewAndNothingStaleShows) {
     }
 }
 
+// Frames drawn over the cover do not use the cached layer of leading items; the first
+// frame drawn whole again must not find it showing items that changed meanwhile.
+TEST_F(CoverCacheTest, TheLayerIsDroppedWhenItsItemsChangeWhileTheCoverIsInUse) {
+    DrawAndCompare(35, "before");
+    ASSERT_TRUE(cached.renderer->lastFrameStats().coverUsed);
+    menu.brickColors[0] = Color::RGBA8(250, 120, 0); // near the list's head: in the layer
+    for (int f = 0; f < 5; ++f) {
+        DrawBoth();
+        ASSERT_EQ(DifferentPixels(cached.surface, plain.surface), 0) << "frame " << f << " after the brick";
+        EXPECT_TRUE(cached.renderer->lastFrameStats().coverUsed) << "frame " << f << " after the brick";
+    }
+    menu.overlayAlpha = 60; // the whole target changes: drawn whole
+    DrawAndCompare(3, "overlay changed");
+}
+
 TEST_F(CoverCacheTest, FramesWhereMostOfTheTargetMovesAreDrawnWhole) {
     // Forty balls spread over the field: their regions cover more than half of it.
     menu.balls.clear();
