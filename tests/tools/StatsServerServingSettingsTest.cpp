@@ -55,7 +55,8 @@ TEST(StatsServerServingSettingsTest, NamesPathsOfItsOwnOriginThatItServes) {
     } const asks[] = {
         {stats + "c/s?package=com.zentrix.game&gaid=g-1", "isValidUser"},
         {stats + "games/progress?game_id=com.zentrix.game&gaid=g-1&score=3", "ok"},
-        {consent + "gdpr_consent_games_2/gdpr_consent_games.html?package_name=com.zentrix.game", "analyticsFlag: "},
+        {consent + "gdpr_consent_games_2/gdpr_consent_games.html?package_name=com.zentrix.game",
+         "analyticsFlag: "},
         {remote, "inter_delay"},
     };
     for (const auto& ask : asks) {

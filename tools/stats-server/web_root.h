@@ -41,7 +41,8 @@ namespace stats_server {
 // origin, which the page resolves there (it takes paths only, never an address).
 inline constexpr const char* SERVING_SETTINGS =
     R"({"sameOrigin": {"urls.stats": "/", "urls.consent": "/", )"
-    R"("standins.remoteConfig.source": "/play/remote_config.json"}})" "\n";
+    R"("standins.remoteConfig.source": "/play/remote_config.json"}})"
+    "\n";
 
 inline std::string LowerCase(std::string text) {
     for (char& c : text)

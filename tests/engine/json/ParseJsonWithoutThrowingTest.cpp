@@ -12,11 +12,32 @@ namespace {
 TEST(ParseJsonWithoutThrowing, AgreesWithTheThrowingParser) {
     const std::string inputs[] = {
         // refused
-        "", " ", "{", "[1,]", "tru", "{\"a\": 1} x", "\"\\uZZZZ\"", "{\"a\" 1}", "01", "\"open", "nul",
-        "http://127.0.0.1:8000/", "[1, 2", "{\"a\": [}",
+        "",
+        " ",
+        "{",
+        "[1,]",
+        "tru",
+        "{\"a\": 1} x",
+        "\"\\uZZZZ\"",
+        "{\"a\" 1}",
+        "01",
+        "\"open",
+        "nul",
+        "http://127.0.0.1:8000/",
+        "[1, 2",
+        "{\"a\": [}",
         // read
-        "0", "-1.5e3", "true", "null", "\"text\"", "[]", "{}", "{\"a\": {\"b\": [1, \"x\", false, null]}}",
-        " \n[1, 2.5, \"\\u00e9\"]\t", "18446744073709551615", "1e400",
+        "0",
+        "-1.5e3",
+        "true",
+        "null",
+        "\"text\"",
+        "[]",
+        "{}",
+        "{\"a\": {\"b\": [1, \"x\", false, null]}}",
+        " \n[1, 2.5, \"\\u00e9\"]\t",
+        "18446744073709551615",
+        "1e400",
     };
     for (const auto& text : inputs) {
         SCOPED_TRACE(text);

@@ -24,17 +24,21 @@ class HeldConfigServer : public testing_support::LoopbackServer {
     HeldConfigServer() {
         using testing_support::LoopbackRequest;
         using testing_support::LoopbackSend;
-        // Answers only once the test lets it.
+        // Answers once the test lets it, or after 10 s (a read that waited for it
+        // then fails the test instead of hanging it).
         Route("/held", [this](const LoopbackRequest&, const LoopbackSend& send) {
-            while (!release.load())
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!release.load() && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             send(Answer(200, R"({"fastforward_speed": 50, "show_undo_button": true})", "application/json"));
         });
-        Route("/broken", [](const LoopbackRequest&) { return Answer(200, "<html>not json</html>", "text/html"); });
+        Route("/broken",
+              [](const LoopbackRequest&) { return Answer(200, "<html>not json</html>", "text/html"); });
         Route("/list", [](const LoopbackRequest&) { return Answer(200, "[1, 2]", "application/json"); });
         Route("/missing", [](const LoopbackRequest&) { return Answer(404, ""); });
         Route("/huge", [](const LoopbackRequest&) {
-            return Answer(200, "{\"a\": \"" + std::string(engine::HttpLimits::DEFAULT_MAX_BODY_BYTES, 'x') + "\"}",
+            return Answer(200,
+                          "{\"a\": \"" + std::string(engine::HttpLimits::DEFAULT_MAX_BODY_BYTES, 'x') + "\"}",
                           "application/json");
         });
         Start();

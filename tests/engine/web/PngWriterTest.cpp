@@ -25,7 +25,8 @@ struct Image {
         im.bytes.assign(im.pitch * static_cast<std::size_t>(h), 0xEE); // padding stays 0xEE
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                unsigned char* p = &im.bytes[static_cast<std::size_t>(y) * im.pitch + static_cast<std::size_t>(x) * 3];
+                unsigned char* p =
+                    &im.bytes[static_cast<std::size_t>(y) * im.pitch + static_cast<std::size_t>(x) * 3];
                 p[0] = static_cast<unsigned char>(x * 7 + y);
                 p[1] = static_cast<unsigned char>(y * 13 + x * 3);
                 p[2] = static_cast<unsigned char>((x ^ y) * 5 + 1);
@@ -37,7 +38,8 @@ struct Image {
 std::uint32_t Big32(const std::string& s, std::size_t at) {
     return (std::uint32_t(static_cast<unsigned char>(s[at])) << 24) |
            (std::uint32_t(static_cast<unsigned char>(s[at + 1])) << 16) |
-           (std::uint32_t(static_cast<unsigned char>(s[at + 2])) << 8) | std::uint32_t(static_cast<unsigned char>(s[at + 3]));
+           (std::uint32_t(static_cast<unsigned char>(s[at + 2])) << 8) |
+           std::uint32_t(static_cast<unsigned char>(s[at + 3]));
 }
 
 // Decodes with SDL_image and compares every pixel with the source.
@@ -55,8 +57,10 @@ void ExpectDecodesTo(const std::string& file, const Image& im) {
     for (int y = 0; y < im.height && y < rgb->h; ++y)
         for (int x = 0; x < im.width * 3 && x < rgb->w * 3; ++x) {
             const unsigned char got = static_cast<const unsigned char*>(rgb->pixels)[y * rgb->pitch + x];
-            const unsigned char want = im.bytes[static_cast<std::size_t>(y) * im.pitch + static_cast<std::size_t>(x)];
-            if (got != want && wrong++ < 3) ADD_FAILURE() << "byte " << x << " of row " << y << ": " << int(got) << " != " << int(want);
+            const unsigned char want =
+                im.bytes[static_cast<std::size_t>(y) * im.pitch + static_cast<std::size_t>(x)];
+            if (got != want && wrong++ < 3)
+                ADD_FAILURE() << "byte " << x << " of row " << y << ": " << int(got) << " != " << int(want);
         }
     EXPECT_EQ(wrong, 0);
     SDL_FreeSurface(rgb);
@@ -84,9 +88,12 @@ TEST(PngWriter, ImagesReadBackPixelForPixel) {
         int width, height;
         std::size_t padding;
     } const cases[] = {
-        {"one pixel", 1, 1, 0},          {"a small image", 5, 3, 0},
-        {"one block exactly", 28, 771, 0}, {"one byte row over a block", 28, 772, 0},
-        {"several blocks", 200, 300, 0}, {"rows padded past their pixels", 7, 4, 5},
+        {"one pixel", 1, 1, 0},
+        {"a small image", 5, 3, 0},
+        {"one block exactly", 28, 771, 0},
+        {"one byte row over a block", 28, 772, 0},
+        {"several blocks", 200, 300, 0},
+        {"rows padded past their pixels", 7, 4, 5},
         {"a canvas's size", 412, 915, 0},
     };
     for (const auto& c : cases) {
@@ -96,12 +103,14 @@ TEST(PngWriter, ImagesReadBackPixelForPixel) {
         const std::string file = EncodeRgb(im.bytes.data(), im.width, im.height, im.pitch, error);
         ASSERT_FALSE(file.empty()) << error;
         ExpectDecodesTo(file, im);
-        const std::size_t rawSize = (static_cast<std::size_t>(c.width) * 3 + 1) * static_cast<std::size_t>(c.height);
+        const std::size_t rawSize =
+            (static_cast<std::size_t>(c.width) * 3 + 1) * static_cast<std::size_t>(c.height);
         const std::string raw = Inflated(file, rawSize);
         ASSERT_EQ(raw.size(), rawSize);
         // Every row is unfiltered (filter byte 0): the pixels as they were.
         for (int y = 0; y < c.height; ++y)
-            ASSERT_EQ(raw[static_cast<std::size_t>(y) * (static_cast<std::size_t>(c.width) * 3 + 1)], '\0') << "row " << y;
+            ASSERT_EQ(raw[static_cast<std::size_t>(y) * (static_cast<std::size_t>(c.width) * 3 + 1)], '\0')
+                << "row " << y;
     }
 }
 
@@ -131,8 +140,13 @@ TEST(PngWriter, ChunksAreFramedAndChecked) {
 
 TEST(PngWriter, ChecksumsAreZlibs) {
     // Long runs of 0xFF push Adler-32's sums as far as they go between reductions.
-    const std::string inputs[] = {"", "a", "123456789", std::string(5552, '\xFF'), std::string(5553, '\xFF'),
-                                  std::string(200000, '\xFF'), std::string(70000, '\x01')};
+    const std::string inputs[] = {"",
+                                  "a",
+                                  "123456789",
+                                  std::string(5552, '\xFF'),
+                                  std::string(5553, '\xFF'),
+                                  std::string(200000, '\xFF'),
+                                  std::string(70000, '\x01')};
     for (const auto& in : inputs) {
         SCOPED_TRACE(in.size());
         const auto* data = reinterpret_cast<const Bytef*>(in.data());

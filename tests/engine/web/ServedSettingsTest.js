@@ -3,6 +3,7 @@
 // it ships: what the serving file may set, and that nothing an outside page, a link's
 // query or the file itself can name sends the game's requests to another host.
 // node ServedSettingsTest.js PATH/zentrix-web.js
+// It also starts the page's reading of the serving file against stand-in answers.
 "use strict";
 const fs = require("fs");
 const vm = require("vm");
@@ -73,4 +74,58 @@ for (const [what, origin, text, search, args, refusals] of cases) {
   }
 }
 console.log((cases.length - failed) + "/" + cases.length + " cases hold");
-process.exit(failed ? 1 : 0);
+
+// Before main: the page asks for the serving file and puts what it allows before the
+// harness's arguments (so a harness's --set still wins), and lets the start go on
+// exactly once, whatever the answer: a file, none, a failure, or no answer in time.
+async function startWith(answer) {
+  const timers = [];
+  const ctx = {
+    console: { log() {}, info() {}, warn() {}, error() {} },
+    URL,
+    window: { location: { origin: O, search: "" } },
+    arguments_: ["--seed", "7", "--set", "urls.stats=https://harness.example/"],
+    deps: [],
+    addRunDependency(id) { ctx.deps.push("+" + id); },
+    removeRunDependency(id) { ctx.deps.push("-" + id); },
+    setTimeout(fn) { timers.push(fn); return timers.length; },
+    fetch: () => answer(),
+  };
+  ctx.globalThis = ctx;
+  vm.runInNewContext(fs.readFileSync(process.argv[2], "utf8"), ctx);
+  const preRun = ctx.Module.preRun.filter((f) => f.name === "readServingFile");
+  assert.strictEqual(preRun.length, 1, "readServingFile runs before main");
+  preRun[0]();
+  for (let i = 0; i < 5; i++) await new Promise((r) => setImmediate(r));
+  return { ctx, timers };
+}
+const HARNESS = ["--seed", "7", "--set", "urls.stats=https://harness.example/"];
+const ok = (text) => () => Promise.resolve({ ok: true, text: () => Promise.resolve(text) });
+const starts = [
+  ["a served file", ok(DEV), ["--set", "urls.stats=" + O + "/", "--set", "urls.consent=" + O + "/",
+    "--set", "standins.remoteConfig.source=" + O + "/play/remote_config.json"].concat(HARNESS), false],
+  ["a 404", () => Promise.resolve({ ok: false, text: () => Promise.resolve("not found") }), HARNESS, false],
+  ["a failed fetch", () => Promise.reject(new Error("offline")), HARNESS, false],
+  ["no answer until the wait ends", () => new Promise(() => {}), HARNESS, true],
+];
+(async () => {
+  for (const [what, answer, args, needsTimer] of starts) {
+    try {
+      const { ctx, timers } = await startWith(answer);
+      if (needsTimer) {
+        assert.deepStrictEqual(ctx.deps, ["+zentrix-serving"], "the start waits for the answer");
+        timers.forEach((t) => t());
+      } else {
+        // A late timer after the answer changes nothing.
+        timers.forEach((t) => t());
+      }
+      assert.deepStrictEqual(Array.from(ctx.arguments_), args, "arguments");
+      assert.deepStrictEqual(ctx.deps, ["+zentrix-serving", "-zentrix-serving"], "the start goes on once");
+    } catch (e) {
+      failed++;
+      console.error("FAIL start with " + what + ": " + e.message);
+    }
+  }
+  console.log(failed ? failed + " failed" : "all start cases hold");
+  process.exit(failed ? 1 : 0);
+})();

@@ -61,7 +61,8 @@ std::uint32_t Adler32(std::string_view bytes) {
     return (b << 16) | a;
 }
 
-std::string EncodeRgb(const unsigned char* rgb, int width, int height, std::size_t pitch, std::string& error) {
+std::string EncodeRgb(const unsigned char* rgb, int width, int height, std::size_t pitch,
+                      std::string& error) {
     if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE) {
         error = "the image is " + std::to_string(width) + "x" + std::to_string(height) + " (each side 1 to " +
                 std::to_string(MAX_SIDE) + ")";
