@@ -86,4 +86,6 @@ function(zentrix_web_program target)
   file(GLOB _data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_data} ${ZENTRIX_WEB_FONTS})
   configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${play}/index.html COPYONLY)
+  # The remote configuration as a server of the page serves it (zentrix-serving.json).
+  configure_file(${CMAKE_SOURCE_DIR}/data/remote_config.json ${play}/remote_config.json COPYONLY)
 endfunction()
