@@ -44,7 +44,7 @@ std::atomic<signed char>* IsACell(int query, int dynamicType) {
 } // namespace detail
 
 Component::~Component() {
-    if (_token) _token->alive = false;
+    _token->alive = false;
 }
 
 Transform& Component::transform() const {

@@ -52,9 +52,9 @@ std::atomic<signed char>* IsACell(int query, int dynamicType);
 
 class Component {
   public:
-    Component() = default;
+    Component() : _token(std::make_shared<LifeToken>()) {}
     // Copies the configuration (the enabled flag); never the owner, tasks or state.
-    Component(const Component& other) : _enabled(other._enabled) {}
+    Component(const Component& other) : _enabled(other._enabled), _token(std::make_shared<LifeToken>()) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
@@ -67,10 +67,7 @@ class Component {
     bool isActiveAndEnabled() const;
     // True from the deferred destruction on (and for a component whose object went).
     bool isDestroyed() const { return _destroyed; }
-    const LifeTokenPtr& lifeToken() const {
-        MakeLifeToken(_token, !_destroyed);
-        return _token;
-    }
+    const LifeTokenPtr& lifeToken() const { return _token; }
 
     // This component as a T, or nullptr: dynamic_cast's answer, cached per class pair.
     template <class T> T* As() {
@@ -161,9 +158,9 @@ class Component {
     bool _enabled = true;
     bool _created = false;
     bool _started = false;
-    bool _live = false;          // OnEnable called and OnDisable not yet
-    bool _destroyed = false;     // mirrors !_token->alive (no trip to the token)
-    mutable LifeTokenPtr _token; // made by lifeToken(), on the first Ref
+    bool _live = false;      // OnEnable called and OnDisable not yet
+    bool _destroyed = false; // mirrors !_token->alive (no trip to the token)
+    LifeTokenPtr _token;
     std::vector<TaskHandle> _tasks;
     int _liveIndex = -1;
     int _hookIndex[FRAME_HOOK_COUNT] = {-1, -1, -1}; // in the scene's list of each frame hook

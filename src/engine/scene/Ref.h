@@ -18,13 +18,6 @@ struct LifeToken {
     bool alive = true;
 };
 using LifeTokenPtr = std::shared_ptr<LifeToken>;
-// The token of something that may already be gone: made on the first Ref to it, so
-// what nobody refers to (most parts of a ball, a brick) carries no token at all.
-inline void MakeLifeToken(LifeTokenPtr& token, bool alive) {
-    if (token) return;
-    token = std::make_shared<LifeToken>();
-    token->alive = alive;
-}
 
 class SceneObject;
 class Component;

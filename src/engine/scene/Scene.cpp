@@ -133,16 +133,16 @@ void Scene::ReleaseHold() {
 }
 
 void Scene::Destroy(SceneObject* object) {
-    if (!object || object->_destroyQueued || object->_dead) return;
+    if (!object || object->_destroyQueued || !object->_token->alive) return;
     object->_destroyQueued = true;
     _destroyQueue.emplace_back(object);
 }
 
 void Scene::Recycle(SceneObject* object, SceneObject* pool) {
-    if (!object || object->_destroyQueued || object->_dead) return;
-    if (!pool || pool == object || pool->_dead) return Destroy(object);
+    if (!object || object->_destroyQueued || !object->_token->alive) return;
+    if (!pool || pool == object || !pool->_token->alive) return Destroy(object);
     object->_recyclePool = pool;
-    object->_recyclePoolToken = pool->lifeToken();
+    object->_recyclePoolToken = pool->_token;
     Destroy(object);
 }
 
@@ -163,11 +163,11 @@ void Scene::Retire(SceneObject* o) {
         c->OnRecycle();
         c->StopAllTasks();
         c->_started = false;
-        if (c->_token) c->_token->alive = false;
-        c->_token.reset();
+        c->_token->alive = false;
+        c->_token = std::make_shared<LifeToken>();
     }
-    if (o->_token) o->_token->alive = false;
-    o->_token.reset();
+    o->_token->alive = false;
+    o->_token = std::make_shared<LifeToken>();
 }
 
 void Scene::RecycleNow(SceneObject* o) {
@@ -196,11 +196,11 @@ void Scene::DestroyComponentNow(Component* c) {
     if (c->_created) c->OnDestroy();
     c->StopAllTasks();
     c->_destroyed = true;
-    if (c->_token) c->_token->alive = false;
+    c->_token->alive = false;
 }
 
 void Scene::DestroyNow(SceneObject* o) {
-    if (o->_dead) return;
+    if (!o->_token->alive) return;
     if (o->_recyclePool) return RecycleNow(o);
     o->_destroyQueued = true;
     auto children = o->_children;
@@ -209,8 +209,7 @@ void Scene::DestroyNow(SceneObject* o) {
     for (size_t i = 0; i < o->_components.size(); ++i)
         DestroyComponentNow(o->_components[i].get());
     o->_activeInHierarchy = false;
-    o->_dead = true;
-    if (o->_token) o->_token->alive = false;
+    o->_token->alive = false;
     ++_deadObjects;
     if (o->_parent) {
         std::erase(o->_parent->_children, o);
@@ -242,13 +241,13 @@ void Scene::FlushDestroyed() {
     }
     --_walkDepth;
     for (SceneObject* o : owners)
-        if (!o->_dead) {
+        if (o->_token->alive) {
             std::erase_if(o->_contactReceivers, [](const Component* c) { return c->isDestroyed(); });
             std::erase_if(o->_components,
                           [](const std::unique_ptr<Component>& c) { return c->isDestroyed(); });
         }
     if (_deadObjects > 0 && (_deadObjects >= DEAD_OBJECTS_BATCH || _deadObjects * 4 >= _objects.size())) {
-        std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return o->_dead; });
+        std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return !o->_token->alive; });
         _deadObjects = 0;
     }
     CompactLive();
@@ -268,7 +267,7 @@ SceneObject* Scene::Find(std::string_view name) const {
 
 SceneObject* Scene::FindAny(std::string_view name) const {
     for (auto& o : _objects)
-        if (!o->_dead && !o->_destroyQueued && o->_name == name) return o.get();
+        if (o->_token->alive && !o->_destroyQueued && o->_name == name) return o.get();
     return nullptr;
 }
 
@@ -301,7 +300,7 @@ bool Scene::LoadSceneNow(const std::string& name) {
         return false;
     }
     for (auto& o : _objects)
-        if (!o->_parent && !o->_persistent && !o->_dead) Destroy(o.get());
+        if (!o->_parent && !o->_persistent && o->_token->alive) Destroy(o.get());
     FlushDestroyed();
     _activeName = name;
     auto builder = it->second; // a builder may register scenes itself
@@ -441,7 +440,7 @@ void Scene::BroadcastAppQuit() {
 
 void Scene::Clear() {
     for (auto& o : _objects)
-        if (!o->_parent && !o->_dead) Destroy(o.get());
+        if (!o->_parent && o->_token->alive) Destroy(o.get());
     FlushDestroyed();
     _objects.clear();
     _deadObjects = 0;

@@ -14,7 +14,7 @@ SceneObject::SceneObject(Scene* scene, std::string name)
     : _scene(scene), _name(std::move(name)), _instanceId(g_nextInstanceId.fetch_add(1)) {}
 
 SceneObject::~SceneObject() {
-    if (_token) _token->alive = false;
+    _token->alive = false;
 }
 
 bool SceneObject::isPersistent() const {

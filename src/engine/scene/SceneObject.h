@@ -32,10 +32,7 @@ class SceneObject {
     bool isTemplate() const { return _isTemplate; }
     bool isPersistent() const;
     bool isDestroyQueued() const { return _destroyQueued; }
-    const LifeTokenPtr& lifeToken() const {
-        MakeLifeToken(_token, !_dead);
-        return _token;
-    }
+    const LifeTokenPtr& lifeToken() const { return _token; }
     Scene* scene() const { return _scene; }
 
     SceneObject* parent() const { return _parent; }
@@ -129,8 +126,7 @@ class SceneObject {
     // Where Scene::Recycle moves it at the destruction point, and that object's token.
     SceneObject* _recyclePool = nullptr;
     LifeTokenPtr _recyclePoolToken;
-    bool _dead = false;          // destroyed (its token, if any, reads not alive)
-    mutable LifeTokenPtr _token; // made by lifeToken(), on the first Ref
+    LifeTokenPtr _token = std::make_shared<LifeToken>();
     SceneObject* _parent = nullptr;
     std::vector<SceneObject*> _children;
     std::vector<std::unique_ptr<Component>> _components;
