@@ -110,8 +110,11 @@ void NextStartDelivers(const StatsServer& server, const TempDir& data,
     EXPECT_TRUE(StoredIds(data / ProgressReportQueue::FILE_NAME).empty()) << "all answered, none kept";
 }
 
-TEST(ProgressReportQueueProgramTest, AServerThatAnswersInOneAndAHalfSecondsLosesNoReportToAQuit) {
-    StatsServer server({"--delay", "1.5", "--faults-on", "progress"});
+// The server answers after 20 s, longer than the bot's game takes even on a slow, loaded
+// machine under a sanitizer (a shorter delay let every answer in before the quit there,
+// and then nothing was left to keep).
+TEST(ProgressReportQueueProgramTest, ASlowServerLosesNoReportToAQuit) {
+    StatsServer server({"--delay", "20", "--faults-on", "progress"});
     ASSERT_GT(server.port(), 0);
     TempDir data;
     const std::string log = (data / "first.log").string();
