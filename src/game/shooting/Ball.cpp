@@ -22,7 +22,8 @@ namespace Zentrix::Scripts {
 Ball::Ball(const Ball& other)
     : ComponentT<Ball>(other), shooter(other.shooter), pointer(other.pointer), bottomBound(other.bottomBound),
       stuckFixer(other.stuckFixer), velocity(other.velocity),
-      pointerReturnVelocity(other.pointerReturnVelocity), currentBallSpriteName(other.currentBallSpriteName) {}
+      pointerReturnVelocity(other.pointerReturnVelocity), currentBallSpriteName(other.currentBallSpriteName) {
+}
 
 void Ball::OnCreate() {
     rigidBody = GetComponent<engine::Rigidbody2D>();
