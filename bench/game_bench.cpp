@@ -22,9 +22,13 @@
 // BM_FiredVolley  500 balls fired from the launch point (the game's own volley) into a
 //   late-game layout: mean, 99th percentile and maximum frame time until the volley is
 //   over; box2d_* the same volley on Box2D over its first frames.
-// BM_AutoplayRealTimeFactor  20 bot games (seed 1) headless: game time over wall time,
-//   and the bot's own share of a frame; reference_ms: a fixed workload (the limit with
-//   300 balls, 600 steps) timed before and after the games, to compare runs.
+// BM_AutoplayRealTimeFactor/seeds:20  one bot game per seed (1 to 20), headless, each on
+//   a fresh engine: game time over wall time (realtime_factor: median, _min, _max over
+//   the games; overall_factor: all frames over all wall time) and the bot's own share of
+//   a frame; reference_ms: a fixed workload (the limit with 300 balls, 600 steps) timed
+//   before every game and after the last; ratio: game seconds played in the time of
+//   one reference workload (factor x reference_ms / 1000, each game against the
+//   references around it), which moves less with the host than either.
 // BM_FrameDrawAndAllocations/N  a frame drawn off-screen at 1080x1920 with N balls in
 //   flight: draw calls (batched geometry + text) and heap allocations per frame, for
 //   the step and for the drawing, in steady state; sdl_allocs_per_frame: SDL's own
@@ -658,37 +662,74 @@ double ReferenceWorkloadMs() {
 }
 
 // Whole games played by the bot headless (the game scene as the program builds it,
-// games started on their own): game time against wall time, and the bot's own share.
+// games started on their own), one game per seed on a fresh engine as
+// `zentrix --headless --autoplay 1 --seed N` plays it: game time against wall time, and
+// the bot's own share. The reference workload is timed before every game and after the
+// last, and each game is read against the mean of the two timed around it, so a host
+// whose speed swings between games moves both sides alike.
 // UTC is the simulated clock of a headless run, so the review prompt's delay and the
 // ad gaps fall at the same frames on a slow host as on a fast one.
 void BM_AutoplayRealTimeFactor(benchmark::State& state) {
-    TempPrefs prefs;
-    GameBounds::ResetWorldPos();
-    engine::EngineConfig cfg;
-    cfg.seed = 1;
-    engine::Engine eng(cfg);
-    engine::UtcClock::StartSimulated(*engine::UtcClock::Parse("2026-06-10T12:00:00Z"));
-    struct SystemClockAfter {
-        ~SystemClockAfter() { engine::UtcClock::Install(nullptr); }
-    } systemClockAfter;
-    BuildGameScene(eng.scene(), GameSceneConfig::Load(GameSceneConfig::DefaultFile()));
-    eng.StepFrames(1);
-    AutoplayTiming timing;
-    const double referenceBefore = ReferenceWorkloadMs();
+    const int seeds = static_cast<int>(state.range(0));
+    std::vector<double> factors, references, ratios, shares;
+    uint64_t frames = 0;
+    double seconds = 0, botSeconds = 0;
     for (auto _ : state) {
-        std::ostringstream out;
-        RunAutoplay(eng, static_cast<int>(state.range(0)), out, &timing);
+        double referenceBefore = ReferenceWorkloadMs();
+        references.push_back(referenceBefore);
+        for (int seed = 1; seed <= seeds; ++seed) {
+            AutoplayTiming timing;
+            {
+                TempPrefs prefs;
+                GameBounds::ResetWorldPos();
+                engine::EngineConfig cfg;
+                cfg.seed = static_cast<uint64_t>(seed);
+                engine::Engine eng(cfg);
+                engine::UtcClock::StartSimulated(*engine::UtcClock::Parse("2026-06-10T12:00:00Z"));
+                struct SystemClockAfter {
+                    ~SystemClockAfter() { engine::UtcClock::Install(nullptr); }
+                } systemClockAfter;
+                BuildGameScene(eng.scene(), GameSceneConfig::Load(GameSceneConfig::DefaultFile()));
+                eng.StepFrames(1);
+                std::ostringstream out;
+                RunAutoplay(eng, 1, out, &timing);
+            }
+            const double referenceAfter = ReferenceWorkloadMs();
+            references.push_back(referenceAfter);
+            const double reference = (referenceBefore + referenceAfter) / 2;
+            referenceBefore = referenceAfter;
+            const double wall = timing.stepSeconds + timing.botSeconds;
+            const double factor = (static_cast<double>(timing.frames) / 60.0) / wall;
+            factors.push_back(factor);
+            // Game seconds played in the time the reference workload takes.
+            ratios.push_back(factor * reference / 1000.0);
+            shares.push_back(timing.botSeconds / wall);
+            frames += timing.frames;
+            seconds += wall;
+            botSeconds += timing.botSeconds;
+        }
     }
-    const double referenceAfter = ReferenceWorkloadMs();
-    state.counters["reference_ms"] = (referenceBefore + referenceAfter) / 2;
-    state.counters["reference_ms_spread"] = std::fabs(referenceBefore - referenceAfter);
-    const double seconds = timing.stepSeconds + timing.botSeconds;
-    state.counters["frames"] = static_cast<double>(timing.frames);
-    state.counters["ms_per_frame"] = seconds * 1000.0 / static_cast<double>(timing.frames);
-    state.counters["realtime_factor"] = (static_cast<double>(timing.frames) / 60.0) / seconds;
-    state.counters["bot_share_of_frame"] = timing.botSeconds / seconds;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    auto spread = [&](const std::vector<double>& v, const std::string& name) {
+        state.counters[name] = median(v);
+        state.counters[name + "_min"] = *std::min_element(v.begin(), v.end());
+        state.counters[name + "_max"] = *std::max_element(v.begin(), v.end());
+    };
+    spread(factors, "realtime_factor");
+    spread(references, "reference_ms");
+    spread(ratios, "ratio");
+    state.counters["bot_share_of_frame"] = median(shares);
+    state.counters["bot_share_of_frame_max"] = *std::max_element(shares.begin(), shares.end());
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["ms_per_frame"] = seconds * 1000.0 / static_cast<double>(frames);
+    state.counters["overall_factor"] = (static_cast<double>(frames) / 60.0) / seconds;
+    state.counters["overall_bot_share"] = botSeconds / seconds;
 }
-BENCHMARK(BM_AutoplayRealTimeFactor)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayRealTimeFactor)->ArgName("seeds")->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One software renderer on a surface of the screen's size, as the headless presenter
 // and a window without a GPU draw.
