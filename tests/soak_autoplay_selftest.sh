@@ -1,7 +1,8 @@
 #!/bin/sh
 # The soak script fails exactly the games that did not end well: it runs here on a stub
-# program whose outcome depends on the seed (a game over, an abandoned volley, no game
-# line, a crash after the game line, a hang, two game lines) and must name each failed
+# program whose outcome depends on the seed (a game over, an abandoned volley with and
+# without the exit status that says so, no game line, a crash after the game line, a
+# hang, two game lines) and must name each failed
 # seed once, count the rest as passed and exit 1; on good games alone it exits 0.
 # Usage: soak_autoplay_selftest.sh <repository root>
 set -u
@@ -33,20 +34,21 @@ case "$seed" in
 4) echo "$line"; exit 3 ;;
 5) exec sleep 60 ;;
 7) echo "$line"; echo "$line" ;;
+8) echo '{"score":3,"turns":2,"maxBalls":3,"frames":72000,"cpuMsPerFrame":0.01,"longestVolleySeconds":1200.02,"stuck":true}' ;;
 esac
 exit 0
 STUB
 chmod +x "$work/build/zentrix"
 
-out="$(GAME_TIMEOUT=2 "$repo/scripts/soak-autoplay.sh" 7 7 "$work/build" 2>&1)"
+out="$(GAME_TIMEOUT=2 "$repo/scripts/soak-autoplay.sh" 8 8 "$work/build" 2>&1)"
 rc=$?
 [ $rc -eq 1 ] || fail "exit $rc with failed games (expected 1): $out"
-for seed in 2 3 4 5 7; do
+for seed in 2 3 4 5 7 8; do
     [ "$(printf '%s\n' "$out" | grep -c "^FAIL seed $seed[ :]")" -eq 1 ] || fail "seed $seed not failed once: $out"
 done
-[ "$(printf '%s\n' "$out" | grep -c '^FAIL')" -eq 5 ] || fail "other seeds failed: $out"
+[ "$(printf '%s\n' "$out" | grep -c '^FAIL')" -eq 6 ] || fail "other seeds failed: $out"
 printf '%s\n' "$out" | grep -q "FAIL seed 5: no game over within 2 s" || fail "the hang is not named: $out"
-printf '%s\n' "$out" | grep -q ": 2 passed, 5 failed$" || fail "wrong count: $out"
+printf '%s\n' "$out" | grep -q ": 2 passed, 6 failed$" || fail "wrong count: $out"
 printf '%s\n' "$out" | grep -q "^games 2, volleys 22, " || fail "wrong summary of the good games: $out"
 
 out="$(FIRST=6 "$repo/scripts/soak-autoplay.sh" 1 1 "$work/build" 2>&1)"
