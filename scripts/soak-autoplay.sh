@@ -2,7 +2,8 @@
 # Soak: the bot plays one game per seed, headless, each in its own temporary data
 # directory, several at a time. Every game must end (game over) and every volley in it
 # must end (the bot abandons a volley after 20 minutes of game time and exits 1); a
-# game that has not ended after GAME_TIMEOUT seconds of wall time (default 900) fails too.
+# run that has not ended after GAME_TIMEOUT seconds of wall time (default 3600: a game
+# takes seconds, minutes on a host loaded many times over) fails too.
 #   scripts/soak-autoplay.sh [GAMES=1000] [JOBS=nproc] [BUILD=build/dev]
 #   FIRST=N starts at seed N (the seeds are FIRST .. FIRST+GAMES-1).
 # Prints one line per failed seed and a closing summary with "N passed, M failed";
@@ -13,7 +14,7 @@ GAMES="${1:-1000}"
 JOBS="${2:-$(nproc 2>/dev/null || echo 2)}"
 BUILD="${3:-build/dev}"
 FIRST="${FIRST:-1}"
-GAME_TIMEOUT="${GAME_TIMEOUT:-900}"
+GAME_TIMEOUT="${GAME_TIMEOUT:-3600}"
 BIN="$BUILD/zentrix"
 [[ -x "$BIN" ]] || { echo "soak-autoplay: $BIN not built" >&2; exit 2; }
 [[ "$GAMES" =~ ^[1-9][0-9]*$ && "$JOBS" =~ ^[1-9][0-9]*$ && "$FIRST" =~ ^[1-9][0-9]*$ ]] ||
@@ -27,7 +28,11 @@ play() {
   out="$(grep '^{' <<<"$out")"
   rm -rf "$dir"
   if [[ $rc -eq 124 || $rc -eq 137 ]]; then
-    echo "FAIL seed $seed: no game over within ${GAME_TIMEOUT} s ${out}"
+    if [[ -z "$out" ]]; then
+      echo "FAIL seed $seed: no game over within ${GAME_TIMEOUT} s"
+    else
+      echo "FAIL seed $seed: the program did not exit within ${GAME_TIMEOUT} s after its game: $out"
+    fi
   elif [[ $rc -ne 0 || -z "$out" || "$out" == *'"stuck"'* || "$out" == *$'\n'* ]]; then
     echo "FAIL seed $seed (exit $rc): ${out:-no game line}"
   else
