@@ -73,7 +73,7 @@ void ShootHandler::SetFastForwardShown(bool shown) {
 void ShootHandler::Reset() {
     StopTask(_volley);
     _volley = 0;
-    ammos = 1;
+    ammos = startAmmos;
     isShooting = false;
 }
 
