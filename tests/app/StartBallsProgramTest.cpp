@@ -78,10 +78,12 @@ TEST(StartBallsProgram, ANewGameFiresTheGivenBallsAtTheGivenPaceAndKeepsThem) {
         int after20Min, after20Max; // balls up 20 frames after the first
     };
     const std::vector<Case> cases{
-        {{}, 1, 0, 1},                                                   // the game's own start
-        {{"game.startBalls=40"}, 40, 3, 5},                              // 0.1 s apart: one each 6 frames
-        {{"game.startBalls=40", "game.shootInterval=0.01"}, 40, 19, 22}, // one a frame
-        {{"game.shootInterval=0.05"}, 1, 0, 1},                          // the pace alone adds no ball
+        {{}, 1, 0, 1},                      // the game's own start
+        {{"game.startBalls=40"}, 40, 3, 5}, // 0.1 s apart: one each 6 frames
+        // Shorter than a frame (1/60 s): the balls due within a frame leave in it.
+        {{"game.startBalls=40", "game.shootInterval=0.01"}, 40, 33, 37},
+        {{"game.startBalls=40", "game.shootInterval=0.004"}, 40, 40, 40},
+        {{"game.shootInterval=0.05"}, 1, 0, 1}, // the pace alone adds no ball
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
