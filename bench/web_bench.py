@@ -12,7 +12,10 @@ each: nothing cached, no saved game), as the median and the range of the runs:
                frame (performance.now() around every requestAnimationFrame callback
                of the tick, summed: the game's frame, the page's layout watch), over
                the frames while at least --balls balls are in flight; goal <= 8 ms.
-               Beside it the frames per second reached meanwhile (goal 60)
+               Beside it the frames per second reached meanwhile (goal 60), and
+  frame_cpu_p99  the same frames' CPU time on the page's thread (DevTools trace:
+               the FireAnimationFrame events' thread durations), which a loaded
+               host inflates less than the wall time above
   memory       the WebAssembly memory (its buffer's bytes: what the module holds,
                grown or not) plus the JavaScript heap in use (DevTools
                Performance.getMetrics JSHeapUsedSize), the peak of the samples taken
@@ -112,6 +115,33 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(len(ordered) * p / 100))]
 
 
+def traced_frames(b, timeout=20.0):
+    """Ends the trace begun with Tracing.start; the page thread's CPU ms per animation
+    frame tick (its FireAnimationFrame events' thread durations, back-to-back ones summed)."""
+    b.send("Tracing.end")
+    deadline = time.monotonic() + timeout
+    while True:
+        with b._lock:
+            if any(m.get("method") == "Tracing.tracingComplete" for m in b._events):
+                events = [e for m in b._events if m.get("method") == "Tracing.dataCollected"
+                          for e in m["params"]["value"]]
+                b._events[:] = [m for m in b._events if not m.get("method", "").startswith("Tracing.")]
+                break
+        if time.monotonic() > deadline:
+            raise DriverError("the trace did not end within %.0f s" % timeout)
+        time.sleep(0.1)
+    fired = sorted((e for e in events if e.get("name") == "FireAnimationFrame" and e.get("ph") == "X"),
+                   key=lambda e: e["ts"])
+    ticks, end = [], None
+    for e in fired:
+        if end is not None and e["ts"] - end < 1000:  # the next callback of the same tick
+            ticks[-1] += e.get("tdur", 0) / 1000.0
+        else:
+            ticks.append(e.get("tdur", 0) / 1000.0)
+        end = e["ts"] + e.get("dur", 0)
+    return ticks
+
+
 def script(b, text):
     out = b.evaluate("Module.zentrixScript(%s)" % json.dumps(text))
     if "error" in out:
@@ -153,6 +183,12 @@ def one_run(args, url):
         figures["first_frame"] = b.wait_for("window.zentrixBench && zentrixBench.firstFrameMs", args.timeout,
                                             "the first frame drawn")
         figures["download"] = b.received()[0]
+        # Where the time to the first frame went: each file's arrival, main's start.
+        arrivals = b.evaluate("performance.getEntriesByType('resource').map(function (e) {"
+                              " return [e.name.split('/').pop(), e.responseEnd]; })") or []
+        for name, at in arrivals:
+            if name in ("zentrix.wasm", "zentrix.data"):
+                figures[name.split(".")[1] + "_ms"] = at
 
         # The splash hands over to the menu; Play, the first game's tutorial closed,
         # then the volley, as a player does.
@@ -169,6 +205,7 @@ def one_run(args, url):
         b.evaluate("zentrixBench.ticks = []; zentrixBench.recording = true")
         sample = "(function(){var s=%s; return [performance.now(), s.ballsInFlight, %s]})()" % (STATE, MEMORY)
         began = ended = None
+        tracing = False
         peak_balls = 0
         peak_memory = 0
         deadline = time.monotonic() + args.timeout
@@ -176,7 +213,10 @@ def one_run(args, url):
             now, balls, wasm = b.evaluate(sample)
             peak_balls = max(peak_balls, balls)
             if balls >= args.balls:
-                began = now if began is None else began
+                if began is None:
+                    began = now
+                    b.send("Tracing.start", categories="devtools.timeline", transferMode="ReportEvents")
+                    tracing = True
                 heap = b.metrics().get("JSHeapUsedSize", 0)
                 peak_memory = max(peak_memory, wasm + heap)
                 if now - began >= args.measure * 1000:
@@ -187,6 +227,7 @@ def one_run(args, url):
                 break
             time.sleep(0.1)
         ticks = b.evaluate("zentrixBench.recording = false, zentrixBench.ticks")
+        cpu = traced_frames(b) if tracing else []
         figures["peak_balls"] = peak_balls
         if began is None or ended is None:
             raise DriverError("%d balls never flew at once (at most %d): give more --start-balls or another --aim"
@@ -194,6 +235,8 @@ def one_run(args, url):
         work = [w for t, w in ticks if began <= t <= ended]
         figures["frame_p99"] = percentile(work, 99)
         figures["frame_p50"] = percentile(work, 50)
+        figures["frame_cpu_p99"] = percentile(cpu, 99)
+        figures["frame_cpu_p50"] = percentile(cpu, 50)
         figures["fps"] = len(work) * 1000.0 / (ended - began) if ended > began else None
         figures["memory"] = peak_memory
     return figures
@@ -320,9 +363,11 @@ def main():
         missed |= not ok
         print("%-12s %8.2f %s [%.2f - %.2f]  (goal <= %g %s)%s" % (
             name, med * scale, unit, lo * scale, hi * scale, goal * scale, unit, "" if ok else "  MISSED"))
-    med, lo, hi = spread([r.get("frame_p50") for r in runs])
-    if med is not None:
-        print("%-12s %8.2f ms [%.2f - %.2f]" % ("frame_p50", med, lo, hi))
+    for name, note in (("frame_p50", ""), ("frame_cpu_p99", "  (goal <= 8 ms)"), ("frame_cpu_p50", "")):
+        med, lo, hi = spread([r.get(name) for r in runs])
+        if med is not None:
+            print("%-13s%8.2f ms [%.2f - %.2f]%s%s" % (name, med, lo, hi, note,
+                                                   "  MISSED" if note and med > GOALS["frame_p99"][0] else ""))
     med, lo, hi = spread([r.get("fps") for r in runs])
     if med is not None:
         print("%-12s %8.1f    [%.1f - %.1f]  (goal 60)" % ("fps", med, lo, hi))
