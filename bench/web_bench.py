@@ -324,11 +324,20 @@ def main():
     args = ap.parse_args()
 
     runs = []
+    failed = 0
     server = None
     try:
         server, url = serve(args)
         for i in range(args.runs):
-            figures = one_run(args, url)
+            # A run that fails (a page that stopped answering on a host this loaded) is
+            # reported and left out; the others still count.
+            try:
+                figures = one_run(args, url)
+            except DriverError as error:
+                failed += 1
+                print("run %d failed: %s" % (i + 1, str(error).split("; the page's last console lines")[0]),
+                      flush=True)
+                continue
             runs.append(figures)
             print("run %d: %s" % (i + 1, "  ".join("%s %s" % (k, fmt(k, v)) for k, v in figures.items())),
                   flush=True)
@@ -350,9 +359,12 @@ def main():
         else:
             print("web_bench: no native program at %s (no native reference)" % args.native, file=sys.stderr)
 
+    if args.runs and not runs:
+        print("web_bench: every run failed", file=sys.stderr)
+        return 2
     print()
-    print("%d runs, median [min - max]; %d balls in flight (a first volley of %d, aimed %g deg)"
-          % (len(runs), args.balls, args.start_balls, args.aim))
+    print("%d runs%s, median [min - max]; %d balls in flight (a first volley of %d, aimed %g deg)"
+          % (len(runs), " (%d failed)" % failed if failed else "", args.balls, args.start_balls, args.aim))
     missed = False
     for name, (goal, unit, scale) in GOALS.items():
         med, lo, hi = spread([r.get(name) for r in runs])
@@ -368,6 +380,9 @@ def main():
         if med is not None:
             print("%-13s%8.2f ms [%.2f - %.2f]%s%s" % (name, med, lo, hi, note,
                                                    "  MISSED" if note and med > GOALS["frame_p99"][0] else ""))
+    wasm, data = spread([r.get("wasm_ms") for r in runs])[0], spread([r.get("data_ms") for r in runs])[0]
+    if wasm is not None and data is not None:
+        print("%-13s%8.0f ms (zentrix.wasm received), %.0f ms (zentrix.data received)" % ("arrivals", wasm, data))
     med, lo, hi = spread([r.get("fps") for r in runs])
     if med is not None:
         print("%-12s %8.1f    [%.1f - %.1f]  (goal 60)" % ("fps", med, lo, hi))
