@@ -51,8 +51,12 @@ def find_chromium():
 
 
 class Browser:
-    def __init__(self, chromium=None, start_timeout=30.0, call_timeout=30.0):
+    def __init__(self, chromium=None, start_timeout=30.0, call_timeout=30.0, gpu=False):
         self.chromium = chromium or find_chromium()
+        # gpu: WebGL and the compositor on the GPU process (SwiftShader where there is no
+        # GPU), as on a phone, instead of the software compositor reading WebGL's pixels
+        # back every frame; for figures of the frame rate (bench/web_bench.py).
+        self.gpu = gpu
         if not self.chromium:
             raise DriverError("no chromium found (install Debian's chromium or set ZENTRIX_CHROMIUM)")
         self.start_timeout = start_timeout
@@ -95,6 +99,8 @@ class Browser:
         # Chromium's sandbox cannot run as root; anyone else keeps it.
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")
+        if self.gpu:
+            args[args.index("--disable-gpu")] = "--enable-unsafe-swiftshader"
         self._process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                          stderr=subprocess.PIPE, start_new_session=True)
         address = self._devtools_address()
