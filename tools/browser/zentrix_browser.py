@@ -2,8 +2,9 @@
 
     with Browser() as b:                 # starts chromium headless, a fresh profile
         b.phone()                        # 412x915 CSS pixels at 2.625, touch on
+        b.before_scripts("window.zentrixArguments = ['--seed', '5']")  # each document, first
         b.navigate("http://127.0.0.1:PORT/play/")
-        b.wait_for("window.zentrixReady === true", 20, "the game's first frame")
+        b.wait_for("typeof Module === 'object' && Module.calledRun === true", 20, "the game's start")
         b.drag((200, 700), (120, 300))   # a touch drag, in CSS pixels
         b.screenshot("shot.png")
         print(b.console())               # what the page wrote to its console
@@ -261,6 +262,11 @@ class Browser:
         self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         self.viewport = (w, h)
 
+    def before_scripts(self, source):
+        """Runs `source` in every document this page loads from now on (reloads too),
+        before the document's own scripts."""
+        self.call("Page.addScriptToEvaluateOnNewDocument", source=source)
+
     def navigate(self, url, timeout=30.0):
         """Loads `url` and waits for its load event."""
         result = self.call("Page.navigate", wait=timeout, url=url)
@@ -324,9 +330,14 @@ class Browser:
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
 
-    def screenshot(self, path):
-        """Saves the viewport as a PNG at the device's pixels; returns its size in bytes."""
-        data = base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
+    def screenshot(self, path, scale=None):
+        """Saves the viewport as a PNG at the device's pixels (or `scale` times the CSS
+        pixels, e.g. 0.1 for a small copy to read pixels from); returns its size in bytes."""
+        params = {"format": "png"}
+        if scale:
+            w, h = self.evaluate("[innerWidth, innerHeight]")
+            params["clip"] = {"x": 0, "y": 0, "width": w, "height": h, "scale": scale}
+        data = base64.b64decode(self.call("Page.captureScreenshot", **params)["data"])
         with open(path, "wb") as out:
             out.write(data)
         return len(data)

@@ -27,17 +27,50 @@ std::string CheckJsonLimits(std::string_view text, JsonLimits limits) {
     return {};
 }
 
+namespace {
+
+// nlohmann's own tree builder, told not to throw, with the message of a parse error
+// kept (the same text Json::parse would throw).
+struct ErrorKeepingParser final : nlohmann::json_sax<Json> {
+    explicit ErrorKeepingParser(Json& result) : dom(result, false) {}
+    bool null() override { return dom.null(); }
+    bool boolean(bool v) override { return dom.boolean(v); }
+    bool number_integer(number_integer_t v) override { return dom.number_integer(v); }
+    bool number_unsigned(number_unsigned_t v) override { return dom.number_unsigned(v); }
+    bool number_float(number_float_t v, const string_t& s) override { return dom.number_float(v, s); }
+    bool string(string_t& v) override { return dom.string(v); }
+    bool binary(binary_t& v) override { return dom.binary(v); }
+    bool start_object(std::size_t n) override { return dom.start_object(n); }
+    bool key(string_t& v) override { return dom.key(v); }
+    bool end_object() override { return dom.end_object(); }
+    bool start_array(std::size_t n) override { return dom.start_array(n); }
+    bool end_array() override { return dom.end_array(); }
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& e) override {
+        if (error.empty()) error = e.what();
+        return dom.parse_error(position, token, e);
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> dom;
+    std::string error;
+};
+
+} // namespace
+
 std::optional<Json> ParseJson(std::string_view text, std::string* error, JsonLimits limits) {
     if (std::string why = CheckJsonLimits(text, limits); !why.empty()) {
         if (error) *error = why;
         return std::nullopt;
     }
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        if (error) *error = e.what();
+    // Parsed without exceptions: the browser build cannot catch one (it would end the
+    // program), and a text from outside may be anything. The parser's message is kept.
+    Json value;
+    ErrorKeepingParser parser(value);
+    if (!Json::sax_parse(text.begin(), text.end(), &parser) || !parser.error.empty()) {
+        if (error) *error = parser.error.empty() ? std::string("not valid JSON") : parser.error;
         return std::nullopt;
     }
+    return value;
 }
 
 std::optional<Json> ParseJsonFile(const std::filesystem::path& path, std::string* error, JsonLimits limits) {

@@ -61,6 +61,17 @@ EM_JS(void, zentrix_frame_open, (const char* url, int maxLine), {
         if (event.source === frame.contentWindow) send(event.data);
     };
     window.addEventListener("message", Module.zentrixFrameListener);
+    // The frame is the game's own screen: a tap on it moves the focus from the page into
+    // the frame, and the window's blur would tell the game it lost the focus (it would
+    // stand still, the answer unread, with nothing but the frame to tap). The focus
+    // inside the frame is the game's focus still.
+    if (Module.zentrixFrameBlur) window.removeEventListener("blur", Module.zentrixFrameBlur);
+    Module.zentrixFrameBlur = function() {
+        setTimeout(function() {
+            if (document.activeElement === frame && document.hasFocus()) window.dispatchEvent(new FocusEvent("focus"));
+        }, 0);
+    };
+    window.addEventListener("blur", Module.zentrixFrameBlur);
     document.body.appendChild(frame);
 });
 
@@ -69,6 +80,8 @@ EM_JS(void, zentrix_frame_close, (), {
     if (frame) frame.parentNode.removeChild(frame);
     if (Module.zentrixFrameListener) window.removeEventListener("message", Module.zentrixFrameListener);
     Module.zentrixFrameListener = null;
+    if (Module.zentrixFrameBlur) window.removeEventListener("blur", Module.zentrixFrameBlur);
+    Module.zentrixFrameBlur = null;
 });
 // clang-format on
 
