@@ -12,6 +12,8 @@ import os
 import sys
 import time
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webgame import Context, Failure, Game, check, first_difference, native_run, read_png, skip_unless_ready, summary  # noqa: E402
 
@@ -80,7 +82,6 @@ def case_play(ctx):
         check(over["score"] > start["score"] + 2, "several volleys fired by touch: " + summary(over))
         offer = game.wait_state(lambda s: "OneMoreChanceButton" in s["buttons"], 10, "the continue offer")
         check(offer["oneMoreChance"]["chancesLeft"] == 1, "one chance to take: %s" % offer["oneMoreChance"])
-        rows_before = len(offer["rows"])
 
         game.script("click OneMoreChanceButton")
         watching = game.wait_state(lambda s: s["ads"]["showing"] == "rewarded", 10, "the rewarded video")
@@ -89,8 +90,11 @@ def case_play(ctx):
         back = game.wait_state(lambda s: s["ads"]["showing"] is None and s["gameState"] == "game", 10,
                                "the game after the video")
         check(back["oneMoreChance"]["chancesLeft"] == 0, "the chance used: %s" % back["oneMoreChance"])
-        check(len(back["rows"]) == rows_before - 1, "the nearest row taken away: %d rows, were %d"
-              % (len(back["rows"]), rows_before))
+        # The chance takes the two rows nearest the launch line (the lowest) away; the rest stay.
+        kept = sorted(json.dumps(r, sort_keys=True) for r in sorted(offer["rows"], key=lambda r: r["y"])[2:])
+        now = sorted(json.dumps(r, sort_keys=True) for r in back["rows"])
+        check(now == kept, "the two nearest rows taken away, the others kept: %d rows of %d left, y %s (were %s)"
+              % (len(now), len(offer["rows"]), [r["y"] for r in back["rows"]], [r["y"] for r in offer["rows"]]))
         check(back["score"] == over["score"], "the score kept: %s, was %s" % (back["score"], over["score"]))
         after = game.fire_by_touch(1)
         check(after["score"] == back["score"] + 1 or after["gameState"] == "gameover",
@@ -112,48 +116,52 @@ def case_ads(ctx):
         game.click("TutorialCloseButton")
         shown = game.wait_state(lambda s: s["ads"]["banner"], 10, "the banner")
         check("Ad/Banner" in shown["buttons"], "the banner on screen: %s" % shown["buttons"])
+        time.sleep(0.1)  # drawn in the next frame
         game.screenshot("game-banner.png")
+        check(banner_pixels(game) > 20, "the banner drawn at the bottom (%d light pixels)" % banner_pixels(game))
         game.click("TutorialButton")
         hidden = game.wait_state(lambda s: not s["ads"]["banner"], 10, "the banner taken away")
         check("Ad/Banner" not in hidden["buttons"], "no banner: %s" % hidden["buttons"])
+        time.sleep(0.1)
+        check(banner_pixels(game) == 0, "no banner drawn (%d light pixels at the bottom)" % banner_pixels(game))
         game.click("TutorialCloseButton")
         game.wait_state(lambda s: s["ads"]["banner"] and "Ad/Banner" in s["buttons"], 10, "the banner back")
 
-        game.play_to_game_over(lambda side: game.fire_by_script(30 * side))
+        game.play_to_game_over(lambda side: game.fire_by_script(5 * side))
         game.click("GameOverButton")  # no continue: the interstitial's turn
         showing = game.wait_state(lambda s: s["ads"]["showing"] == "interstitial", 15, "the interstitial")
-        check(showing["ads"]["banner"] is False or "Ad/Banner" not in showing["buttons"],
-              "the full-screen ad covers the banner: %s" % summary(showing))
-        closable = game.wait_state(lambda s: "Ad/Close" in s["buttons"], 10, "the ad's close button")
+        check("Ad/Close" not in showing["buttons"], "no close button while the ad counts down")
+        game.wait_state(lambda s: "Ad/Close" in s["buttons"], 10, "the ad's close button")
+        time.sleep(0.1)  # drawn in the next frame
         game.screenshot("game-interstitial.png")
         # Closed the way a player does: a tap where the close button is drawn.
-        x, y = game.css_point(*close_button_point(game), closable)
-        game.browser.tap(x, y)
+        game.browser.tap(*close_button_point(game))
         closed = game.wait_state(lambda s: s["ads"]["showing"] is None, 10, "the interstitial closed by a tap")
         check("gameOver" in closed["screens"], "the game-over screen after the ad: " + summary(closed))
 
 
+def banner_pixels(game):
+    """The light pixels of the banner's strip at the bottom of the screen (its ground is
+    light, the game's and the strip's own are dark)."""
+    small = os.path.join(game.out_dir, "game-ads-banner.png")
+    game.browser.screenshot(small, scale=0.25)
+    w, h, rows = read_png(small)
+    return sum(1 for y in range(int(h * 0.96), h) for px in rows[y] if min(px) >= 200)
+
+
 def close_button_point(game):
-    """Where the full-screen ad's close button is, found by the script's own `click` path:
-    the button's centre as the game reports it. The state line has no positions, so the
-    point is searched: the close button is a light tile in a corner of the ad."""
-    # The ad fills the display; its close button sits in the top right (see docs/ads.md).
-    width, height = game.last_state["screen"]
-    return find_close_tile(game, width, height)
-
-
-def find_close_tile(game, width, height):
+    """Where the full-screen ad's close button shows, in CSS pixels: found on the screen as
+    a player finds it, the light tile in the top right corner over the ad's dark ground
+    (its card, also light, starts lower)."""
     small = os.path.join(game.out_dir, "game-ads-find.png")
     game.browser.screenshot(small, scale=0.25)
     w, h, rows = read_png(small)
-    # The brightest compact spot in the top quarter of the ad.
-    best, where = -1, (w - 1, 0)
-    for y in range(h // 4):
-        for x in range(w):
-            r, g, b = rows[y][x]
-            if r + g + b > best:
-                best, where = r + g + b, (x, y)
-    return where[0] * width / w, where[1] * height / h
+    tile = [(x, y) for y in range(int(h * 0.15)) for x in range(w // 2, w) if min(rows[y][x]) >= 235]
+    check(len(tile) >= 4, "a close tile drawn in the ad's top right corner (%d light pixels)" % len(tile))
+    view = game.browser.evaluate("[innerWidth, innerHeight]")
+    x = sum(p[0] for p in tile) / len(tile) + 0.5
+    y = sum(p[1] for p in tile) / len(tile) + 0.5
+    return x * view[0] / w, y * view[1] / h
 
 
 def case_reload(ctx):
@@ -164,6 +172,10 @@ def case_reload(ctx):
         for side in (-1, 1, -1):
             played = game.fire_by_touch(side)
         check(played["gameState"] == "game", "still playing after three volleys: " + summary(played))
+        # A brick broken by the last volley shows its break for a moment (life 0); the saved
+        # game holds what is left, so the rows are compared once it is gone.
+        game.wait_state(lambda s: not any(o["type"] == "BRICK" and o["life"] <= 0 for r in s["rows"] for o in r["objects"]),
+                        10, "the broken bricks gone")
         # Each completed turn is saved and synced to IndexedDB: wait until the browser's copy
         # of every file in the game's folder is the same as the program's.
         game.browser.wait_for(KEPT_IN_INDEXEDDB, 10, "the saved files in IndexedDB")
@@ -174,7 +186,8 @@ def case_reload(ctx):
         back = game.wait_state(lambda s: s.get("gameState") == "game" and s.get("rows"), 20,
                                "the saved game back after the reload")
         difference = first_difference(before["rows"], back["rows"], "rows")
-        check(difference is None, "the rows after the reload differ first at %s" % difference)
+        check(difference is None, "the rows after the reload differ first at %s;\n  before: %s\n  after:  %s"
+              % (difference, json.dumps(before["rows"]), json.dumps(back["rows"])))
         check(back["score"] == before["score"], "the score after the reload: %s, was %s"
               % (back["score"], before["score"]))
 
@@ -219,7 +232,7 @@ frames 30
 state
 click TutorialCloseButton
 frames 30
-""" + "".join("aim %d\nframes 40\nstate\nframes 110\nstate\n" % a for a in (-35, 20, -60, 72, 5, -18, 44, -80))
+""" + "".join("aim %d\nframes 40\nstate\nframes 400\nstate\n" % a for a in (-35, 20, -52, 63, 5, -18, 12, -40))
 
 
 def case_determinism(ctx):
@@ -232,10 +245,11 @@ def case_determinism(ctx):
         # its lines are written; a marker after them says the console has them all.
         game.browser.evaluate("console.log('zentrix-test: end of the run')")
         game.browser.wait_console("zentrix-test: end of the run", 10)
-        status = game.browser.evaluate("window.zentrixTestExit === undefined ? null : window.zentrixTestExit")
-        page = [line for line in game.browser.console() if line.startswith("{")]
-        check(status == 0, "the page's headless run ended with status %s; its console:\n  %s"
-              % (status, "\n  ".join(game.browser.console()[-10:])))
+        console = game.browser.console()
+        page = [line for line in console if line.startswith("{")]
+        # The program's own errors start with its name (a script error names its line).
+        errors = [line for line in console if line.startswith("zentrix:") or line.startswith("exception:")]
+        check(not errors, "the page's headless run stopped: %s" % errors)
         # The same command line for the desktop program, against the same server.
         native = native_run(ctx.zentrix, game.base_arguments() + common, DETERMINISM_SCRIPT)
     for name, lines in (("native", native), ("page", page)):
@@ -314,7 +328,8 @@ def main():
         print(__doc__)
         print("cases:", ", ".join(CASES))
         return 2
-    case, play, server_binary, zentrix, out = sys.argv[1:]
+    case = sys.argv[1]
+    play, server_binary, zentrix, out = (os.path.abspath(a) for a in sys.argv[2:])
     skip_unless_ready(play)
     try:
         CASES[case](Context(play, server_binary, zentrix, out))

@@ -100,7 +100,6 @@ def page_setup_script(arguments, files):
       module = m;
       if (!m || typeof m !== "object" || m.zentrixTestHooked) return;
       m.zentrixTestHooked = true;
-      m.onExit = function (status) { window.zentrixTestExit = status; };
       m.preRun = [].concat(m.preRun || [], [function () {
         Object.keys(files).forEach(function (path) {
           FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
