@@ -195,11 +195,11 @@ class Game:
 
     # -- the game -------------------------------------------------------------------
 
-    def script(self, text):
+    def script(self, text, may_fail=False):
         """Runs automation script lines in the page; returns their output lines."""
         out = self.browser.evaluate("Module.zentrixScript(%s)" % json.dumps(text), timeout=30)
         lines = (out or "").splitlines()
-        if lines and lines[-1].startswith("error:"):
+        if lines and lines[-1].startswith("error:") and not may_fail:
             raise Failure("the script %r stopped: %s (the last state: %s)" % (text, lines[-1], summary(self.last_state)))
         return lines
 
@@ -257,9 +257,14 @@ class Game:
         return self.wait_turn_over(before, timeout)
 
     def wait_turn_over(self, before, timeout):
-        return self.wait_state(
-            lambda s: s.get("gameState") == "gameover" or (s.get("score", 0) > before["score"] and self.idle_for_aim(s)),
-            timeout, "the volley to end (score above %s, or game over)" % before["score"])
+        def over(s):
+            if s.get("gameState") == "gameover" or (s.get("score", 0) > before["score"] and self.idle_for_aim(s)):
+                return True
+            # A long volley is sped up as a player would (the button shows after 2 s of flight).
+            if "FastForwardButton" in s.get("buttons", []):
+                self.script("click FastForwardButton", may_fail=True)  # it may have gone since
+            return False
+        return self.wait_state(over, timeout, "the volley to end (score above %s, or game over)" % before["score"])
 
     def start_game(self):
         self.wait_menu()
