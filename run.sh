@@ -22,13 +22,8 @@ if [[ "${1:-}" == "--web" ]]; then
     echo "run.sh: --web takes no other arguments (given: $*)" >&2
     exit 2
   fi
-  export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-  DEPS=$(scripts/web-deps.sh | tail -1)
   WEB_BUILD="${ZENTRIX_WEB_BUILD_DIR:-build/web}"
-  if [[ ! -f "$WEB_BUILD/CMakeCache.txt" ]] || ! grep -qxF "ZENTRIX_WEB_DEPS:PATH=$DEPS" "$WEB_BUILD/CMakeCache.txt"; then
-    emcmake cmake -S . -B "$WEB_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTRIX_WEB_DEPS="$DEPS" >/dev/null
-  fi
-  cmake --build "$WEB_BUILD"
+  PLAY=$(scripts/web-build.sh "$WEB_BUILD" | tail -1)
   BUILD="${ZENTRIX_BUILD_DIR:-build/test}"
   if [[ ! -f "$BUILD/CMakeCache.txt" ]]; then
     cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTRIX_BENCH=ON -DZENTRIX_WERROR=OFF \
@@ -40,7 +35,7 @@ if [[ "${1:-}" == "--web" ]]; then
   trap '[[ -n "$SERVER_PID" ]] && kill "$SERVER_PID" 2>/dev/null; wait 2>/dev/null; rm -rf "$WORK"' EXIT
   port=""
   if "$BUILD/zentrix-stats-server" --help 2>/dev/null | grep -q -- '--web-root'; then
-    "$BUILD/zentrix-stats-server" --port 0 --log "$WORK/stats-requests.log" --web-root "$WEB_BUILD/play" \
+    "$BUILD/zentrix-stats-server" --port 0 --log "$WORK/stats-requests.log" --web-root "$PLAY" \
       >"$WORK/server.out" 2>&1 &
     SERVER_PID=$!
     what="the development stats server"

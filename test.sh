@@ -2,6 +2,9 @@
 # Builds Zentrix with its tests and runs every test with CTest (arguments go to CTest).
 #   ZENTRIX_SANITIZE=address ./test.sh   ASan + UBSan build (build/asan)
 #   ZENTRIX_SANITIZE=thread  ./test.sh   ThreadSanitizer build of the threaded tests (build/tsan)
+# The plain run also builds the browser version (scripts/web-build.sh, build/web) when
+# the web toolchain is installed, and its browser tests load that build;
+#   ZENTRIX_WEB=0 ./test.sh              leaves the browser build and its tests out
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -23,6 +26,22 @@ if [[ -z "$SAN" ]]; then
 else
   FLAGS=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DZENTRIX_BENCH=OFF)
 fi
+# The browser build, for the plain pass's browser tests (the sanitizer passes have none).
+WEB_PLAY=""
+if [[ -z "$SAN" && "${ZENTRIX_WEB:-1}" != 0 ]]; then
+  if command -v emcmake >/dev/null 2>&1; then
+    if ! WEB_PLAY=$(scripts/web-build.sh build/web | tail -1); then
+      echo "test.sh: the browser build failed (see above); ZENTRIX_WEB=0 ./test.sh tests without it" >&2
+      exit 1
+    fi
+  elif [[ -n "${CI:-}" ]]; then
+    echo "test.sh: CI builds the browser version, but the web toolchain (emcmake) is missing" >&2
+    exit 1
+  else
+    echo "test.sh: no web toolchain (emcmake): the browser build and its tests are left out" >&2
+  fi
+fi
+FLAGS+=("-DZENTRIX_WEB_PLAY=$WEB_PLAY")
 cmake -S . -B "$BUILD" -G Ninja "${FLAGS[@]}" -DZENTRIX_WERROR=$WERROR -DZENTRIX_SANITIZE="$SAN" >/dev/null
 # The ThreadSanitizer pass builds only its own test binary (see tests/CMakeLists.txt).
 TARGETS=()
