@@ -15,7 +15,7 @@ import time
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webgame import Context, Failure, Game, check, first_difference, native_run, read_png, skip_unless_ready, summary  # noqa: E402
+from webgame import Context, DriverError, Failure, Game, check, first_difference, native_run, read_png, skip_unless_ready, summary  # noqa: E402
 
 DATA_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 
@@ -333,7 +333,7 @@ def main():
     skip_unless_ready(play)
     try:
         CASES[case](Context(play, server_binary, zentrix, out))
-    except Failure as failure:
+    except (Failure, DriverError) as failure:
         print("FAILED (%s): %s" % (case, failure))
         return 1
     print("passed:", case)

@@ -180,8 +180,16 @@ class Game:
         self.wait_started()
 
     def wait_started(self, timeout=30):
-        self.browser.wait_for("typeof Module === 'object' && Module.calledRun === true", timeout,
-                              "the program to start (Module.calledRun)")
+        try:
+            self.browser.wait_for("typeof Module === 'object' && Module.calledRun === true", timeout,
+                                  "the program to start (Module.calledRun)")
+        except DriverError as error:
+            # A page that stopped on an alert (the game's error box) answers nothing more.
+            dialogs = [e["params"].get("message") for e in list(self.browser._events)
+                       if e.get("method") == "Page.javascriptDialogOpening"]
+            if dialogs:
+                raise Failure("the program did not start; the page showed the alert %r" % dialogs[-1])
+            raise error
 
     def close(self):
         if self.browser is not None:
