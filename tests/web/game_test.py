@@ -9,6 +9,7 @@ PLAY_DIR has no web build or there is no chromium."""
 
 import json
 import os
+import signal
 import sys
 import time
 
@@ -328,6 +329,8 @@ def main():
         print(__doc__)
         print("cases:", ", ".join(CASES))
         return 2
+    # A time-out's SIGTERM ends the case through its `with` blocks: browser and server go.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAILED (%s): stopped by SIGTERM" % sys.argv[1]))
     case = sys.argv[1]
     play, server_binary, zentrix, out = (os.path.abspath(a) for a in sys.argv[2:])
     skip_unless_ready(play)

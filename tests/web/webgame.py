@@ -63,7 +63,8 @@ class Server:
 
     def __init__(self, binary, *args):
         self.process = subprocess.Popen([binary, "--port", "0", *args], stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, text=True)
+                                        stderr=subprocess.DEVNULL, text=True,
+                                        preexec_fn=zentrix_browser.die_with_parent)
         line = self.process.stdout.readline()
         if not line.startswith("listening on "):
             self.stop()

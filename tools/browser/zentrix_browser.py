@@ -40,6 +40,16 @@ class DriverError(Exception):
     pass
 
 
+def die_with_parent():
+    """In a child before it runs: killed when the process that started it dies (a test
+    killed by its time-out leaves no browser behind). Linux's prctl; elsewhere nothing."""
+    try:
+        import ctypes
+        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+    except Exception:
+        pass
+
+
 def find_chromium():
     named = os.environ.get("ZENTRIX_CHROMIUM")
     if named:
@@ -97,7 +107,8 @@ class Browser:
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")
         self._process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                         stderr=subprocess.PIPE, start_new_session=True)
+                                         stderr=subprocess.PIPE, start_new_session=True,
+                                         preexec_fn=die_with_parent)
         address = self._devtools_address()
         self._ws = websocket.create_connection(address, timeout=self.start_timeout, suppress_origin=True)
         self._ws.settimeout(None)
