@@ -250,24 +250,36 @@ class Game:
                 and not s.get("rowsMoving") and "tutorial" not in s.get("screens", [])
                 and s.get("ads", {}).get("showing") is None)
 
-    def fire_by_touch(self, angle_sign, timeout=20):
+    def close_mid_game_ad(self, s):
+        """A mid-game interstitial (its rule allows one after 90 s of play) is closed as a
+        player closes it, once it may be; False while it shows."""
+        if s.get("ads", {}).get("showing") != "interstitial":
+            return True
+        if "Ad/Close" in s.get("buttons", []):
+            self.script("click Ad/Close", may_fail=True)
+        return False
+
+    def ready_to_aim(self, s):
+        return self.close_mid_game_ad(s) and self.idle_for_aim(s)
+
+    def fire_by_touch(self, angle_sign, timeout=30):
         """One volley fired by a finger drag above the launch line (aiming up and to one
         side), then waits for the turn to end: a higher score or game over. Returns the state."""
-        before = self.wait_state(self.idle_for_aim, timeout, "the game waiting for a shot")
+        before = self.wait_state(self.ready_to_aim, timeout, "the game waiting for a shot")
         view = self.browser.evaluate("[innerWidth, innerHeight]")
         cx, start_y = view[0] / 2, view[1] * 0.55
         end = (cx - angle_sign * view[0] * 0.06, view[1] * 0.30)
         self.browser.drag((cx, start_y), end, steps=8)
         return self.wait_turn_over(before, timeout)
 
-    def fire_by_script(self, degrees, timeout=20):
-        before = self.wait_state(self.idle_for_aim, timeout, "the game waiting for a shot")
+    def fire_by_script(self, degrees, timeout=30):
+        before = self.wait_state(self.ready_to_aim, timeout, "the game waiting for a shot")
         self.script("aim %g" % degrees)
         return self.wait_turn_over(before, timeout)
 
     def wait_turn_over(self, before, timeout):
         def over(s):
-            if s.get("gameState") == "gameover" or (s.get("score", 0) > before["score"] and self.idle_for_aim(s)):
+            if s.get("gameState") == "gameover" or (s.get("score", 0) > before["score"] and self.ready_to_aim(s)):
                 return True
             # A long volley is sped up as a player would (the button shows after 2 s of flight).
             if "FastForwardButton" in s.get("buttons", []):
