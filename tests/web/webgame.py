@@ -281,9 +281,6 @@ class Game:
         def over(s):
             if s.get("gameState") == "gameover" or (s.get("score", 0) > before["score"] and self.ready_to_aim(s)):
                 return True
-            # A long volley is sped up as a player would (the button shows after 2 s of flight).
-            if "FastForwardButton" in s.get("buttons", []):
-                self.script("click FastForwardButton", may_fail=True)  # it may have gone since
             return False
         return self.wait_state(over, timeout, "the volley to end (score above %s, or game over)" % before["score"])
 
