@@ -683,7 +683,8 @@ struct ProgramGame {
     double wallSeconds = 0;
 };
 ProgramGame PlayProgramGame(const std::filesystem::path& program, int seed) {
-    const auto dir = std::filesystem::temp_directory_path() / ("zentrix_game_bench_seed" + std::to_string(seed));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("zentrix_game_bench_seed" + std::to_string(seed));
     std::filesystem::remove_all(dir);
     const std::string command = "exec '" + program.string() + "' --headless --autoplay 1 --seed " +
                                 std::to_string(seed) + " --data-dir '" + dir.string() + "' 2>/dev/null";

@@ -239,7 +239,9 @@ frames 30
 def case_determinism(ctx):
     """The same seed and script give the same state lines in the page as in the native
     headless program, line by line."""
-    common = ["--set", "standins.ads.adSeconds=1"]
+    # The remote values from the shipped file on both sides: the page's server points the
+    # page at its own copy over http, whose answer arrives after the script has run.
+    common = ["--set", "standins.ads.adSeconds=1", "--set", "standins.remoteConfig.source=data/remote_config.json"]
     with Game("determinism", ctx, seed=11, files={"script.txt": DETERMINISM_SCRIPT},
               args=["--headless", *common, "--script", "/zentrix-test/script.txt"]) as game:
         # A headless run does all of its script inside main: once the program has started,

@@ -635,7 +635,8 @@ TEST_F(UiFixture, FindActiveButtonFindsAButtonAgainOnceItIsBack) {
         {"hidden", [](Button& x) { x.gameObject()->SetActive(false); },
          [](Button& x) { x.gameObject()->SetActive(true); }},
         {"disabled", [](Button& x) { x.SetEnabled(false); }, [](Button& x) { x.SetEnabled(true); }},
-        {"not interactable", [](Button& x) { x.interactable = false; }, [](Button& x) { x.interactable = true; }},
+        {"not interactable", [](Button& x) { x.interactable = false; },
+         [](Button& x) { x.interactable = true; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
