@@ -11,38 +11,18 @@ Exits 77 (skipped) when there is no chromium."""
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
-import urllib.request
 import json
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "browser"))
 import zentrix_browser  # noqa: E402
 from zentrix_browser import Browser, DriverError  # noqa: E402
+from webgame import Server, check  # noqa: E402  (the game tests' stats server and check)
 
 # The smallest WebAssembly module: its magic and version.
 EMPTY_WASM = b"\0asm\x01\0\0\0"
-
-
-class Server:
-    def __init__(self, binary, *args):
-        self.process = subprocess.Popen([binary, "--port", "0", *args], stdout=subprocess.PIPE, text=True)
-        line = self.process.stdout.readline()
-        if not line.startswith("listening on "):
-            self.process.kill()
-            raise SystemExit("the stats server did not start: %r" % line)
-        self.port = int(line.split()[2])
-        self.base = "http://127.0.0.1:%d" % self.port
-
-    def requests(self):
-        with urllib.request.urlopen(self.base + "/requests", timeout=10) as r:
-            return json.loads(r.read())
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
 
 
 def png_size(path):
@@ -50,11 +30,6 @@ def png_size(path):
         head = f.read(24)
     assert head[:8] == b"\x89PNG\r\n\x1a\n", "a PNG"
     return struct.unpack(">II", head[16:24])
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def main():
