@@ -80,6 +80,14 @@ void SetServerDelay(const StatsServer& server, const std::string& seconds) {
     ASSERT_EQ(engine::HttpClient::GetSync(server.Url("/control?delay=" + seconds)).status, 200);
 }
 
+// How often `what` occurs in `text`.
+int ReportOccurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
 // A second start against a server that answers at once: it sends what the first left,
 // and is stopped (SIGTERM) once every report of `built` has arrived (or after a minute).
 void NextStartDelivers(const StatsServer& server, const TempDir& data,
@@ -136,11 +144,15 @@ TEST(ProgressReportQueueProgramTest, ASlowServerLosesNoReportToAQuit) {
 
     SetServerDelay(server, "0");
     NextStartDelivers(server, data, built);
-    // At most the reports on the wire when the first run quit went twice.
+    // At most the reports on the wire when the first run quit went twice, besides those
+    // sent again after a time-out (a first run slower than a request's time limit, as
+    // under a sanitizer on a loaded machine, logs each one).
     int copies = 0;
     for (const auto& [target, count] : Received(server))
         copies += count;
-    EXPECT_LE(copies, static_cast<int>(built.size()) + NetworkStatsSender::MAX_IN_FLIGHT);
+    const int resent = ReportOccurrences(ReadText(log), "= Request Error:") +
+                       ReportOccurrences(ReadText((data / "second.log").string()), "= Request Error:");
+    EXPECT_LE(copies, static_cast<int>(built.size()) + NetworkStatsSender::MAX_IN_FLIGHT + resent);
 }
 
 TEST(ProgressReportQueueProgramTest, AKilledRunLosesNoReport) {
