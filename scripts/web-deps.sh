@@ -128,45 +128,15 @@ unpack() {
   echo "$dir"
 }
 
-# The results of a library's configure checks (each one a compile and link with emcc,
-# a second or more apiece: SDL2 alone has about 180) for one source package version and
-# one emscripten version, kept in scripts/web-deps-checks/<package>_<version>_em<version>.cmake
-# and given to its configure, which then skips those checks; the library is the same.
-# A build without such a file records its results in $CACHE/checks/ for adding there.
-CHECKS_DIR="$(cd "$(dirname "$0")" && pwd)/web-deps-checks"
-checks_name() { echo "$1_${VERSION[$1]//[^A-Za-z0-9.+]/_}_em$EM_VERSION.cmake"; }
-record_checks() {
-  local cache=$1 out=$2
-  mkdir -p "$(dirname "$out")"
-  # CMake's check modules store each result as an INTERNAL entry described as
-  # "Have include ...", "Have symbol ...", "Have function ...", "Have library ..." or
-  # "Test ...".
-  awk '/^\/\/(Have|Test) / { keep = 1; next }
-       # (a value with a quote or backslash in it is left to be checked again)
-       keep && /^[A-Za-z_][A-Za-z0-9_]*:INTERNAL=[^"\\]*$/ {
-         i = index($0, ":INTERNAL=")
-         printf "set(%s \"%s\" CACHE INTERNAL \"\")\n", substr($0, 1, i - 1), substr($0, i + 10)
-       }
-       { keep = 0 }' "$cache" >"$out.tmp" && mv "$out.tmp" "$out"
-}
-
-# Configures, builds and installs a CMake project (source package $pkg) into the prefix.
+# Configures, builds and installs a CMake project into the prefix.
 cmake_lib() {
-  local name=$1 pkg=$2 dir=$3
-  shift 3
-  local checks=() prepared
-  prepared="$CHECKS_DIR/$(checks_name "$pkg")"
-  if [[ -f "$prepared" ]]; then
-    log "building $name (its configure checks from $(basename "$prepared"))"
-    checks=(-C "$prepared")
-  else
-    log "building $name"
-  fi
-  emcmake cmake "${checks[@]}" -S "$dir" -B "$dir/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  local name=$1 dir=$2
+  shift 2
+  log "building $name"
+  emcmake cmake -S "$dir" -B "$dir/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
     -DCMAKE_C_FLAGS="-ffp-contract=off" -DCMAKE_CXX_FLAGS="-ffp-contract=off" \
     "$@" >"$WORK/$name.log" 2>&1 &&
-    { ((${#checks[@]})) || record_checks "$dir/build-web/CMakeCache.txt" "$CACHE/checks/$(checks_name "$pkg")"; } &&
     cmake --build "$dir/build-web" -j "$JOBS" >>"$WORK/$name.log" 2>&1 &&
     cmake --install "$dir/build-web" >>"$WORK/$name.log" 2>&1 || {
       cp "$WORK/$name.log" "$CACHE/failed-$name.log"
@@ -174,14 +144,14 @@ cmake_lib() {
     }
 }
 
-cmake_lib SDL2 libsdl2 "$(unpack libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-cmake_lib box2d box2d "$(unpack box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF
-cmake_lib freetype freetype "$(unpack freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON \
+cmake_lib SDL2 "$(unpack libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+cmake_lib box2d "$(unpack box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF
+cmake_lib freetype "$(unpack freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON \
   -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_HARFBUZZ=ON
-cmake_lib SDL2_ttf libsdl2-ttf "$(unpack libsdl2-ttf)" -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_VENDORED=OFF \
+cmake_lib SDL2_ttf "$(unpack libsdl2-ttf)" -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_VENDORED=OFF \
   -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 # The game plays PCM it makes itself: every decoder off.
-cmake_lib SDL2_mixer libsdl2-mixer "$(unpack libsdl2-mixer)" -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_VENDORED=OFF \
+cmake_lib SDL2_mixer "$(unpack libsdl2-mixer)" -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_VENDORED=OFF \
   -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
   -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_WAVPACK=OFF \
   -DSDL2MIXER_GME=OFF -DSDL2MIXER_XMP=OFF
