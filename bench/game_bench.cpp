@@ -22,9 +22,16 @@
 // BM_FiredVolley  500 balls fired from the launch point (the game's own volley) into a
 //   late-game layout: mean, 99th percentile and maximum frame time until the volley is
 //   over; box2d_* the same volley on Box2D over its first frames.
-// BM_AutoplayRealTimeFactor  20 bot games (seed 1) headless: game time over wall time,
-//   and the bot's own share of a frame; reference_ms: a fixed workload (the limit with
-//   300 balls, 600 steps) timed before and after the games, to compare runs.
+// BM_AutoplayRealTimeFactor/seeds:20  one bot game per seed (1 to 20), each played by
+//   the program next to this benchmark (zentrix --headless --autoplay 1 --seed N): game
+//   time over the main thread's CPU time of the game (realtime_factor: median, _min,
+//   _max over the games; overall_factor: all frames over all of it) and over the wall
+//   time of the whole run (wall_factor, start-up included); reference_ms: a fixed
+//   workload (the limit with 300 balls, 600 steps) timed before every game and after
+//   the last; ratio: game seconds played in the time of one reference workload
+//   (factor x reference_ms / 1000, each game against the references around it), which
+//   moves less with the host than either; bot_share_of_frame: the bot's own share of
+//   a frame, from the same seeds' games played in this process.
 // BM_FrameDrawAndAllocations/N  a frame drawn off-screen at 1080x1920 with N balls in
 //   flight: draw calls (batched geometry + text) and heap allocations per frame, for
 //   the step and for the drawing, in steady state; sdl_allocs_per_frame: SDL's own
@@ -52,6 +59,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/sdl/OffscreenPresenter.h"
+#include "engine/sdl/SdlPresenter.h"
 #include "engine/time/Time.h"
 #include "engine/time/UtcClock.h"
 #include "engine/ui/Button.h"
@@ -75,6 +83,7 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -657,38 +666,129 @@ double ReferenceWorkloadMs() {
     return runs[1];
 }
 
-// Whole games played by the bot headless (the game scene as the program builds it,
-// games started on their own): game time against wall time, and the bot's own share.
+// The program next to this benchmark (build/X/bench/game_bench -> build/X/zentrix), or
+// ZENTRIX_BENCH_PROGRAM.
+std::filesystem::path ProgramPath() {
+    if (const char* p = std::getenv("ZENTRIX_BENCH_PROGRAM")) return p;
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path("zentrix") : self.parent_path().parent_path() / "zentrix";
+}
+
+// One game of the program's bot, `zentrix --headless --autoplay 1 --seed N` in a
+// data directory of its own: its game line (empty when it printed none) and the
+// wall time of the whole run (start-up and splash included).
+struct ProgramGame {
+    nlohmann::json line;
+    double wallSeconds = 0;
+};
+ProgramGame PlayProgramGame(const std::filesystem::path& program, int seed) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("zentrix_game_bench_seed" + std::to_string(seed));
+    std::filesystem::remove_all(dir);
+    const std::string command = "exec '" + program.string() + "' --headless --autoplay 1 --seed " +
+                                std::to_string(seed) + " --data-dir '" + dir.string() + "' 2>/dev/null";
+    ProgramGame game;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (FILE* p = popen(command.c_str(), "r")) {
+        std::string out;
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            out.append(buf, n);
+        const int status = pclose(p);
+        game.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::istringstream in(out);
+        for (std::string l; status == 0 && std::getline(in, l);)
+            if (!l.empty() && l[0] == '{') game.line = nlohmann::json::parse(l, nullptr, false);
+    }
+    std::filesystem::remove_all(dir);
+    return game;
+}
+
+// Whole games played by the bot headless, one per seed (1 to N), as the program plays
+// them: each seed's game is run by the program itself (see PlayProgramGame; the same
+// game every run, frame for frame), its factor taken from the main thread's CPU time
+// over the game (the game line's cpuMsPerFrame; the start-up is left out) and, beside
+// it, from the wall time of the whole run. The reference workload is timed before
+// every game and after the last, and each game is read against the mean of the two
+// around it, so a host whose speed swings between games moves both sides alike.
+// The bot's own share of a frame is taken in this process from the same seed's game
+// on the game scene as the program builds it (AutoplayTiming), on a fresh engine.
 // UTC is the simulated clock of a headless run, so the review prompt's delay and the
 // ad gaps fall at the same frames on a slow host as on a fast one.
 void BM_AutoplayRealTimeFactor(benchmark::State& state) {
-    TempPrefs prefs;
-    GameBounds::ResetWorldPos();
-    engine::EngineConfig cfg;
-    cfg.seed = 1;
-    engine::Engine eng(cfg);
-    engine::UtcClock::StartSimulated(*engine::UtcClock::Parse("2026-06-10T12:00:00Z"));
-    struct SystemClockAfter {
-        ~SystemClockAfter() { engine::UtcClock::Install(nullptr); }
-    } systemClockAfter;
-    BuildGameScene(eng.scene(), GameSceneConfig::Load(GameSceneConfig::DefaultFile()));
-    eng.StepFrames(1);
-    AutoplayTiming timing;
-    const double referenceBefore = ReferenceWorkloadMs();
-    for (auto _ : state) {
-        std::ostringstream out;
-        RunAutoplay(eng, static_cast<int>(state.range(0)), out, &timing);
+    const int seeds = static_cast<int>(state.range(0));
+    const std::filesystem::path program = ProgramPath();
+    if (!std::filesystem::exists(program)) {
+        state.SkipWithError(("the program is not built: " + program.string()).c_str());
+        return;
     }
-    const double referenceAfter = ReferenceWorkloadMs();
-    state.counters["reference_ms"] = (referenceBefore + referenceAfter) / 2;
-    state.counters["reference_ms_spread"] = std::fabs(referenceBefore - referenceAfter);
-    const double seconds = timing.stepSeconds + timing.botSeconds;
-    state.counters["frames"] = static_cast<double>(timing.frames);
-    state.counters["ms_per_frame"] = seconds * 1000.0 / static_cast<double>(timing.frames);
-    state.counters["realtime_factor"] = (static_cast<double>(timing.frames) / 60.0) / seconds;
-    state.counters["bot_share_of_frame"] = timing.botSeconds / seconds;
+    const bool printLines = std::getenv("ZENTRIX_BENCH_AUTOPLAY_LINES") != nullptr;
+    std::vector<double> factors, wallFactors, references, ratios, shares;
+    uint64_t frames = 0;
+    double cpuMs = 0;
+    for (auto _ : state) {
+        double referenceBefore = ReferenceWorkloadMs();
+        references.push_back(referenceBefore);
+        for (int seed = 1; seed <= seeds; ++seed) {
+            const ProgramGame game = PlayProgramGame(program, seed);
+            if (!game.line.is_object() || !game.line.contains("frames") || game.line.contains("stuck")) {
+                state.SkipWithError(("seed " + std::to_string(seed) + ": no finished game").c_str());
+                return;
+            }
+            if (printLines) std::fprintf(stderr, "seed %d %s\n", seed, game.line.dump().c_str());
+            const auto gameFrames = game.line["frames"].get<uint64_t>();
+            const double msPerFrame = game.line["cpuMsPerFrame"].get<double>();
+            AutoplayTiming timing;
+            {
+                TempPrefs prefs;
+                GameBounds::ResetWorldPos();
+                engine::EngineConfig cfg;
+                cfg.seed = static_cast<uint64_t>(seed);
+                engine::Engine eng(cfg);
+                engine::UtcClock::StartSimulated(*engine::UtcClock::Parse("2026-06-10T12:00:00Z"));
+                struct SystemClockAfter {
+                    ~SystemClockAfter() { engine::UtcClock::Install(nullptr); }
+                } systemClockAfter;
+                BuildGameScene(eng.scene(), GameSceneConfig::Load(GameSceneConfig::DefaultFile()));
+                eng.StepFrames(1);
+                std::ostringstream out;
+                RunAutoplay(eng, 1, out, &timing);
+            }
+            const double referenceAfter = ReferenceWorkloadMs();
+            references.push_back(referenceAfter);
+            const double reference = (referenceBefore + referenceAfter) / 2;
+            referenceBefore = referenceAfter;
+            const double factor = (1000.0 / 60.0) / msPerFrame;
+            factors.push_back(factor);
+            wallFactors.push_back(static_cast<double>(gameFrames) / 60.0 / game.wallSeconds);
+            // Game seconds played in the time the reference workload takes.
+            ratios.push_back(factor * reference / 1000.0);
+            shares.push_back(timing.botSeconds / (timing.stepSeconds + timing.botSeconds));
+            frames += gameFrames;
+            cpuMs += msPerFrame * static_cast<double>(gameFrames);
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    auto spread = [&](const std::vector<double>& v, const std::string& name) {
+        state.counters[name] = median(v);
+        state.counters[name + "_min"] = *std::min_element(v.begin(), v.end());
+        state.counters[name + "_max"] = *std::max_element(v.begin(), v.end());
+    };
+    spread(factors, "realtime_factor");
+    spread(wallFactors, "wall_factor");
+    spread(references, "reference_ms");
+    spread(ratios, "ratio");
+    spread(shares, "bot_share_of_frame");
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["ms_per_frame"] = cpuMs / static_cast<double>(frames);
+    state.counters["overall_factor"] = (1000.0 / 60.0) / (cpuMs / static_cast<double>(frames));
 }
-BENCHMARK(BM_AutoplayRealTimeFactor)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayRealTimeFactor)->ArgName("seeds")->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One software renderer on a surface of the screen's size, as the headless presenter
 // and a window without a GPU draw.
@@ -727,7 +827,7 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
             t.renderer->DrawScene(game.eng.scene(), game.eng.physicsAlpha());
             SDL_RenderPresent(t.sdl);
         };
-        for (int i = 0; i < 5; ++i) { // steady state: caches warm
+        for (int i = 0; i < 40; ++i) { // steady state: caches warm (the cover waits for 30 frames)
             game.eng.Step();
             draw(cached);
             draw(plain);
@@ -738,11 +838,12 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
             draw(cached);
             g_trace = false;
         }
-        double drawMs = 0, plainMs = 0, made = 0;
+        double drawMs = 0, plainMs = 0, made = 0, coverFrames = 0, coverRects = 0, coverSettled = 0;
         int maxDiff = 0;
         uint64_t differentPixels = 0;
         uint64_t stepAllocs = 0, drawAllocs = 0, sdlAllocs = 0, plainSdlAllocs = 0;
         std::vector<double> frameMs;
+        const bool noReference = std::getenv("ZENTRIX_BENCH_NO_REFERENCE") != nullptr;
         for (auto _ : state) {
             uint64_t a0 = g_allocations.load();
             game.eng.Step();
@@ -753,9 +854,13 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
             frameMs.push_back(Ms(Clock::now() - t0));
             drawMs += frameMs.back();
             made += cached.renderer->lastFrameStats().shapesMade;
+            coverFrames += cached.renderer->lastFrameStats().coverUsed ? 1 : 0;
+            coverRects += cached.renderer->lastFrameStats().coverRects;
+            coverSettled += cached.renderer->lastFrameStats().coverSettled;
             stepAllocs += a1 - a0;
             drawAllocs += g_allocations.load() - a1;
             sdlAllocs += g_sdlAllocations.load() - s1;
+            if (noReference) continue; // the uncached side left out (for profiling)
             s1 = g_sdlAllocations.load();
             t0 = Clock::now();
             draw(plain);
@@ -790,6 +895,9 @@ void BM_FrameDrawAndAllocations(benchmark::State& state) {
         state.counters["layer_items"] = st.layerItems;
         state.counters["cached_shapes"] = st.cachedShapes;
         state.counters["shapes_made_per_frame"] = made / frames;
+        state.counters["cover_frames"] = coverFrames / frames;
+        state.counters["cover_rects"] = coverRects / frames;
+        state.counters["cover_settled_per_frame"] = coverSettled / frames;
         state.counters["max_pixel_diff"] = maxDiff;
         state.counters["different_pixels"] = static_cast<double>(differentPixels);
         state.counters["geometry_calls"] = st.geometryCalls;
@@ -825,6 +933,7 @@ void BM_WindowFrame(benchmark::State& state) {
     {
         GameWorld game(n, true);
         SDL_Window* window = SDL_CreateWindow("bench", 0, 0, w, h, 0);
+        engine::PreferNativeWindowSurface(); // as the program's window does
         SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
         if (!sdl) {
             state.SkipWithError(SDL_GetError());
@@ -861,11 +970,12 @@ void BM_WindowFrame(benchmark::State& state) {
             for (int i = 0; i < 10; ++i)
                 frame();
             std::vector<double> cachedMs, plainMs, cachedCpu, plainCpu, cachedPresent, plainPresent;
+            double coverFrames = 0;
             for (auto _ : state) {
                 for (int side = 0; side < 2; ++side) {
                     renderer.setLayerCache(side == 0);
                     renderer.setShapeCache(side == 0);
-                    for (int i = 0; i < 3; ++i) // the caches settle
+                    for (int i = 0; i < 40; ++i) // the caches settle (the cover waits for 30 frames)
                         frame();
                     for (int i = 0; i < 60; ++i) {
                         const auto t0 = Clock::now();
@@ -874,6 +984,7 @@ void BM_WindowFrame(benchmark::State& state) {
                         (side == 0 ? cachedMs : plainMs).push_back(Ms(Clock::now() - t0));
                         (side == 0 ? cachedCpu : plainCpu).push_back(threadMs() - c0);
                         (side == 0 ? cachedPresent : plainPresent).push_back(presentMs);
+                        if (side == 0) coverFrames += renderer.lastFrameStats().coverUsed ? 1 : 0;
                     }
                 }
             }
@@ -892,6 +1003,7 @@ void BM_WindowFrame(benchmark::State& state) {
             state.counters["uncached_cpu_ms_p99"] = pct(plainCpu, 99);
             state.counters["uncached_present_ms_p50"] = pct(plainPresent, 50);
             state.counters["software"] = (info.flags & SDL_RENDERER_SOFTWARE) ? 1 : 0;
+            state.counters["cover_frames"] = coverFrames / static_cast<double>(cachedMs.size());
             state.SetLabel(info.name ? info.name : "?");
         }
         SDL_DestroyRenderer(sdl);

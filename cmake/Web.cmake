@@ -16,9 +16,13 @@ endif()
 # The tests, the benchmarks and the stats server are native programs.
 set(ZENTRIX_TESTS OFF CACHE BOOL "Build the tests" FORCE)
 set(ZENTRIX_BENCH OFF CACHE BOOL "Build the benchmarks" FORCE)
+# The Release build's optimisation, compiling and linking. -O2: the frame with a
+# hundred balls takes about half the time it takes at -Os, for 0.1 MB more to download
+# (bench/web_bench.py; docs/benchmarks.md, "The browser build").
+set(ZENTRIX_WEB_OPT "-O2" CACHE STRING "The browser Release build's optimisation level (-Os, -O2, -O3)")
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
-  # Size first: the page downloads all of it.
-  set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELEASE "${ZENTRIX_WEB_OPT} -DNDEBUG")
+  set(CMAKE_C_FLAGS_RELEASE "${ZENTRIX_WEB_OPT} -DNDEBUG")
 endif()
 
 list(PREPEND CMAKE_FIND_ROOT_PATH "${ZENTRIX_WEB_DEPS}")
@@ -81,9 +85,11 @@ function(zentrix_web_program target)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
     -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8
-    $<$<CONFIG:Release>:-Os> $<$<CONFIG:Release>:--closure=0>)
+    $<$<CONFIG:Release>:${ZENTRIX_WEB_OPT}> $<$<CONFIG:Release>:--closure=0>)
   # The data changes the module's .data file: relink when it does.
   file(GLOB _data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_data} ${ZENTRIX_WEB_FONTS})
   configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${play}/index.html COPYONLY)
+  # The remote configuration as a server of the page serves it (zentrix-serving.json).
+  configure_file(${CMAKE_SOURCE_DIR}/data/remote_config.json ${play}/remote_config.json COPYONLY)
 endfunction()

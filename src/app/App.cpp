@@ -275,6 +275,8 @@ int RunZentrix(const std::vector<std::string>& args) {
         // Off by default: the main menu's Play button starts a game. On, a run starts
         // playing at once (a saved game resumes either way).
         Zentrix::Scripts::SetGameAutoStart(settings->GetBool("game.autoStart", false));
+        Zentrix::Scripts::SetGameVolley(settings->GetInt("game.startBalls", 1),
+                                        static_cast<float>(settings->GetDouble("game.shootInterval", 0)));
         // The splash fades for at least 5 s of game time while the game scene loads.
         if (!eng.scene().LoadSceneNow("Splash")) return Fail("the splash scene cannot be built");
         int buttonsKey = engine::StateReport::Add("ui", [](nlohmann::ordered_json& state) {

@@ -73,6 +73,8 @@ using engine::SceneObject;
 using engine::Vector3;
 
 bool g_autoStart = false;
+int g_startBalls = 1;
+float g_shootInterval = 0; // 0: the tuning file's
 
 // ---- tuning file -------------------------------------------------------------------
 
@@ -459,7 +461,8 @@ void BuildShooting(engine::Scene& s, const GameSceneConfig& c, GameParts& parts)
     auto* fastForward = BuildControls(s, c);
     auto* shooter = s.CreateObject("ShootHandler")->AddComponent<ShootHandler>();
     parts.shooter = shooter;
-    shooter->shootRatio = c.shootRatio;
+    shooter->shootRatio = g_shootInterval > 0 ? g_shootInterval : c.shootRatio;
+    shooter->startAmmos = g_startBalls;
     shooter->_fastForvardTrigger = fastForward;
     s.CreateObject("StuckFixer")->AddComponent<StuckFixer>()->maxOnlyBoundHits = c.maxOnlyBoundHits;
     s.CreateObject("DragHandler")->AddComponent<DragHandler>();
@@ -792,6 +795,11 @@ void RegisterGameScene() {
 
 void SetGameAutoStart(bool enabled) {
     g_autoStart = enabled;
+}
+
+void SetGameVolley(int startBalls, float shootInterval) {
+    g_startBalls = std::max(1, startBalls);
+    g_shootInterval = shootInterval > 0 ? shootInterval : 0;
 }
 
 } // namespace Zentrix::Scripts

@@ -140,5 +140,10 @@ void RegisterGameScene();
 // When on, a game starts by itself one frame after the scene loads if no saved game
 // was restored (until the main menu can start one). Off by default.
 void SetGameAutoStart(bool enabled);
+// The balls a new game starts with (1 is the game's own start; a saved game resumes
+// with the balls it was saved with) and the seconds between two balls of a volley (0:
+// the tuning file's shooting.shootRatio). Benchmarks and soak runs put many balls in
+// flight at once with them. Scenes built afterwards use them.
+void SetGameVolley(int startBalls, float shootInterval);
 
 } // namespace Zentrix::Scripts

@@ -2,8 +2,9 @@
 
     with Browser() as b:                 # starts chromium headless, a fresh profile
         b.phone()                        # 412x915 CSS pixels at 2.625, touch on
+        b.before_scripts("window.zentrixArguments = ['--seed', '5']")  # each document, first
         b.navigate("http://127.0.0.1:PORT/play/")
-        b.wait_for("window.zentrixReady === true", 20, "the game's first frame")
+        b.wait_for("typeof Module === 'object' && Module.calledRun === true", 20, "the game's start")
         b.drag((200, 700), (120, 300))   # a touch drag, in CSS pixels
         b.screenshot("shot.png")
         print(b.console())               # what the page wrote to its console
@@ -39,6 +40,16 @@ class DriverError(Exception):
     pass
 
 
+def die_with_parent():
+    """In a child before it runs: killed when the process that started it dies (a test
+    killed by its time-out leaves no browser behind). Linux's prctl; elsewhere nothing."""
+    try:
+        import ctypes
+        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+    except Exception:
+        pass
+
+
 def find_chromium():
     named = os.environ.get("ZENTRIX_CHROMIUM")
     if named:
@@ -51,8 +62,12 @@ def find_chromium():
 
 
 class Browser:
-    def __init__(self, chromium=None, start_timeout=30.0, call_timeout=30.0):
+    def __init__(self, chromium=None, start_timeout=30.0, call_timeout=30.0, gpu=False):
         self.chromium = chromium or find_chromium()
+        # gpu: WebGL and the compositor on the GPU process (SwiftShader where there is no
+        # GPU), as on a phone, instead of the software compositor reading WebGL's pixels
+        # back every frame; for figures of the frame rate (bench/web_bench.py).
+        self.gpu = gpu
         if not self.chromium:
             raise DriverError("no chromium found (install Debian's chromium or set ZENTRIX_CHROMIUM)")
         self.start_timeout = start_timeout
@@ -95,8 +110,11 @@ class Browser:
         # Chromium's sandbox cannot run as root; anyone else keeps it.
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")
+        if self.gpu:
+            args[args.index("--disable-gpu")] = "--enable-unsafe-swiftshader"
         self._process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                         stderr=subprocess.PIPE, start_new_session=True)
+                                         stderr=subprocess.PIPE, start_new_session=True,
+                                         preexec_fn=die_with_parent)
         address = self._devtools_address()
         self._ws = websocket.create_connection(address, timeout=self.start_timeout, suppress_origin=True)
         self._ws.settimeout(None)
@@ -261,6 +279,11 @@ class Browser:
         self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         self.viewport = (w, h)
 
+    def before_scripts(self, source):
+        """Runs `source` in every document this page loads from now on (reloads too),
+        before the document's own scripts."""
+        self.call("Page.addScriptToEvaluateOnNewDocument", source=source)
+
     def navigate(self, url, timeout=30.0):
         """Loads `url` and waits for its load event."""
         result = self.call("Page.navigate", wait=timeout, url=url)
@@ -324,9 +347,14 @@ class Browser:
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
 
-    def screenshot(self, path):
-        """Saves the viewport as a PNG at the device's pixels; returns its size in bytes."""
-        data = base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
+    def screenshot(self, path, scale=None):
+        """Saves the viewport as a PNG at the device's pixels (or `scale` times the CSS
+        pixels, e.g. 0.1 for a small copy to read pixels from); returns its size in bytes."""
+        params = {"format": "png"}
+        if scale:
+            w, h = self.evaluate("[innerWidth, innerHeight]")
+            params["clip"] = {"x": 0, "y": 0, "width": w, "height": h, "scale": scale}
+        data = base64.b64decode(self.call("Page.captureScreenshot", **params)["data"])
         with open(path, "wb") as out:
             out.write(data)
         return len(data)

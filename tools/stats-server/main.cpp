@@ -41,6 +41,9 @@
 // GET /health                     200 "ok"
 // GET /play/PATH                  with --web-root DIR: the file PATH under DIR (the browser
 //                                 build's page and files; see web_root.h)
+// GET /play/zentrix-serving.json  with --web-root: the settings the page points at its own
+//                                 origin (paths on it: this server's stats and consent
+//                                 page, the build's remote_config.json)
 //
 // The game's answers (progress, access check, consent) carry Access-Control-Allow-Origin
 // for a page of a loopback origin or one given with --allow-origin (repeatable; "*" for
@@ -632,10 +635,17 @@ int main(int argc, char** argv) {
 
     State state(options.switches);
     stats_server::BoundedServer server(options.limits);
-    if (webRoot)
+    if (webRoot) {
+        // Before the files: the page reads it to point the game's own addresses (the
+        // stats, the consent page, the remote configuration) at the origin it came from.
+        server.Get("/play/zentrix-serving.json", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Cache-Control", "no-store");
+            res.set_content(stats_server::SERVING_SETTINGS, "application/json");
+        });
         server.Get(R"(/play(/.*)?)", [&webRoot](const httplib::Request& req, httplib::Response& res) {
             webRoot->Serve(req, res);
         });
+    }
     // The game's own requests, which a page of another origin may make.
     static const std::regex GAME_PATHS(R"(.*/games/progress|.*/c/s|.*/gdpr_consent_games_2/[^/]*)");
     server.set_post_routing_handler([&options](const httplib::Request& req, httplib::Response& res) {

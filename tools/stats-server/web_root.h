@@ -37,6 +37,13 @@
 
 namespace stats_server {
 
+// What /play/zentrix-serving.json answers: the game's addresses as paths on the page's
+// origin, which the page resolves there (it takes paths only, never an address).
+inline constexpr const char* SERVING_SETTINGS =
+    R"({"sameOrigin": {"urls.stats": "/", "urls.consent": "/", )"
+    R"("standins.remoteConfig.source": "/play/remote_config.json"}})"
+    "\n";
+
 inline std::string LowerCase(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -27,17 +27,38 @@ std::string CheckJsonLimits(std::string_view text, JsonLimits limits) {
     return {};
 }
 
+namespace {
+
+// nlohmann's own builder of the value, keeping the first error's text instead of
+// throwing it: the browser build cannot catch exceptions (a throw ends the page).
+class QuietDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+  public:
+    QuietDomParser(Json& result, std::string& error) : json_sax_dom_parser(result, false), _error(error) {}
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+        if (_error.empty()) _error = ex.what();
+        return json_sax_dom_parser::parse_error(position, token, ex);
+    }
+
+  private:
+    std::string& _error;
+};
+
+} // namespace
+
 std::optional<Json> ParseJson(std::string_view text, std::string* error, JsonLimits limits) {
     if (std::string why = CheckJsonLimits(text, limits); !why.empty()) {
         if (error) *error = why;
         return std::nullopt;
     }
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        if (error) *error = e.what();
+    Json result;
+    std::string why;
+    QuietDomParser builder(result, why);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder) || !why.empty()) {
+        if (error) *error = why.empty() ? std::string("not JSON") : why;
         return std::nullopt;
     }
+    return result;
 }
 
 std::optional<Json> ParseJsonFile(const std::filesystem::path& path, std::string* error, JsonLimits limits) {

@@ -188,6 +188,12 @@ struct PhysicsWorld::Impl final : b2ContactListener,
     // Bodies carried by the swept-circle solver, in the solver's order.
     std::vector<Rigidbody2D*> swept;
     SweptCircleSolver solver;
+    // The colliders the solver sees as obstacles (on an enabled static or kinematic
+    // body), in the order of `colliders`; listed again only after a collider was added,
+    // removed, attached or detached, or a body changed its type or was enabled or
+    // disabled. Their poses and settings are read at every step.
+    std::vector<Collider*> obstacleColliders;
+    bool obstaclesDirty = true;
     std::vector<Overlap> sweptOverlaps, sweptFound; // trigger pairs of swept circles
     // Solver contacts end in the next step, where their exits are delivered among the
     // events at `exitsAt` (after Box2D's). Most have nobody to hear the exit (`quiet`,
@@ -367,6 +373,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         fd.filter.maskBits = c->maskBits;
         fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
         c->_fixture = body->CreateFixture(&fd);
+        obstaclesDirty = true;
         c->_shape = d;
         c->_attached = rb;
         c->_syncedVersion = c->gameObject()->transformVersion();
@@ -393,6 +400,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         }
         c->_fixture = nullptr;
         c->_attached = nullptr;
+        obstaclesDirty = true;
     }
 
     // Ends our own sensor pairs of this collider (before Box2D takes them over or
@@ -462,6 +470,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
                 for (Collider* c : rb->_colliders)
                     DropOverlaps(c);
             b->SetType(type);
+            obstaclesDirty = true;
         }
         b->SetLinearDamping(now.linearDamping);
         b->SetAngularDamping(now.angularDamping);
@@ -499,6 +508,7 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         else if (rb->gameObject()->transformVersion() != rb->_syncedVersion)
             Teleport(rb);
         b->SetEnabled(enabled);
+        obstaclesDirty = true;
     }
 
     void EnterSolver(Rigidbody2D* rb) {
@@ -533,10 +543,17 @@ struct PhysicsWorld::Impl final : b2ContactListener,
         solver.obstacles.clear();
         solver.balls.clear();
         if (swept.empty()) return;
-        for (Collider* c : colliders) {
-            if (!c->_fixture) continue;
+        if (obstaclesDirty) {
+            obstaclesDirty = false;
+            obstacleColliders.clear();
+            for (Collider* c : colliders) {
+                if (!c->_fixture) continue;
+                const b2Body* body = c->_fixture->GetBody();
+                if (body->IsEnabled() && body->GetType() != b2_dynamicBody) obstacleColliders.push_back(c);
+            }
+        }
+        for (Collider* c : obstacleColliders) {
             b2Body* body = c->_fixture->GetBody();
-            if (!body->IsEnabled() || body->GetType() == b2_dynamicBody) continue;
             const b2Transform& xf = body->GetTransform();
             SweptObstacle& o = solver.obstacles.emplace_back();
             o.collider = c;
@@ -982,10 +999,12 @@ void PhysicsWorld::Step(float dt) {
     w.GatherSolverInput();
     w.solver.Step(dt, w);
     float h = dt / static_cast<float>(n);
-    if (!w.box2dIdle)
+    // An idle Box2D side (no enabled dynamic body, nothing moving) got no force to clear.
+    if (!w.box2dIdle) {
         for (int i = 0; i < n; ++i)
             w.world.Step(h, _velocityIterations, _positionIterations);
-    w.world.ClearForces();
+        w.world.ClearForces();
+    }
     w.RecordSolverEvents();
     w.WriteBack();
     w.UpdateOverlaps();
@@ -1083,6 +1102,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     c->_registered = true;
     c->_index = static_cast<int>(w.colliders.size());
     w.colliders.push_back(c);
+    w.obstaclesDirty = true;
     w.Attach(c);
 }
 
@@ -1100,6 +1120,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     w.colliders[c->_index] = last;
     last->_index = c->_index;
     w.colliders.pop_back();
+    w.obstaclesDirty = true;
     c->_index = -1;
     c->_registered = false;
 }

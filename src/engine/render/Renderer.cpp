@@ -81,6 +81,7 @@ Renderer::~Renderer() {
         if (e.texture) SDL_DestroyTexture(e.texture);
     if (_sheet.texture) SDL_DestroyTexture(_sheet.texture);
     if (_layer.texture) SDL_DestroyTexture(_layer.texture);
+    if (_cover.texture) SDL_DestroyTexture(_cover.texture);
     if (_shapeAtlas.texture) SDL_DestroyTexture(_shapeAtlas.texture);
     if (_quadAtlas.mod) SDL_DestroyTexture(_quadAtlas.mod);
     if (_quadAtlas.add) SDL_DestroyTexture(_quadAtlas.add);
@@ -377,8 +378,19 @@ SDL_FPoint Turn(Vector2 c, float x, float y, float cs, float sn) {
 }
 } // namespace
 
+namespace {
+// A box kept as its least and greatest corner: {min x, min y, max x, max y}.
+constexpr SDL_FRect NO_BOX{1e30f, 1e30f, -1e30f, -1e30f};
+void Widen(SDL_FRect* box, SDL_FPoint p) {
+    box->x = std::min(box->x, p.x);
+    box->y = std::min(box->y, p.y);
+    box->w = std::max(box->w, p.x);
+    box->h = std::max(box->h, p.y);
+}
+} // namespace
+
 // Whole circles and rings, round (not stretched), from the sheet.
-bool Renderer::DrawSheetShape(const DrawItem& item) {
+bool Renderer::DrawSheetShape(const DrawItem& item, SDL_FRect* box) {
     if (item.shape != Shape::circle && item.shape != Shape::ring) return false;
     if (item.fill < 1) return false;
     const float w = std::fabs(item.size.x), h = std::fabs(item.size.y);
@@ -406,6 +418,11 @@ bool Renderer::DrawSheetShape(const DrawItem& item) {
         const float rad = item.rotation * math::DEG2RAD, cs = std::cos(rad), sn = std::sin(rad);
         for (SDL_FPoint& p : corners)
             p = Turn(c, p.x, p.y, cs, sn);
+    }
+    if (box) {
+        for (const SDL_FPoint& p : corners)
+            Widen(box, p);
+        return true;
     }
     const SDL_Color top = ToSdl(item.color), bottom = ToSdl(item.useGradient ? item.color2 : item.color);
     const SDL_Color colors[4] = {top, top, bottom, bottom};
@@ -448,7 +465,7 @@ int GlyphIndex(uint8_t c) {
 // Glyph quads of a single-line Latin-1 text, placed as DrawText places a text texture.
 // Sizes above 32 px come from a set at a nearby size, scaled (animated labels would
 // otherwise make a set every frame).
-bool Renderer::DrawSheetText(const DrawItem& item) {
+bool Renderer::DrawSheetText(const DrawItem& item, SDL_FRect* box, bool* unscaled) {
     if (item.wrap) return false;
     uint8_t codes[256];
     size_t n = 0;
@@ -498,30 +515,46 @@ bool Renderer::DrawSheetText(const DrawItem& item) {
             if (turned)
                 for (SDL_FPoint& p : corners)
                     p = Turn(item.center, p.x, p.y, cs, sn);
-            SheetQuad(g.src, corners, colors);
+            if (box)
+                for (const SDL_FPoint& p : corners)
+                    Widen(box, p);
+            else
+                SheetQuad(g.src, corners, colors);
         }
         pen += steps[i];
     }
-    ++_stats.atlasTexts;
+    if (!box) ++_stats.atlasTexts;
+    // (Glyphs of their own size, upright, are copied pixel for pixel.)
+    if (unscaled) *unscaled = k == 1.0f && !turned;
     return true;
 }
+
+namespace {
+SDL_Rect ClipRect(const Rect& clip) {
+    return {static_cast<int>(std::floor(clip.x)), static_cast<int>(std::floor(clip.y)),
+            static_cast<int>(std::ceil(clip.x + clip.width) - std::floor(clip.x)),
+            static_cast<int>(std::ceil(clip.y + clip.height) - std::floor(clip.y))};
+}
+} // namespace
 
 void Renderer::SetClip(const Rect& clip) {
     if (clip == _clip) return;
     Flush();
     _clip = clip;
-    if (clip.width > 0 && clip.height > 0) {
-        SDL_Rect r{static_cast<int>(std::floor(clip.x)), static_cast<int>(std::floor(clip.y)),
-                   static_cast<int>(std::ceil(clip.x + clip.width) - std::floor(clip.x)),
-                   static_cast<int>(std::ceil(clip.y + clip.height) - std::floor(clip.y))};
-        SDL_RenderSetClipRect(_target, &r);
-    } else if (_inColumn) {
-        // Nothing of the screen spills onto the display around its column.
-        SDL_Rect r{0, 0, _targetW, _targetH};
-        SDL_RenderSetClipRect(_target, &r);
-    } else {
-        SDL_RenderSetClipRect(_target, nullptr);
+    SDL_Rect r{0, 0, _targetW, _targetH};
+    bool clipped = true;
+    if (clip.width > 0 && clip.height > 0)
+        r = ClipRect(clip);
+    else if (!_inColumn) // (in a column nothing of the screen spills onto the display around it)
+        clipped = false;
+    if (_region.w > 0) {
+        // Inside the region drawn in (the items drawn there touch it: never empty).
+        SDL_Rect in = _region;
+        if (clipped && !SDL_IntersectRect(&r, &_region, &in)) in = {_region.x, _region.y, 1, 1};
+        r = in;
+        clipped = true;
     }
+    SDL_RenderSetClipRect(_target, clipped ? &r : nullptr);
 }
 
 namespace {
@@ -852,51 +885,130 @@ void Renderer::Begin(Color background) {
     SetClip(Rect{});
 }
 
-void Renderer::DrawRange(const DrawList& list, size_t from, size_t to) {
+namespace {
+// Shapes entirely off a target of w x h pixels (beams glow past their box).
+bool OffTarget(const DrawItem& item, int w, int h) {
+    if (!item.text.empty()) return false;
+    const float reach =
+        0.5f * std::hypot(item.size.x, item.size.y) * (item.shape == Shape::beam ? 2.0f : 1.0f) + 2;
+    return item.center.x + reach < 0 || item.center.y + reach < 0 ||
+           item.center.x - reach > static_cast<float>(w) || item.center.y - reach > static_cast<float>(h);
+}
+} // namespace
+
+void Renderer::DrawRange(const DrawList& list, size_t from, size_t to, const std::vector<uint8_t>* use) {
     for (size_t k = from; k < to; ++k) {
+        if (use && !(*use)[k]) continue;
         const DrawItem& item = list.items[k];
-        // Shapes entirely off the target are skipped (beams glow past their box).
-        if (item.text.empty()) {
-            float reach =
-                0.5f * std::hypot(item.size.x, item.size.y) * (item.shape == Shape::beam ? 2.0f : 1.0f) + 2;
-            if (item.center.x + reach < 0 || item.center.y + reach < 0 || item.center.x - reach > _targetW ||
-                item.center.y - reach > _targetH) {
-                ++_stats.culledItems;
-                continue;
-            }
+        if (OffTarget(item, _targetW, _targetH)) {
+            ++_stats.culledItems;
+            continue;
         }
-        SetClip(item.clip);
-        if (item.text.empty()) {
-            if (!DrawSheetShape(item)) {
-                if (!_unified) Send(_sheetBatch, _sheet.texture);
-                if (!DrawCachedShape(item)) _batch.Add(item);
-            }
-        } else if (item.fontPx >= 1 && item.color.a > 0) {
-            if (!DrawSheetText(item)) {
-                Flush();
-                DrawText(item);
-            }
-        }
+        DrawItemNow(item);
     }
     Flush();
     SetClip(Rect{});
 }
 
+void Renderer::DrawItemNow(const DrawItem& item) {
+    SetClip(item.clip);
+    if (item.text.empty()) {
+        if (!DrawSheetShape(item)) {
+            if (!_unified) Send(_sheetBatch, _sheet.texture);
+            if (!DrawCachedShape(item)) _batch.Add(item);
+        }
+    } else if (item.fontPx >= 1 && item.color.a > 0) {
+        if (!DrawSheetText(item)) {
+            Flush();
+            DrawText(item);
+        }
+    }
+}
+
 // How many leading items equal last frame's (none when the background, the target's
 // size or the screen's column changed); remembers this frame's items for the next.
+namespace {
+// Of the first `from` entries of `v`: the last `kept` move to the end of the first `to`,
+// and those before them from `first` on become `fill`.
+template <class T>
+void Shift(std::vector<T>& v, size_t from, size_t to, size_t first, size_t kept, const T& fill) {
+    if (v.size() < to) v.resize(to, fill);
+    if (to > from)
+        for (size_t i = kept; i-- > 0;)
+            v[to - kept + i] = v[from - kept + i];
+    else
+        for (size_t i = 0; i < kept; ++i)
+            v[to - kept + i] = v[from - kept + i];
+    for (size_t k = first; k < to - kept; ++k)
+        v[k] = fill;
+}
+} // namespace
+
+// The list went from `from` items to `to`, the first `first` and the last `kept` the
+// same: what is kept of each item moves with it.
+void Renderer::Realign(size_t from, size_t to, size_t first, size_t kept) {
+    // (Items compared again below: the ones between are set then.)
+    Shift(_previous, from, to, first, kept, DrawItem{});
+    Shift(_age, from, to, first, kept, uint8_t{0});
+    if (_bounds.size() >= from) {
+        Shift(_bounds, from, to, first, kept, SDL_Rect{0, 0, 0, 0});
+        Shift(_boundsExact, from, to, first, kept, uint8_t{0});
+        Shift(_boundsAt, from, to, first, kept, uint64_t{0});
+    }
+    Cover& c = _cover;
+    if (!c.valid || c.count != from) {
+        c.valid = false;
+        return;
+    }
+    // The items that went are painted out of the cover before it is next copied.
+    for (size_t k = first; k < from - kept; ++k)
+        if (c.held[k]) {
+            if (c.bounds[k].w > 0) _coverGhosts.push_back(c.bounds[k]);
+            --c.heldCount;
+        }
+    Shift(c.items, from, to, first, kept, DrawItem{});
+    Shift(c.held, from, to, first, kept, uint8_t{0});
+    Shift(c.bounds, from, to, first, kept, SDL_Rect{0, 0, 0, 0});
+    Shift(c.exact, from, to, first, kept, uint8_t{0});
+    c.count = to;
+}
+
 size_t Renderer::StablePrefix(const DrawList& list, Color background) {
     const Rect column = Screen::column();
     size_t same = 0;
-    if (background == _previousBackground && _targetW == _previousW && _targetH == _previousH &&
-        _inColumn == _previousInColumn && column == _previousColumn) {
+    const bool comparable = background == _previousBackground && _targetW == _previousW &&
+                            _targetH == _previousH && _inColumn == _previousInColumn &&
+                            column == _previousColumn;
+    if (comparable) {
         const size_t n = std::min(_previousCount, list.items.size());
         while (same < n && list.items[same] == _previous[same])
             ++same;
     }
     const size_t count = list.items.size();
+    _steadyFrames = comparable ? _steadyFrames + 1 : 0;
     if (_previous.size() < count) _previous.resize(count);
-    for (size_t k = same; k < count; ++k)
+    if (_age.size() < count) _age.resize(count, 0);
+    if (comparable && count != _previousCount) {
+        // Items came or went: those after them (the same last items as last frame) keep
+        // what is known of them at their new places.
+        const size_t from = _previousCount;
+        size_t kept = 0;
+        while (kept < std::min(count, from) - same &&
+               list.items[count - 1 - kept] == _previous[from - 1 - kept])
+            ++kept;
+        Realign(from, count, same, kept);
+    }
+    const bool steady = comparable;
+    for (size_t k = 0; k < same; ++k)
+        _age[k] = static_cast<uint8_t>(std::min(_age[k] + 1, 255));
+    for (size_t k = same; k < count; ++k) {
+        if (steady && list.items[k] == _previous[k]) {
+            _age[k] = static_cast<uint8_t>(std::min(_age[k] + 1, 255));
+            continue;
+        }
+        _age[k] = 0;
         _previous[k] = list.items[k]; // a text's storage is reused
+    }
     _previousCount = count;
     _previousBackground = background;
     _previousW = _targetW;
@@ -906,12 +1018,9 @@ size_t Renderer::StablePrefix(const DrawList& list, Color background) {
     return same;
 }
 
-size_t Renderer::DrawLayer(const DrawList& list, Color background) {
-    const size_t prefix = StablePrefix(list, background);
+size_t Renderer::DrawLayer(const DrawList& list, Color background, size_t prefix) {
     const size_t lastPrefix = _lastPrefix;
     _lastPrefix = prefix;
-    // The layer shows items that changed, or a target of another size: no longer of use.
-    if (_layer.count > prefix || _layer.w != _targetW || _layer.h != _targetH) _layer.count = 0;
     // Drawn anew once the unchanged part has kept its length for a frame (so a part that
     // changes every other frame is not drawn twice a frame).
     if (prefix > 0 && prefix != _layer.count && prefix == lastPrefix) {
@@ -955,6 +1064,260 @@ size_t Renderer::DrawLayer(const DrawList& list, Color background) {
     return _layer.count;
 }
 
+namespace {
+constexpr int COVER_SETTLE = 3;             // frames an item stays the same before the cover takes it
+constexpr size_t COVER_WAIT = 30;           // frames of a list of one length before a cover is drawn
+constexpr int COVER_SETTLES_PER_FRAME = 24; // items painted into the cover in a frame, at most
+
+bool Touch(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+bool Holds(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+int Pixel(float v) {
+    return static_cast<int>(std::clamp(v, -1e6f, 1e6f));
+}
+} // namespace
+
+// The pixels of the target the item can touch, its clip applied (zero size: none), with
+// a margin for the renderer's snapping; `exact`: drawn clipped to any rectangle, its
+// pixels there are those it has drawn whole (filled triangles and unscaled copies of
+// their pictures; not scaled or turned copies from the sheet or a text texture).
+void Renderer::ItemBounds(const DrawItem& item, SDL_Rect& out, bool& exact) {
+    out = {0, 0, 0, 0};
+    exact = false;
+    if (OffTarget(item, _targetW, _targetH)) return;
+    SDL_FRect box = NO_BOX;
+    if (item.text.empty()) {
+        if (DrawSheetShape(item, &box)) {
+            // An upright gradient disc is filled texel by texel or copied from its
+            // pictures unscaled; one of a single colour is a scaled copy.
+            exact = item.useGradient && !(item.color == item.color2) && std::fabs(item.rotation) < 1e-3f;
+        } else {
+            _one.Clear();
+            _one.Add(item);
+            for (const SDL_Vertex& v : _one.vertices())
+                Widen(&box, v.position);
+            exact = true;
+        }
+    } else {
+        if (item.fontPx < 1 || item.color.a <= 0) return;
+        // (Glyph quads are copied scaled or not as their float corners round: either way
+        // a copy cut by a clip can take other texels.)
+        if (!DrawSheetText(item, &box)) DrawText(item, &box);
+    }
+    if (box.x > box.w || box.y > box.h) return;
+    const int x0 = Pixel(std::floor(box.x)) - 2, y0 = Pixel(std::floor(box.y)) - 2;
+    const int x1 = Pixel(std::ceil(box.w)) + 2, y1 = Pixel(std::ceil(box.h)) + 2;
+    const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect on{0, 0, _targetW, _targetH};
+    if (item.clip.width > 0 && item.clip.height > 0) {
+        const SDL_Rect clip = ClipRect(item.clip);
+        if (!SDL_IntersectRect(&on, &clip, &on)) return;
+    }
+    if (!SDL_IntersectRect(&r, &on, &out)) out = {0, 0, 0, 0};
+}
+
+// Every item's bounds, those of an item that stayed the same since last frame kept.
+void Renderer::FrameBounds(const DrawList& list) {
+    const size_t n = list.items.size();
+    if (_bounds.size() < n) {
+        _bounds.resize(n);
+        _boundsExact.resize(n);
+        _boundsAt.resize(n, 0);
+    }
+    for (size_t k = 0; k < n; ++k) {
+        if (!(_boundsAt[k] + 1 == _frame && _age[k] >= 1)) {
+            bool exact = false;
+            ItemBounds(list.items[k], _bounds[k], exact);
+            _boundsExact[k] = exact;
+        }
+        _boundsAt[k] = _frame;
+    }
+}
+
+// Widens each region over the items (of the first `count`, those `use` allows) whose
+// pixels change when clipped and that it cuts, until none is cut, and joins regions
+// that overlap so much that their union costs no more than both. (Regions may overlap:
+// each is drawn from the background up, so a pixel in two is drawn the same twice.)
+// False when the regions cover more than half the target (then the frame is drawn whole).
+bool Renderer::MergeRegions(std::vector<SDL_Rect>& rects, size_t count, const std::vector<SDL_Rect>& bounds,
+                            const std::vector<uint8_t>& exact, const std::vector<uint8_t>* use) {
+    _loose.clear();
+    for (size_t k = 0; k < count; ++k)
+        if ((!use || (*use)[k]) && !exact[k] && bounds[k].w > 0) _loose.push_back(static_cast<uint32_t>(k));
+    auto area = [](const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; };
+    const int64_t most = static_cast<int64_t>(_targetW) * _targetH / 2;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size();) {
+                if (Touch(rects[i], rects[j]) &&
+                    area(Union(rects[i], rects[j])) <= area(rects[i]) + area(rects[j])) {
+                    rects[i] = Union(rects[i], rects[j]);
+                    rects[j] = rects.back();
+                    rects.pop_back();
+                    j = i + 1;
+                    changed = true;
+                } else {
+                    ++j;
+                }
+            }
+        for (SDL_Rect& r : rects)
+            for (uint32_t k : _loose)
+                if (Touch(bounds[k], r) && !Holds(r, bounds[k])) {
+                    r = Union(r, bounds[k]);
+                    changed = true;
+                }
+    }
+    int64_t total = 0;
+    for (const SDL_Rect& r : rects)
+        total += area(r);
+    return total <= most;
+}
+
+void Renderer::SetRegion(const SDL_Rect* region) {
+    Flush();
+    _region = region ? *region : SDL_Rect{0, 0, 0, 0};
+    _clip = Rect{-1, -1, -1, -1};
+    SetClip(Rect{});
+}
+
+// Inside each region: the background, then every item (of the first `count`, those
+// `use` allows) that touches it, in order, clipped to it.
+void Renderer::DrawRegions(const std::vector<SDL_Rect>& rects, const DrawItem* items, size_t count,
+                           const std::vector<SDL_Rect>& bounds, const std::vector<uint8_t>* use,
+                           Color background) {
+    for (const SDL_Rect& r : rects) {
+        SetRegion(nullptr);
+        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_target, ToByte(background.r), ToByte(background.g), ToByte(background.b),
+                               255);
+        SDL_RenderFillRect(_target, &r);
+        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+        SetRegion(&r);
+        for (size_t k = 0; k < count; ++k)
+            if ((!use || (*use)[k]) && bounds[k].w > 0 && Touch(bounds[k], r)) DrawItemNow(items[k]);
+        Flush();
+    }
+    SetRegion(nullptr);
+}
+
+// Draws the cover anew: the background and every item that has stayed the same for a
+// few frames.
+void Renderer::BuildCover(const DrawList& list, Color background) {
+    Cover& c = _cover;
+    c.valid = false;
+    if (c.texture && (c.w != _targetW || c.h != _targetH)) {
+        SDL_DestroyTexture(c.texture);
+        c.texture = nullptr;
+    }
+    if (!c.texture) {
+        c.texture =
+            SDL_CreateTexture(_target, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, _targetW, _targetH);
+        if (!c.texture) return;
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+        c.w = _targetW;
+        c.h = _targetH;
+    }
+    const size_t n = list.items.size();
+    c.items.resize(n);
+    c.held.assign(n, 0);
+    c.bounds.assign(n, SDL_Rect{0, 0, 0, 0});
+    c.exact.assign(n, 0);
+    c.heldCount = 0;
+    _coverGhosts.clear();
+    for (size_t k = 0; k < n; ++k) {
+        c.items[k] = list.items[k];
+        if (_age[k] < COVER_SETTLE) continue;
+        c.held[k] = 1;
+        c.bounds[k] = _bounds[k];
+        c.exact[k] = _boundsExact[k];
+        ++c.heldCount;
+    }
+    if (SDL_SetRenderTarget(_target, c.texture) != 0) return;
+    Begin(background);
+    DrawRange(list, 0, n, &c.held);
+    SDL_SetRenderTarget(_target, nullptr);
+    c.valid = true;
+    c.count = n;
+    c.background = background;
+    _stats.coverRedrawn = true;
+}
+
+bool Renderer::DrawOverCover(const DrawList& list, Color background) {
+    Cover& c = _cover;
+    const size_t n = list.items.size();
+    if (c.valid && (_steadyFrames == 0 || c.count != n || c.w != _targetW || c.h != _targetH ||
+                    !(c.background == background)))
+        c.valid = false;
+    if (_inColumn || n == 0 || (!c.valid && _steadyFrames < COVER_WAIT)) return false;
+    FrameBounds(list);
+    if (!c.valid) {
+        BuildCover(list, background);
+        if (!c.valid) return false;
+    } else {
+        // Items that changed and have stayed so for a few frames are painted into it.
+        _settleRegions.assign(_coverGhosts.begin(), _coverGhosts.end());
+        _coverGhosts.clear();
+        int settled = 0;
+        for (size_t k = 0; k < n && settled < COVER_SETTLES_PER_FRAME; ++k) {
+            if (_age[k] < COVER_SETTLE || (c.held[k] && list.items[k] == c.items[k])) continue;
+            if (c.held[k] && c.bounds[k].w > 0) _settleRegions.push_back(c.bounds[k]);
+            if (_bounds[k].w > 0) _settleRegions.push_back(_bounds[k]);
+            c.items[k] = list.items[k];
+            c.bounds[k] = _bounds[k];
+            c.exact[k] = _boundsExact[k];
+            if (!c.held[k]) ++c.heldCount;
+            c.held[k] = 1;
+            ++settled;
+        }
+        _stats.coverSettled = settled;
+        if (!_settleRegions.empty()) {
+            if (!MergeRegions(_settleRegions, n, c.bounds, c.exact, &c.held)) {
+                BuildCover(list, background);
+                if (!c.valid) return false;
+            } else if (SDL_SetRenderTarget(_target, c.texture) == 0) {
+                SDL_RenderSetViewport(_target, nullptr);
+                DrawRegions(_settleRegions, c.items.data(), n, c.bounds, &c.held, background);
+                SDL_SetRenderTarget(_target, nullptr);
+            } else {
+                c.valid = false;
+                return false;
+            }
+        }
+    }
+    // What differs from the cover: items it does not hold, and those it holds otherwise
+    // (where they are now and where it shows them).
+    _regions.clear();
+    for (size_t k = 0; k < n; ++k) {
+        if (!c.held[k]) {
+            if (_bounds[k].w > 0) _regions.push_back(_bounds[k]);
+        } else if (!(list.items[k] == c.items[k])) {
+            if (_bounds[k].w > 0) _regions.push_back(_bounds[k]);
+            if (c.bounds[k].w > 0) _regions.push_back(c.bounds[k]);
+        }
+    }
+    if (!MergeRegions(_regions, n, _bounds, _boundsExact, nullptr)) return false;
+    SDL_RenderSetViewport(_target, nullptr);
+    SDL_RenderSetClipRect(_target, nullptr);
+    SDL_RenderCopy(_target, c.texture, nullptr, nullptr);
+    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+    _clip = Rect{-1, -1, -1, -1};
+    DrawRegions(_regions, list.items.begin(), n, _bounds, nullptr, background);
+    SetClip(Rect{});
+    _stats.coverUsed = true;
+    _stats.coverRects = static_cast<int>(_regions.size());
+    _stats.coverItems = static_cast<int>(c.heldCount);
+    return true;
+}
+
 void Renderer::Draw(const DrawList& list, Color background) {
     _stats = {};
     _stats.items = static_cast<int>(list.items.size());
@@ -969,7 +1332,16 @@ void Renderer::Draw(const DrawList& list, Color background) {
     const Rect column = Screen::column();
     _inColumn = _targetW == Screen::displayWidth() && _targetH == Screen::displayHeight() &&
                 (column.width < static_cast<float>(_targetW) || column.height < static_cast<float>(_targetH));
-    const size_t from = _software && _layerCache ? DrawLayer(list, background) : 0;
+    const size_t prefix = _software && _layerCache ? StablePrefix(list, background) : 0;
+    // The layer shows items that changed, or a target of another size: no longer of use
+    // (checked every frame, those drawn over the cover too).
+    if (_layer.count > prefix || _layer.w != _targetW || _layer.h != _targetH) _layer.count = 0;
+    if (_software && _layerCache && DrawOverCover(list, background)) {
+        EvictTexts();
+        _stats.cachedTexts = static_cast<int>(_texts.size());
+        return;
+    }
+    const size_t from = _software && _layerCache ? DrawLayer(list, background, prefix) : 0;
     if (from == 0)
         Begin(background);
     else if (_inColumn) {
@@ -1007,7 +1379,7 @@ Renderer::TextEntry* Renderer::TextTexture(const DrawItem& item) {
     return &it->second;
 }
 
-void Renderer::DrawText(const DrawItem& item) {
+void Renderer::DrawText(const DrawItem& item, SDL_FRect* box) {
     if (item.fontPx < 1 || item.color.a <= 0) return;
     TextEntry* e = TextTexture(item);
     if (!e->texture) return;
@@ -1019,6 +1391,17 @@ void Renderer::DrawText(const DrawItem& item) {
     float y = item.verticalAlign < 0   ? item.center.y - bh * 0.5f
               : item.verticalAlign > 0 ? item.center.y + bh * 0.5f - h
                                        : item.center.y - h * 0.5f;
+    if (box) {
+        // Turned about the item's centre; a margin for the rotated copy's rounding.
+        const bool turned = std::fabs(item.rotation) >= 1e-3f;
+        const float rad = item.rotation * math::DEG2RAD, cs = std::cos(rad), sn = std::sin(rad);
+        const float m = turned ? 3.0f : 0.0f;
+        const SDL_FPoint corners[4] = {
+            {x - m, y - m}, {x + w + m, y - m}, {x + w + m, y + h + m}, {x - m, y + h + m}};
+        for (const SDL_FPoint& p : corners)
+            Widen(box, turned ? Turn(item.center, p.x, p.y, cs, sn) : p);
+        return;
+    }
     SDL_SetTextureColorMod(e->texture, ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b));
     SDL_SetTextureAlphaMod(e->texture, ToByte(item.color.a));
     SDL_FRect dst{x, y, w, h};

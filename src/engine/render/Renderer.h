@@ -40,6 +40,11 @@ struct RenderStats {
     int cachedShapes = 0;      // plain shapes copied from their picture in the shape atlas
     int shapesMade = 0;        // of them, pictures painted this frame
     bool layerRedrawn = false; // the cached layer was drawn anew this frame
+    bool coverUsed = false;    // the frame is the cover with regions drawn over it
+    int coverRects = 0;        // the regions
+    int coverItems = 0;        // items the cover holds
+    int coverSettled = 0;      // items painted into the cover this frame
+    bool coverRedrawn = false; // the cover was drawn anew this frame
 };
 
 class Renderer {
@@ -144,10 +149,22 @@ class Renderer {
     // the target's size) are drawn once into a texture that later frames copy (software
     // renderer only, where drawing them costs far more than a copy). Returns how many
     // items the target already shows when the layer was used, else 0 (nothing drawn).
-    size_t DrawLayer(const DrawList& list, Color background);
+    size_t DrawLayer(const DrawList& list, Color background, size_t prefix);
     size_t StablePrefix(const DrawList& list, Color background);
+    void Realign(size_t from, size_t to, size_t first, size_t kept);
     void Begin(Color background);
-    void DrawRange(const DrawList& list, size_t from, size_t to);
+    void DrawRange(const DrawList& list, size_t from, size_t to, const std::vector<uint8_t>* use = nullptr);
+    void DrawItemNow(const DrawItem& item);
+    // The cover: see Cover below. True when the frame was drawn with it.
+    bool DrawOverCover(const DrawList& list, Color background);
+    void BuildCover(const DrawList& list, Color background);
+    void ItemBounds(const DrawItem& item, SDL_Rect& out, bool& exact);
+    void FrameBounds(const DrawList& list);
+    bool MergeRegions(std::vector<SDL_Rect>& rects, size_t count, const std::vector<SDL_Rect>& bounds,
+                      const std::vector<uint8_t>& exact, const std::vector<uint8_t>* use);
+    void DrawRegions(const std::vector<SDL_Rect>& rects, const DrawItem* items, size_t count,
+                     const std::vector<SDL_Rect>& bounds, const std::vector<uint8_t>* use, Color background);
+    void SetRegion(const SDL_Rect* region);
     void Flush();
     void Send(ShapeBatch& batch, SDL_Texture* texture);
     bool EnsureSheet();
@@ -157,8 +174,10 @@ class Renderer {
     bool Place(int w, int h, SDL_Rect& out);
     GlyphSet* Glyphs(int px, bool bold);
     const SDL_FRect* Disc(int diameter, int thickness);
-    bool DrawSheetText(const DrawItem& item);
-    bool DrawSheetShape(const DrawItem& item);
+    // With `box`, nothing is drawn: the corners' bounds are widened to hold the item's.
+    // `unscaled`: its glyphs are copied at their own size, upright.
+    bool DrawSheetText(const DrawItem& item, SDL_FRect* box = nullptr, bool* unscaled = nullptr);
+    bool DrawSheetShape(const DrawItem& item, SDL_FRect* box = nullptr);
     void SheetQuad(const SDL_FRect& src, SDL_FPoint corners[4], const SDL_Color colors[4]);
     void SetClip(const Rect& clip);
     bool EnsureShapeAtlas();
@@ -173,7 +192,7 @@ class Renderer {
     int MakeBigPicture(const SDL_Rect& visible);
     void DrawPicture(SDL_Texture* texture, const SDL_Rect& place, int x, int y);
     void RestoreTargetState();
-    void DrawText(const DrawItem& item);
+    void DrawText(const DrawItem& item, SDL_FRect* box = nullptr);
     TextEntry* TextTexture(const DrawItem& item);
     void EvictTexts();
 
@@ -202,6 +221,37 @@ class Renderer {
         size_t count = 0; // items it holds; 0: not in use
     };
     Layer _layer;
+    // Per item of the list (by place): frames it has stayed the same (up to 255), and
+    // the pixels it can touch (ItemBounds) with the frame they were found in.
+    std::vector<uint8_t> _age;
+    std::vector<SDL_Rect> _bounds;
+    std::vector<uint8_t> _boundsExact;
+    std::vector<uint64_t> _boundsAt;
+    size_t _steadyFrames = 0; // frames the list has kept its length, background and target
+    // The cover: the frame with every item that stays the same (the background, walls,
+    // bricks at rest, an overlay and the screens over it) drawn once, and the items that
+    // move or change left out. A frame copies it and draws, inside the regions those
+    // items touch (and those items held at another state), the background and every item
+    // that touches the region, clipped to it: the same pixels as the whole frame drawn
+    // (software renderer only; the list keeps its length). An item that changed and
+    // then stays the same for a few frames is painted into it, region by region.
+    struct Cover {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        bool valid = false;
+        size_t count = 0; // the list's length it was drawn for
+        Color background{};
+        std::vector<DrawItem> items;  // as it holds them
+        std::vector<uint8_t> held;    // whether it holds item k
+        std::vector<SDL_Rect> bounds; // of the items as it holds them
+        std::vector<uint8_t> exact;
+        size_t heldCount = 0;
+    };
+    Cover _cover;
+    std::vector<SDL_Rect> _regions, _settleRegions;
+    std::vector<SDL_Rect> _coverGhosts; // where the cover shows items that went
+    std::vector<uint32_t> _loose;       // items whose pixels change when clipped (MergeRegions)
+    SDL_Rect _region{0, 0, 0, 0};       // the region drawn in (zero size: none)
     // On the software renderer every blended triangle is filled through a temporary
     // surface of its bounds (allocated, cleared, blended and freed), so a rounded box
     // costs dozens of them. Its picture is painted instead once (ShapeCache::Paint)

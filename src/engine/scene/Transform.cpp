@@ -6,7 +6,16 @@
 
 namespace engine {
 
-using math::Rotate;
+namespace {
+// math::Rotate without the cos and sin calls when the angle is zero (almost every
+// object here is not turned): cos 0 is 1 and sin ±0 is ±0, so the result is the same
+// to the bit, signed zeros included.
+Vector2 Rotate(Vector2 v, float degrees) {
+    const float r = degrees * math::DEG2RAD;
+    if (r == 0) return {v.x * 1.0f - v.y * r, v.x * r + v.y * 1.0f};
+    return math::Rotate(v, degrees);
+}
+} // namespace
 
 void Transform::SetLocalPosition(Vector3 p) {
     _localPosition = p;

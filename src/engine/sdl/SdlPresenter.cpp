@@ -62,6 +62,10 @@ class SdlMover : public WindowMover {
 
 } // namespace
 
+void PreferNativeWindowSurface() {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
 SdlPresenter::SdlPresenter(int width, int height, std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -75,6 +79,7 @@ SdlPresenter::SdlPresenter(int width, int height, std::string& error) {
         error = std::string("the window could not be opened: ") + SDL_GetError();
         return;
     }
+    PreferNativeWindowSurface();
     _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
     if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);

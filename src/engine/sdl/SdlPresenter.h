@@ -22,6 +22,12 @@ struct WindowPlace {
     int width = 0, height = 0;
 };
 
+// Before a window's renderer is made: a software renderer's frames go to the window's
+// own surface (shared memory with the X server) instead of through an OpenGL texture,
+// which on a machine without a GPU is one more software rasteriser (17 ms a frame at
+// 1080x1920). SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+void PreferNativeWindowSurface();
+
 class SdlPresenter : public Presenter {
   public:
     static constexpr int DEFAULT_WIDTH = 450;

@@ -182,7 +182,14 @@ Button* EventSystem::FindOffered(const std::vector<OfferedButton>& offered, std:
 }
 
 Button* EventSystem::FindActiveButton(std::string_view name) {
-    return FindOffered(OfferedButtons(), name);
+    // An offered button is an enabled one on an active object, so it is live: where no
+    // live button of that name could be offered, the walk of the canvases is skipped
+    // (the bot asks every frame for buttons that are seldom there).
+    const auto& live = Button::LiveButtons();
+    const bool candidate = std::any_of(live.begin(), live.end(), [name](const Button* b) {
+        return b->interactable && !b->isDestroyed() && b->gameObject()->name() == name;
+    });
+    return candidate ? FindOffered(OfferedButtons(), name) : nullptr;
 }
 
 std::vector<std::string> EventSystem::VisibleButtonNames() {

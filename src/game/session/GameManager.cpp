@@ -42,7 +42,10 @@ void GameManager::OnStart() {
 }
 
 bool GameManager::IsShowBrickHit() const {
-    return RemoteBool(IS_SHOW_BRICK_HIT, false);
+    // Asked at every brick hit: the key is made once (it is longer than a string keeps
+    // without the heap).
+    static const std::string key = IS_SHOW_BRICK_HIT;
+    return RemoteBool(key, false);
 }
 
 void GameManager::OnFrame() {

@@ -22,7 +22,8 @@ namespace Zentrix::Scripts {
 Ball::Ball(const Ball& other)
     : ComponentT<Ball>(other), shooter(other.shooter), pointer(other.pointer), bottomBound(other.bottomBound),
       stuckFixer(other.stuckFixer), velocity(other.velocity),
-      pointerReturnVelocity(other.pointerReturnVelocity) {}
+      pointerReturnVelocity(other.pointerReturnVelocity), currentBallSpriteName(other.currentBallSpriteName) {
+}
 
 void Ball::OnCreate() {
     rigidBody = GetComponent<engine::Rigidbody2D>();
@@ -88,7 +89,12 @@ void Ball::OnSpeedUp() {
     auto* body = rigidBody.Get();
     if (!body || !body->enabled() || !shooter) return;
     speededUp = true;
-    body->SetVelocity(body->velocity() * shooter->speedUpMultiplier());
+    const float k = shooter->speedUpMultiplier();
+    body->SetVelocity(body->velocity() * k);
+    // A ball that met another in the last step gets its speed from before that step
+    // back at the next one: that speed is the fast one from now on too.
+    _speedBeforeStep *= k;
+    _lastSpeed *= k;
 }
 
 void Ball::TakeMeetings() {

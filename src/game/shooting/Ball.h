@@ -79,8 +79,9 @@ class Ball : public engine::ComponentT<Ball> {
     float moveToPointerTime = 0;
 
     Ball() = default;
-    // Copies the configuration (launch force, fly-back speed, collaborators), never the
-    // flight state.
+    // Copies the configuration (launch force, fly-back speed, collaborators) and the name
+    // of the skin the original wears (the copy of its tree wears it too, so a new ball
+    // is not dressed again on its first frame), never the flight state.
     Ball(const Ball& other);
 
     // Launches the ball along the up vector turned by `shootDirection` degrees, with a

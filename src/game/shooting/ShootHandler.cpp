@@ -15,6 +15,8 @@
 #include "game/shooting/MainBall.h"
 #include "game/shooting/Pointer.h"
 
+#include <algorithm>
+
 namespace Zentrix::Scripts {
 
 void ShootHandler::OnCreate() {
@@ -73,7 +75,7 @@ void ShootHandler::SetFastForwardShown(bool shown) {
 void ShootHandler::Reset() {
     StopTask(_volley);
     _volley = 0;
-    ammos = 1;
+    ammos = startAmmos;
     isShooting = false;
 }
 
@@ -108,6 +110,10 @@ engine::Task ShootHandler::ShootBalls() {
     isShooting = true;
     ballsToShoot = ammos;
     const float aim = pointer ? pointer->lastRotation : 0.0f;
+    // Balls that fell due within a frame longer than the interval and are not out yet:
+    // they leave in the next frames' firings, so the volley keeps its pace (balls a
+    // second) on a slow frame rate or with an interval shorter than a frame.
+    float owed = 0;
     for (int i = 0; i < ammos; ++i) {
         engine::SceneObject* container = balls ? balls->gameObject() : nullptr;
         if (!ballTemplate || !container || !pointer) {
@@ -123,7 +129,13 @@ engine::Task ShootHandler::ShootBalls() {
         }
         if (auto* ball = copy->GetComponent<Ball>()) ball->Shoot(aim);
         ballsToShoot -= 1;
-        co_await engine::Wait(shootRatio / speedUpMultiplier());
+        if (owed >= 1) {
+            owed -= 1;
+            continue;
+        }
+        const float interval = shootRatio / speedUpMultiplier();
+        co_await engine::Wait(interval);
+        owed += std::max(0.0f, engine::Time::deltaTime() / interval - 1);
     }
     if (character) character->HideBallSprite();
     isShooting = false;

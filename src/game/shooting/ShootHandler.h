@@ -42,6 +42,8 @@ class ShootHandler : public SceneInstance<ShootHandler> {
     // The player's ball count: balls per volley. The +1 pickup raises it; read during
     // firing, so a +1 collected before the volley's last ball left adds one to it.
     std::int32_t ammos = 1;
+    // The ball count a new game starts with (Reset); a saved game brings its own.
+    std::int32_t startAmmos = 1;
     // Seconds between two balls of a volley, before speed-up.
     float shootRatio = 0.1f;
     // A volley is being fired (true until shootRatio after its last ball left).

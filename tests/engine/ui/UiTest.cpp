@@ -619,6 +619,42 @@ TEST_F(UiFixture, FindActiveButtonSkipsWhatAPlayerCouldNotPress) {
     }
 }
 
+// The look-up is asked every frame for buttons that are seldom there: one that comes
+// back (shown, enabled, made interactable again) is found at once, and one among many
+// others by its name alone.
+TEST_F(UiFixture, FindActiveButtonFindsAButtonAgainOnceItIsBack) {
+    Canvas* cv = UiFactory::CreateCanvas(h.scene(), "C", 1);
+    for (int i = 0; i < 5; ++i)
+        AddButton(cv->gameObject(), "Other" + std::to_string(i), {100, 100}, {0, -600.0f + 150.0f * i});
+    Button* b = AddButton(cv->gameObject(), "RestartButton", {300, 200}, {0, 400});
+    const struct {
+        const char* name;
+        void (*spoil)(Button&);
+        void (*restore)(Button&);
+    } cases[] = {
+        {"hidden", [](Button& x) { x.gameObject()->SetActive(false); },
+         [](Button& x) { x.gameObject()->SetActive(true); }},
+        {"disabled", [](Button& x) { x.SetEnabled(false); }, [](Button& x) { x.SetEnabled(true); }},
+        {"not interactable", [](Button& x) { x.interactable = false; },
+         [](Button& x) { x.interactable = true; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil(*b);
+        EXPECT_EQ(EventSystem::FindActiveButton("RestartButton"), nullptr);
+        Frame();
+        EXPECT_EQ(EventSystem::FindActiveButton("RestartButton"), nullptr);
+        c.restore(*b);
+        EXPECT_EQ(EventSystem::FindActiveButton("RestartButton"), b) << "back in the same frame";
+        EXPECT_EQ(EventSystem::FindActiveButton("Restart"), nullptr) << "the whole name";
+    }
+    b->gameObject()->SetActive(false);
+    Button* copy = h.scene().Clone(b->gameObject(), cv->gameObject())->GetComponent<Button>();
+    EXPECT_EQ(EventSystem::FindActiveButton("RestartButton"), nullptr) << "a copy of a hidden one";
+    copy->gameObject()->SetActive(true);
+    EXPECT_EQ(EventSystem::FindActiveButton("RestartButton"), copy);
+}
+
 TEST_F(UiFixture, FindActiveButtonPrefersTheTopmostOfTheSameName) {
     Canvas* front = UiFactory::CreateCanvas(h.scene(), "Front", 50);
     AddButton(root, "Dialog/Ok", {300, 200}); // under the other one, on the sort order 0 canvas

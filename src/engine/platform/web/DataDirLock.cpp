@@ -25,7 +25,13 @@ EM_JS(int, zentrix_lock_write, (const char* key, const char* tab, double leaseMs
     } catch (e) { return 0; }
     if (!Module.zentrixLeases) Module.zentrixLeases = {};
     if (Module.zentrixLeases[k]) return 1;
+    // Dropped when the page goes away: a renewal after that (the hidden page's
+    // visibilitychange comes after its pagehide) must not write the lease back, or the
+    // reloaded page would find its own old lease and refuse to start. A page restored
+    // from the back-forward cache takes its lease again.
+    var dropped = false;
     var renew = function() {
+        if (dropped) return;
         try {
             var now = window.localStorage.getItem(k);
             if (now !== null && now.split(" ")[0] !== id) return; // taken over: leave it
@@ -33,6 +39,7 @@ EM_JS(int, zentrix_lock_write, (const char* key, const char* tab, double leaseMs
         } catch (e) {}
     };
     var drop = function() {
+        dropped = true;
         try {
             var now = window.localStorage.getItem(k);
             if (now !== null && now.split(" ")[0] === id) window.localStorage.removeItem(k);
@@ -40,6 +47,9 @@ EM_JS(int, zentrix_lock_write, (const char* key, const char* tab, double leaseMs
     };
     Module.zentrixLeases[k] = { timer: setInterval(renew, 1000), drop: drop };
     window.addEventListener("pagehide", drop);
+    window.addEventListener("pageshow", function(e) {
+        if (e.persisted && Module.zentrixLeases[k]) { dropped = false; renew(); }
+    });
     document.addEventListener("visibilitychange", renew);
     return 1;
 });

@@ -61,6 +61,18 @@ EM_JS(void, zentrix_frame_open, (const char* url, int maxLine), {
         if (event.source === frame.contentWindow) send(event.data);
     };
     window.addEventListener("message", Module.zentrixFrameListener);
+    // A touch or click in the frame moves the focus into it, and the page's window
+    // hears "blur", which SDL takes for the game losing its focus (and the game then
+    // waits). The frame is the game's own view: the focus stays the game's. After
+    // SDL's own handler, so the gained focus comes last.
+    if (Module.zentrixFrameBlur) window.removeEventListener("blur", Module.zentrixFrameBlur);
+    Module.zentrixFrameBlur = function() {
+        setTimeout(function() {
+            if (document.activeElement === frame && frame.isConnected && Module["_zentrix_web_focus_kept"])
+                Module["_zentrix_web_focus_kept"]();
+        }, 0);
+    };
+    window.addEventListener("blur", Module.zentrixFrameBlur);
     document.body.appendChild(frame);
 });
 
@@ -69,6 +81,8 @@ EM_JS(void, zentrix_frame_close, (), {
     if (frame) frame.parentNode.removeChild(frame);
     if (Module.zentrixFrameListener) window.removeEventListener("message", Module.zentrixFrameListener);
     Module.zentrixFrameListener = null;
+    if (Module.zentrixFrameBlur) window.removeEventListener("blur", Module.zentrixFrameBlur);
+    Module.zentrixFrameBlur = null;
 });
 // clang-format on
 

@@ -7,7 +7,10 @@
 //   the page going away                    -> _zentrix_web_quit_requested (+ one frame)
 //   the first touch, click or key          -> the audio starts (browsers require it)
 // and gives the page's tests Module.zentrixScript(text): the automation script's
-// commands run at once, the text they wrote (the `state` lines) returned.
+// commands run at once, the text they wrote (the `state` lines) returned, and
+// Module.zentrixFile(path): a file of the module's (a screenshot) as bytes.
+// A server that answers zentrix-serving.json next to the page points the game's own
+// addresses at the page's origin before the program starts (zentrixServedSettings).
 var Module = typeof Module !== "undefined" ? Module : {};
 
 // SDL's browser audio calls these two helpers of emscripten's, which the link leaves
@@ -67,6 +70,99 @@ if (typeof dynCall === "undefined") {
       if (err) Module.zentrixStorageRefused(String(err));
       removeRunDependency("zentrix-storage");
     });
+  }
+
+  // The settings the page's server may point at the page's own origin, and whether the
+  // value is a base address (ending in "/").
+  var SAME_ORIGIN_KEYS = { "urls.stats": true, "urls.consent": true, "standins.remoteConfig.source": false };
+  var SERVING_FILE = "zentrix-serving.json", SERVING_MAX_BYTES = 4096, SERVING_WAIT_MS = 3000;
+
+  // The program arguments ("--set", "key=value" pairs) that `text`, the serving file
+  // answered on `origin` (the page's location.origin), asks for, and what was refused.
+  // The file names paths only, {"sameOrigin": {"urls.stats": "/", ...}}, each resolved
+  // on the page's origin; a key outside SAME_ORIGIN_KEYS, or a value that is not a path
+  // of this origin, is refused. The page's query (`search`) never sets anything; a
+  // parameter naming an address is reported as refused.
+  Module.zentrixServedSettings = function(origin, text, search) {
+    var out = { arguments: [], refused: [] };
+    String(search || "").replace(/^\?/, "").split("&").forEach(function(pair) {
+      if (!pair) return;
+      var at = pair.indexOf("="), name = at < 0 ? pair : pair.slice(0, at), value = at < 0 ? "" : pair.slice(at + 1);
+      try { name = decodeURIComponent(name.replace(/\+/g, " ")); value = decodeURIComponent(value.replace(/\+/g, " ")); } catch (e) { /* kept as written */ }
+      if (/^\s*([a-z][a-z0-9+.\-]*:|\/\/|\\\\)/i.test(value)) out.refused.push("the query's " + name + " (an address)");
+    });
+    origin = String(origin || "");
+    if (!/^https?:\/\/[^\/?#@\s]+$/i.test(origin)) {
+      if (text) out.refused.push("the serving file (the page has no http origin: " + origin + ")");
+      return out;
+    }
+    if (text === null || text === undefined || text === "") return out;
+    // The game requests plain http of this machine only (its settings refuse any other
+    // http address, and the program would not start): an http page elsewhere keeps the
+    // shipped addresses.
+    var host = origin.replace(/^https?:\/\//i, "").replace(/:\d+$/, "").toLowerCase();
+    if (/^http:/i.test(origin) && !(host === "localhost" || host === "[::1]" || /^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$/.test(host))) {
+      out.refused.push("the serving file (plain http from " + host + ", not this machine; serve the page over https)");
+      return out;
+    }
+    if (String(text).length > SERVING_MAX_BYTES) { out.refused.push("the serving file (over " + SERVING_MAX_BYTES + " bytes)"); return out; }
+    var file;
+    try { file = JSON.parse(String(text)); } catch (e) { out.refused.push("the serving file (not JSON)"); return out; }
+    var same = file && typeof file === "object" ? file.sameOrigin : undefined;
+    if (!same || typeof same !== "object" || Array.isArray(same)) {
+      out.refused.push("the serving file (no \"sameOrigin\" object)");
+      return out;
+    }
+    Object.keys(same).forEach(function(key) {
+      var path = same[key];
+      if (!Object.prototype.hasOwnProperty.call(SAME_ORIGIN_KEYS, key)) { out.refused.push(key + " (not a setting the server may point)"); return; }
+      // A path of this origin: "/" first, never "//" (another host), no backslash or
+      // control character, which a URL parser may read as something else.
+      if (typeof path !== "string" || path.length > 512 || !/^\/(?![\/\\])[^\\\s\x00-\x1f\x7f]*$/.test(path)) {
+        out.refused.push(key + " (not a path on this origin)");
+        return;
+      }
+      var resolved;
+      try { resolved = new URL(path, origin + "/"); } catch (e) { resolved = null; }
+      if (!resolved || resolved.origin.toLowerCase() !== origin.toLowerCase()) { out.refused.push(key + " (not a path on this origin)"); return; }
+      if (SAME_ORIGIN_KEYS[key] && !/\/$/.test(resolved.pathname)) { out.refused.push(key + " (a base address ends in \"/\")"); return; }
+      if (resolved.search || resolved.hash) { out.refused.push(key + " (a query or fragment)"); return; }
+      out.arguments.push("--set", key + "=" + resolved.href);
+    });
+    return out;
+  };
+
+  // Before main: the serving file, when the page's server answers one. Its settings go
+  // before the arguments a harness gave, so those still win; without the file (a plain
+  // static server, a page opened from disk) the shipped settings stand.
+  function readServingFile() {
+    if (typeof window === "undefined" || typeof fetch !== "function" || !window.location) return;
+    var origin = window.location.origin, search = window.location.search;
+    var settled = false;
+    var done = function(text) {
+      if (settled) return;
+      settled = true;
+      var served = Module.zentrixServedSettings(origin, text, search);
+      served.refused.forEach(function(what) { console.warn("Zentrix: not used: " + what); });
+      if (served.arguments.length) {
+        // In place: the module's command line is the array it took from Module.arguments
+        // (emscripten's arguments_, in this script's scope).
+        var argv = typeof arguments_ !== "undefined" ? arguments_ : (Module.arguments = Module.arguments || []);
+        Array.prototype.unshift.apply(argv, served.arguments);
+        console.info("Zentrix: the game's addresses point at " + origin);
+      }
+      removeRunDependency("zentrix-serving");
+    };
+    addRunDependency("zentrix-serving");
+    var controller = typeof AbortController === "function" ? new AbortController() : null;
+    setTimeout(function() { if (controller) controller.abort(); done(null); }, SERVING_WAIT_MS);
+    fetch(SERVING_FILE, { cache: "no-store", credentials: "omit", redirect: "error",
+                          signal: controller ? controller.signal : undefined })
+      .then(function(response) {
+        if (!response.ok) return null;
+        return response.text();
+      })
+      .then(function(text) { done(text); }, function() { done(null); });
   }
 
   function call(name) {
@@ -144,7 +240,13 @@ if (typeof dynCall === "undefined") {
     return decoder.decode(HEAPU8.subarray(out, end));
   };
 
-  Module.preRun = [].concat(Module.preRun || [], [mountStorage]);
+  // A file of the module's file system (a screenshot the script wrote) as a Uint8Array
+  // of its bytes; null when there is no such file.
+  Module.zentrixFile = function(path) {
+    try { return FS.readFile(String(path), { encoding: "binary" }); } catch (e) { return null; }
+  };
+
+  Module.preRun = [].concat(Module.preRun || [], [mountStorage, readServingFile]);
   Module.postRun = [].concat(Module.postRun || [], [function() {
     if (typeof window !== "undefined") hookPage();
   }]);

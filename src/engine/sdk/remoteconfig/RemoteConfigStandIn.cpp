@@ -4,6 +4,7 @@
 #include "engine/io/ReadFile.h"
 #include "engine/json/Json.h"
 #include "engine/net/HttpClient.h"
+#include "engine/os/Thread.h"
 #include "engine/runtime/StandInThread.h"
 #include "engine/runtime/StateReport.h"
 #include "engine/sdk/NameTable.h"
@@ -162,8 +163,27 @@ void RemoteConfigStandIn::RunFetch(double cacheExpirationSeconds,
         break;
     }
     std::string resolved = Resolve(config);
+    if (IsHttpSource(resolved) && (config.httpWithoutWaiting || !os::ThreadsAvailable())) {
+        // Nothing here may wait for the answer (the browser's page has one thread): the
+        // fetch ends when the answer comes back through the main-thread queue.
+        HttpClient::Get(resolved, {}, [this, resolved, onComplete](const HttpResponse& response) {
+            std::string error;
+            std::optional<Values> values = ValuesOfAnswer(response, error);
+            Conclude(resolved, std::move(values), error, onComplete);
+        });
+        return;
+    }
     std::string error;
     std::optional<Values> values = ReadSource(resolved, error);
+    Conclude(resolved, std::move(values), error, onComplete);
+}
+
+void RemoteConfigStandIn::Conclude(const std::string& resolved, std::optional<Values> values,
+                                   const std::string& error,
+                                   const std::function<void(AsyncOutcome)>& onComplete) {
+    auto complete = [&](AsyncOutcome outcome) {
+        if (onComplete) onComplete(outcome);
+    };
     if (!values && error == HttpClient::CANCELLED) {
         // The program is closing: nothing to report.
         complete(AsyncOutcome::canceled);
@@ -171,7 +191,12 @@ void RemoteConfigStandIn::RunFetch(double cacheExpirationSeconds,
     }
     if (!values) {
         engine::LogWarning(std::string(LOG_PREFIX) + "fetch from " + resolved + " failed: " + error);
-        fail(FetchFailureReason::error);
+        {
+            std::lock_guard lock(_mutex);
+            _info.lastFetchStatus = LastFetchStatus::failure;
+            _info.lastFetchFailureReason = FetchFailureReason::error;
+        }
+        complete(AsyncOutcome::faulted);
         return;
     }
     {
@@ -185,23 +210,29 @@ void RemoteConfigStandIn::RunFetch(double cacheExpirationSeconds,
     complete(AsyncOutcome::completed);
 }
 
+std::optional<RemoteConfigStandIn::Values> RemoteConfigStandIn::ValuesOfAnswer(const HttpResponse& response,
+                                                                               std::string& error) {
+    if (!response.Ok()) {
+        error = response.error.empty() ? "no response" : response.error;
+        return std::nullopt;
+    }
+    return ParseValues(response.body, error);
+}
+
 std::optional<RemoteConfigStandIn::Values> RemoteConfigStandIn::ReadSource(const std::string& resolved,
                                                                            std::string& error) {
+    if (IsHttpSource(resolved)) return ValuesOfAnswer(HttpClient::GetSync(resolved), error);
     std::string text;
-    if (IsHttpSource(resolved)) {
-        HttpResponse response = HttpClient::GetSync(resolved);
-        if (!response.Ok()) {
-            error = response.error.empty() ? "no response" : response.error;
-            return std::nullopt;
-        }
-        text = std::move(response.body);
-    } else {
-        std::string why;
-        if (!ReadFileBounded(resolved, JsonLimits{}.maxBytes, text, why)) {
-            error = "cannot read the file: " + why;
-            return std::nullopt;
-        }
+    std::string why;
+    if (!ReadFileBounded(resolved, JsonLimits{}.maxBytes, text, why)) {
+        error = "cannot read the file: " + why;
+        return std::nullopt;
     }
+    return ParseValues(text, error);
+}
+
+std::optional<RemoteConfigStandIn::Values> RemoteConfigStandIn::ParseValues(const std::string& text,
+                                                                            std::string& error) {
     std::string parseError;
     std::optional<Json> json = ParseJson(text, &parseError);
     if (!json) {

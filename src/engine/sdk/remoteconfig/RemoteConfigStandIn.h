@@ -5,6 +5,7 @@
 // backend thread and ends as configured: success (the source is read; a missing,
 // unreadable or non-object source makes it a failure), failure, throttled, or
 // pending (the call is cancelled and the last fetch stays pending).
+#include "engine/net/HttpClient.h"
 #include "engine/sdk/remoteconfig/RemoteConfig.h"
 
 #include <chrono>
@@ -26,6 +27,10 @@ struct RemoteConfigStandInConfig {
     FetchOutcome outcome = FetchOutcome::success;
     double throttleSeconds = 3600; // how long a throttled fetch says to wait
     double fetchSeconds = 0;       // engine real time a fetch takes on the backend thread
+    // An http(s) source is read without waiting for it: the fetch ends on the main thread
+    // when the answer arrives. Always so in a build without threads (the browser's), where
+    // the backend's jobs run on the main thread and a blocking read cannot wait.
+    bool httpWithoutWaiting = false;
 };
 
 class RemoteConfigStandIn : public IRemoteConfig {
@@ -56,6 +61,11 @@ class RemoteConfigStandIn : public IRemoteConfig {
     void RunFetch(double cacheExpirationSeconds, const std::function<void(AsyncOutcome)>& onComplete);
     // The source's values, or nullopt with the reason in `error`.
     static std::optional<Values> ReadSource(const std::string& resolved, std::string& error);
+    static std::optional<Values> ValuesOfAnswer(const HttpResponse& response, std::string& error);
+    static std::optional<Values> ParseValues(const std::string& text, std::string& error);
+    // Ends a fetch of the source with what it read (nullopt: the reason in `error`).
+    void Conclude(const std::string& resolved, std::optional<Values> values, const std::string& error,
+                  const std::function<void(AsyncOutcome)>& onComplete);
 
     mutable std::mutex _mutex;
     RemoteConfigStandInConfig _config;

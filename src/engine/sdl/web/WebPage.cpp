@@ -67,6 +67,12 @@ EMSCRIPTEN_KEEPALIVE void zentrix_web_visibility(int hidden) {
     }
 }
 
+// The focus moved into the game's own page frame (the consent page): the game keeps
+// its focus, which the window's "blur" took from it.
+EMSCRIPTEN_KEEPALIVE void zentrix_web_focus_kept() {
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+}
+
 // Room for a script of `bytes` bytes (its end included), which the page writes there.
 EMSCRIPTEN_KEEPALIVE char* zentrix_web_script_buffer(int bytes) {
     static std::vector<char> buffer;
