@@ -5,6 +5,7 @@
 # The plain run also builds the browser version (scripts/web-build.sh, build/web) when
 # the web toolchain is installed, and its browser tests load that build;
 #   ZENTRIX_WEB=0 ./test.sh              leaves the browser build and its tests out
+#   ZENTRIX_UNITY=OFF ./test.sh          compiles the native tree file by file, not in unity batches
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -42,7 +43,8 @@ if [[ -z "$SAN" && "${ZENTRIX_WEB:-1}" != 0 ]]; then
   fi
 fi
 FLAGS+=("-DZENTRIX_WEB_PLAY=$WEB_PLAY")
-cmake -S . -B "$BUILD" -G Ninja "${FLAGS[@]}" -DZENTRIX_WERROR=$WERROR -DZENTRIX_SANITIZE="$SAN" >/dev/null
+cmake -S . -B "$BUILD" -G Ninja "${FLAGS[@]}" -DZENTRIX_WERROR=$WERROR -DZENTRIX_SANITIZE="$SAN" \
+  -DZENTRIX_UNITY="${ZENTRIX_UNITY:-ON}" >/dev/null
 # The ThreadSanitizer pass builds only its own test binary (see tests/CMakeLists.txt).
 TARGETS=()
 [[ "$SAN" == thread ]] && TARGETS=(--target zentrix_thread_tests)

@@ -25,12 +25,12 @@ using testing_support::LoopbackRequest;
 using testing_support::LoopbackSend;
 using testing_support::LoopbackServer;
 
-constexpr const char* GAID = "3f2b8c1e-9a4d-4e6f-8b21-7c5d0e9a1b34";
+constexpr const char* InFlightGaid = "3f2b8c1e-9a4d-4e6f-8b21-7c5d0e9a1b34";
 
 class NetworkStatsSenderInFlightTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::sdk::GaidPluginStandIn::Instance().Configure({GAID, 0, 3600});
+        engine::sdk::GaidPluginStandIn::Instance().Configure({InFlightGaid, 0, 3600});
         engine::Platform::Configure({"com.zentrix.game", {}, false});
         server.Route("/games/progress", [this](const LoopbackRequest&, const LoopbackSend& send) {
             const int now = ++onTheWire;
@@ -46,7 +46,7 @@ class NetworkStatsSenderInFlightTest : public ::testing::Test {
         VpnCheckerController::SetStatsBaseUrl(server.Url("/"));
         h = std::make_unique<HeadlessEngine>();
         sender = h->scene().CreateObject("NetworkStatsSender")->AddComponent<NetworkStatsSender>();
-        GAIDGetter::instance()->SubmitGaid(GAID);
+        GAIDGetter::instance()->SubmitGaid(InFlightGaid);
         h->Frames(1);
     }
     void TearDown() override {

@@ -28,7 +28,7 @@ engine::UtcClock::TimePoint Utc(const char* text) {
     return t ? *t : engine::UtcClock::TimePoint{};
 }
 
-int CountOf(const std::string& text, const std::string& needle) {
+int Occurrences(const std::string& text, const std::string& needle) {
     int n = 0;
     for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
         ++n;
@@ -118,11 +118,11 @@ TEST_F(CapsClockProgramTest, CountersStartAgainOnlyOnALaterDate) {
         if (c.wiped) {
             EXPECT_EQ(after.shown, 0);
             EXPECT_EQ(DateOf(after.lastWipe), c.wipeDate) << engine::UtcClock::Format(after.lastWipe);
-            EXPECT_EQ(CountOf(log, "###ADSCOUNTER Wipe"), 1) << "one wipe per new day";
+            EXPECT_EQ(Occurrences(log, "###ADSCOUNTER Wipe"), 1) << "one wipe per new day";
         } else {
             EXPECT_EQ(after.shown, 2) << "the two interstitials still count";
             EXPECT_EQ(after.lastWipe, Utc(c.lastWipe)) << engine::UtcClock::Format(after.lastWipe);
-            EXPECT_EQ(CountOf(log, "###ADSCOUNTER Wipe"), 0);
+            EXPECT_EQ(Occurrences(log, "###ADSCOUNTER Wipe"), 0);
         }
     }
 }

@@ -25,7 +25,7 @@ int CountOf(const std::string& text, const std::string& needle) {
 
 // Three rows of sturdy bricks; the lowest one reaches the bottom line with the next
 // move. The tutorial was seen before.
-constexpr const char* NEAR_THE_END =
+constexpr const char* SAVE_NEAR_THE_END =
     R"({"score":12,"balls":1,"coins":5,"pointerPosX":0.0,"data":[)"
     R"({"blocks":[{"hp":99,"isDouble":false,"posx":-1.5285714,"type":0},{"hp":99,"isDouble":false,"posx":1.5285716,"type":0}],"posy":-2.6},)"
     R"({"blocks":[{"hp":99,"isDouble":false,"posx":-0.7642857,"type":0},{"hp":99,"isDouble":false,"posx":0.7642858,"type":0}],"posy":-1.84},)"
@@ -46,7 +46,7 @@ ClockRun RunFrom(const std::vector<std::string>& clock) {
     {
         engine::PrefsStore store;
         EXPECT_TRUE(store.Open(dir.path()).ok);
-        store.SetString("save", NEAR_THE_END);
+        store.SetString("save", SAVE_NEAR_THE_END);
         store.SetInt("zentrix_TUTORIALSHOWN", 1);
         EXPECT_TRUE(store.Save());
     }

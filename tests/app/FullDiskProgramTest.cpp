@@ -54,7 +54,7 @@ TEST(FullDiskProgram, AStartThatCannotWriteEndsWithItsReasonAndLeavesNoTemporary
 
 constexpr int VOLLEYS = 10;
 
-size_t Count(const std::string& text, const std::string& what) {
+size_t Mentions(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
@@ -107,8 +107,8 @@ TEST(FullDiskProgram, SavesThatFailDuringPlayAreToldByOneDialogAndTheExitStatusS
         EXPECT_TRUE(states[i]["dialog"].is_null()) << "a dialog again after volley " << i;
         EXPECT_GT(states[i]["score"].get<int>(), states[i - 1]["score"].get<int>()) << "a turn was played";
     }
-    EXPECT_EQ(Count(r.err, "Progress cannot be saved"), 1u) << r.err;
-    EXPECT_EQ(Count(r.err, "PrefsStore: cannot save"), 1u) << r.err;
+    EXPECT_EQ(Mentions(r.err, "Progress cannot be saved"), 1u) << r.err;
+    EXPECT_EQ(Mentions(r.err, "PrefsStore: cannot save"), 1u) << r.err;
     EXPECT_NE(r.err.find("zentrix: your progress since the last save could not be kept: disk I/O error"),
               std::string::npos)
         << r.err;

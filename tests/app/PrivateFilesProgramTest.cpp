@@ -20,7 +20,7 @@ using testing_support::ReadText;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
-unsigned Mode(const fs::path& path) {
+unsigned FileMode(const fs::path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
@@ -29,8 +29,8 @@ unsigned Mode(const fs::path& path) {
 std::vector<std::string> NotPrivate(const fs::path& dir) {
     std::vector<std::string> bad;
     for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.is_regular_file() && Mode(entry.path()) != 0600)
-            bad.push_back(entry.path().filename().string() + " " + std::to_string(Mode(entry.path())));
+        if (entry.is_regular_file() && FileMode(entry.path()) != 0600)
+            bad.push_back(entry.path().filename().string() + " " + std::to_string(FileMode(entry.path())));
     return bad;
 }
 
@@ -57,11 +57,11 @@ TEST_F(PrivateFilesProgram, EveryFileARunKeepsIsTheUsersAlone) {
         ASSERT_TRUE(running.ReadLine(120s));
         for (const char* name : {"prefs.sqlite3", "prefs.sqlite3-wal", "prefs.sqlite3-shm", "advertising-id"})
             EXPECT_TRUE(fs::exists(data / name)) << name;
-        EXPECT_EQ(Mode(data), 0700u);
+        EXPECT_EQ(FileMode(data), 0700u);
         EXPECT_EQ(NotPrivate(data), std::vector<std::string>{});
-        EXPECT_EQ(Mode(log), 0600u);
-        EXPECT_EQ(Mode(state / "zentrix"), 0700u);
-        EXPECT_EQ(Mode(state / "zentrix" / "zentrix.log"), 0600u);
+        EXPECT_EQ(FileMode(log), 0600u);
+        EXPECT_EQ(FileMode(state / "zentrix"), 0700u);
+        EXPECT_EQ(FileMode(state / "zentrix" / "zentrix.log"), 0600u);
         running.Signal(SIGSEGV);
         auto r = running.Wait(60s);
         ASSERT_EQ(r.signal, SIGSEGV);
@@ -94,12 +94,12 @@ TEST_F(PrivateFilesProgram, WhatAnOlderVersionLeftReadableIsMadePrivate) {
         auto r = testing_support::RunZentrix({"--headless", "--frames", "10", "--data-dir", where.string()});
         ASSERT_EQ(r.status, 0) << r.err;
     }
-    EXPECT_EQ(Mode(data), 0700u);
+    EXPECT_EQ(FileMode(data), 0700u);
     EXPECT_EQ(NotPrivate(data), std::vector<std::string>{});
-    EXPECT_EQ(Mode(shared), 0755u);
-    EXPECT_EQ(Mode(shared / "notes.txt"), 0644u);
+    EXPECT_EQ(FileMode(shared), 0755u);
+    EXPECT_EQ(FileMode(shared / "notes.txt"), 0644u);
     for (const char* name : {"prefs.sqlite3", "advertising-id"})
-        EXPECT_EQ(Mode(shared / name), 0600u) << name;
+        EXPECT_EQ(FileMode(shared / name), 0600u) << name;
 }
 
 // The progress reports' "RequestString = " line stays, with the advertising id shown

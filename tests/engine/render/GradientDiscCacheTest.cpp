@@ -21,8 +21,8 @@ using namespace testing_support;
 
 namespace {
 
-struct Target : SoftwareTarget {
-    Target(int w, int h, bool caches) : SoftwareTarget(w, h, caches, caches) {}
+struct DiscTarget : SoftwareTarget {
+    DiscTarget(int w, int h, bool caches) : SoftwareTarget(w, h, caches, caches) {}
 };
 
 DrawItem Ball(Vector2 center, float diameter, Color top, Color bottom) {
@@ -65,7 +65,7 @@ class GradientDiscCacheTest : public ::testing::Test {
         Screen::SetMaxAspect(0);
         Screen::Set(200, 300, 160);
     }
-    Target cached{200, 300, true}, plain{200, 300, false};
+    DiscTarget cached{200, 300, true}, plain{200, 300, false};
 
     RenderStats DrawBoth(const DrawList& list, const std::string& when) {
         const Color background = Color::RGBA8(18, 20, 34);

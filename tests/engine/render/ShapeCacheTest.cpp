@@ -21,8 +21,8 @@ using namespace testing_support;
 namespace {
 
 // The cached layer off (its own test covers it).
-struct Target : SoftwareTarget {
-    Target(int w, int h, bool shapeCache) : SoftwareTarget(w, h, false, shapeCache) {}
+struct ShapeTarget : SoftwareTarget {
+    ShapeTarget(int w, int h, bool shapeCache) : SoftwareTarget(w, h, false, shapeCache) {}
 };
 
 // A wall of bricks as the game draws them: rounded boxes with a vertical gradient and
@@ -30,7 +30,7 @@ struct Target : SoftwareTarget {
 // panel, a clipped shape, a turned star and diamond, a beam, shapes crossing the
 // target's edges, a half-filled bar, a ring too big for the sprite sheet and a dimming
 // overlay far larger than the target.
-struct Frame {
+struct ShapeFrame {
     DrawList list;
     Color background = Color::RGBA8(18, 20, 34);
     Color brick = Color::RGBA8(230, 90, 60);
@@ -93,8 +93,8 @@ class ShapeCacheTest : public ::testing::Test {
         Screen::SetMaxAspect(0);
         Screen::Set(200, 300, 160);
     }
-    Frame frame;
-    Target cached{200, 300, true}, plain{200, 300, false};
+    ShapeFrame frame;
+    ShapeTarget cached{200, 300, true}, plain{200, 300, false};
 
     // Draws the frame on both renderers and expects the same pixels; returns the cached
     // renderer's counters.
@@ -132,16 +132,16 @@ TEST_F(ShapeCacheTest, CopiedShapesMatchFilledTrianglesAndAreDrawnOnce) {
 TEST_F(ShapeCacheTest, AChangedShapeIsDrawnAnewAndNothingStaleShows) {
     struct Case {
         const char* what;
-        std::function<void(Frame&)> change;
+        std::function<void(ShapeFrame&)> change;
         bool newPictures; // the bricks' pictures are made again
     };
     const Case cases[] = {
-        {"brick colour", [](Frame& f) { f.brick = Color::RGBA8(231, 90, 60); }, true},
-        {"brick size (hit animation)", [](Frame& f) { f.brickSide = 25.9f; }, true},
-        {"corner radius", [](Frame& f) { f.corner = 3.2f; }, true},
-        {"a fraction of a pixel further", [](Frame& f) { f.shift = 0.45f; }, true},
-        {"brick number", [](Frame& f) { f.number = "18"; }, false},
-        {"background", [](Frame& f) { f.background = Color::RGBA8(60, 10, 10); }, false},
+        {"brick colour", [](ShapeFrame& f) { f.brick = Color::RGBA8(231, 90, 60); }, true},
+        {"brick size (hit animation)", [](ShapeFrame& f) { f.brickSide = 25.9f; }, true},
+        {"corner radius", [](ShapeFrame& f) { f.corner = 3.2f; }, true},
+        {"a fraction of a pixel further", [](ShapeFrame& f) { f.shift = 0.45f; }, true},
+        {"brick number", [](ShapeFrame& f) { f.number = "18"; }, false},
+        {"background", [](ShapeFrame& f) { f.background = Color::RGBA8(60, 10, 10); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
